@@ -1,0 +1,89 @@
+#include "platform/content/ComponentRegistry.h"
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+const ComponentType& ComponentRegistry::Add(ComponentType ct) {
+    auto it = byName_.find(ct.info.name);
+    if (it != byName_.end()) {
+        // Registering again (a second start-up in tests) keeps the first entry.
+        return *it->second;
+    }
+    types_.push_back(std::make_unique<ComponentType>(std::move(ct)));
+    ComponentType* p = types_.back().get();
+    byName_[p->info.name] = p;
+    byType_[p->type] = p;
+    return *p;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(std::type_index t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& t : types_) out.push_back(t->info.name);
+    return out;
+}
+
+Component* ComponentRegistry::Create(std::string_view name, SceneObject& obj) const {
+    const ComponentType* t = Find(name);
+    if (!t) return nullptr;
+    return obj.AttachComponent(t->create(), t->hooks);
+}
+
+void ComponentRegistry::CopyFields(const ComponentType& t, Component& dst, const Component& src, const CloneMap& map) {
+    void* d = t.self(&dst);
+    const void* s = t.cself(&src);
+    for (const auto& f : t.info.fields) f.copy(d, s, map);
+}
+
+Json ComponentRegistry::ReadField(const Component& c, std::string_view field, bool* found) {
+    const ComponentType* t = Get().Of(c);
+    if (found) *found = false;
+    if (!t) return nullptr;
+    const FieldInfo* f = t->info.FindField(field);
+    if (!f) return nullptr;
+    if (found) *found = true;
+    return f->write(t->cself(&c));
+}
+
+std::string Component::TypeName() const {
+    if (const ComponentType* t = ComponentRegistry::Get().Of(*this)) return t->info.name;
+    return typeid(*this).name();
+}
+
+void InvokePersistentCall(const PersistentCall& call) {
+    SceneObject* target = call.target.get();
+    if (!target) {
+        Log::Warning("event call ", call.component, ".", call.method, ": target '", call.targetPath, "' is gone");
+        return;
+    }
+    const ComponentType* t = ComponentRegistry::Get().Find(call.component);
+    if (!t) return;
+    for (auto& c : target->components()) {
+        if (c->IsDestroyed() || std::type_index(typeid(*c)) != t->type) continue;
+        const MethodInfo* m = t->info.FindMethod(call.method);
+        if (!m) return;
+        try {
+            m->call(t->self(c.get()), call.arg);
+        } catch (const std::exception& e) {
+            Log::Error("event call ", call.component, ".", call.method, "(", call.arg, ") failed: ", e.what());
+        }
+        return;
+    }
+}
+
+} // namespace platform

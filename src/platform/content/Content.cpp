@@ -1,0 +1,505 @@
+#include "platform/content/Content.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path g_root;
+bool g_open = false;
+std::vector<Content::ProjectHook>& Hooks() {
+    static std::vector<Content::ProjectHook> hooks;
+    return hooks;
+}
+
+struct ResourceCache {
+    std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
+    std::unordered_map<std::string, Json> assets;
+    std::unordered_map<std::string, std::shared_ptr<void>> typed;
+    std::unordered_set<std::string> missing;
+};
+ResourceCache& Cache() {
+    static ResourceCache c;
+    return c;
+}
+
+[[noreturn]] void Fail(const LoadContext& ctx) {
+    std::string msg;
+    size_t shown = 0;
+    for (const auto& e : ctx.errors()) {
+        if (shown == 20) {
+            msg += "\n... and " + std::to_string(ctx.errors().size() - shown) + " more";
+            break;
+        }
+        if (!msg.empty()) msg += '\n';
+        msg += e;
+        ++shown;
+    }
+    throw ContentError(msg);
+}
+
+std::string LineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+const std::unordered_set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
+                                                     "scale", "components", "children", "template", "comment"};
+
+// Reads the object keys shared by plain objects and template placements.
+void ReadObjectHeader(SceneObject& o, const Json& j, LoadContext& ctx, bool isTemplatePlacement) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!kObjectKeys.count(it.key())) {
+            ctx.Push(it.key());
+            ctx.Error("unknown object key '" + it.key() + "'");
+            ctx.Pop();
+        }
+    }
+    if (j.contains("name")) {
+        ctx.Push("name");
+        if (j["name"].is_string()) o.SetName(j["name"].get<std::string>());
+        else ctx.Error("expected a string name, found " + JsonTypeName(j["name"]));
+        ctx.Pop();
+    } else if (!isTemplatePlacement) {
+        ctx.Error("object without a \"name\"");
+    }
+    if (j.contains("tag")) {
+        ctx.Push("tag");
+        if (!j["tag"].is_string()) ctx.Error("expected a string tag");
+        else if (!Tags::IsDefined(j["tag"].get<std::string>()))
+            ctx.Error("tag '" + j["tag"].get<std::string>() + "' is not declared in project.json");
+        else o.SetTag(j["tag"].get<std::string>());
+        ctx.Pop();
+    }
+    if (j.contains("layer")) {
+        ctx.Push("layer");
+        const Json& l = j["layer"];
+        if (l.is_string()) {
+            int layer = Layers::NameToLayer(l.get<std::string>());
+            if (layer < 0) ctx.Error("layer '" + l.get<std::string>() + "' is not declared in project.json");
+            else o.SetLayer(layer);
+        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < Layers::kCount) {
+            o.SetLayer(l.get<int>());
+        } else {
+            ctx.Error("expected a layer name or a number 0..31, found " + JsonTypeName(l));
+        }
+        ctx.Pop();
+    }
+    if (j.contains("active")) {
+        ctx.Push("active");
+        if (j["active"].is_boolean()) o.SetActive(j["active"].get<bool>());
+        else ctx.Error("expected true or false");
+        ctx.Pop();
+    }
+    Transform& t = o.transform();
+    if (j.contains("position")) {
+        ctx.Push("position");
+        Vector3 p{0};
+        if (ReadFloats(j["position"], &p.x, 3, ctx)) t.SetLocalPosition(p);
+        ctx.Pop();
+    }
+    if (j.contains("rotation")) {
+        ctx.Push("rotation");
+        Vector3 e{0};
+        if (ReadFloats(j["rotation"], &e.x, 3, ctx)) t.SetLocalRotation(Euler(e));
+        ctx.Pop();
+    }
+    if (j.contains("scale")) {
+        ctx.Push("scale");
+        const Json& s = j["scale"];
+        Vector3 v{1};
+        if (s.is_number()) t.SetLocalScale(Vector3(s.get<float>()));
+        else if (ReadFloats(s, &v.x, 3, ctx)) t.SetLocalScale(v);
+        ctx.Pop();
+    }
+}
+
+std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath);
+
+void BuildChildren(SceneObject& o, const Json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.contains("children")) return;
+    ctx.Push("children");
+    const Json& ch = j["children"];
+    if (!ch.is_array()) ctx.Error("expected a list of children");
+    else
+        for (size_t i = 0; i < ch.size(); ++i) {
+            ctx.Push(std::to_string(i));
+            auto child = BuildObject(ch[i], ctx, &o.transform(), path);
+            if (child) o.transform().AdoptChild(std::move(child));
+            ctx.Pop();
+        }
+    ctx.Pop();
+}
+
+void BuildComponents(SceneObject& o, const Json& j, LoadContext& ctx) {
+    if (!j.contains("components")) return;
+    ctx.Push("components");
+    const Json& list = j["components"];
+    if (!list.is_array()) {
+        ctx.Error("expected a list of components");
+        ctx.Pop();
+        return;
+    }
+    auto& reg = ComponentRegistry::Get();
+    for (size_t i = 0; i < list.size(); ++i) {
+        ctx.Push(std::to_string(i));
+        const Json& cj = list[i];
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            ctx.Error("a component needs a \"type\" string");
+            ctx.Pop();
+            continue;
+        }
+        std::string type = cj["type"].get<std::string>();
+        const ComponentType* ct = reg.Find(type);
+        if (!ct) {
+            ctx.Error("unknown component type '" + type + "'");
+            ctx.Pop();
+            continue;
+        }
+        Component* c = o.AttachComponent(ct->create(), ct->hooks);
+        void* self = ct->self(c);
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type" || key == "comment") continue;
+            ctx.Push(key);
+            if (key == "enabled") {
+                if (it.value().is_boolean()) c->SetEnabledSilently(it.value().get<bool>());
+                else ctx.Error("expected true or false");
+            } else if (const FieldInfo* f = ct->info.FindField(key)) {
+                f->read(self, it.value(), ctx);
+            } else {
+                ctx.Error("component '" + type + "' has no field '" + key + "'");
+            }
+            ctx.Pop();
+        }
+        ctx.Pop();
+    }
+    ctx.Pop();
+}
+
+std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath) {
+    (void)parent;
+    if (!j.is_object()) {
+        ctx.Error("expected an object, found " + JsonTypeName(j));
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> o;
+    if (j.contains("template")) {
+        ctx.Push("template");
+        if (!j["template"].is_string()) {
+            ctx.Error("expected a resource path");
+            ctx.Pop();
+            return nullptr;
+        }
+        std::string res = j["template"].get<std::string>();
+        const SceneObject* t = Resources::Load(res);
+        if (!t) {
+            ctx.Error("template '" + res + "' does not exist");
+            ctx.Pop();
+            return nullptr;
+        }
+        ctx.Pop();
+        o = CopyDetached(*t);
+        ReadObjectHeader(*o, j, ctx, true);
+        if (j.contains("components") || j.contains("children")) {
+            // Additions to a placed template.
+            std::string path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
+            ctx.SetObjectPath(path);
+            BuildComponents(*o, j, ctx);
+            BuildChildren(*o, j, ctx, path);
+        }
+        return o;
+    }
+    o = std::make_unique<SceneObject>("GameObject");
+    o->SetSuspended(true);
+    ReadObjectHeader(*o, j, ctx, false);
+    std::string path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
+    ctx.SetObjectPath(path);
+    BuildComponents(*o, j, ctx);
+    BuildChildren(*o, j, ctx, path);
+    return o;
+}
+
+// Paths in references start at one of the file's top objects.
+SceneObject* ResolveIn(const std::vector<SceneObject*>& roots, const std::string& path) {
+    std::string_view p = path;
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    size_t slash = p.find('/');
+    std::string_view first = p.substr(0, slash);
+    for (SceneObject* r : roots) {
+        if (r->name() != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<SceneObject> BuildTree(const Json& doc, LoadContext& ctx) {
+    auto root = BuildObject(doc, ctx, nullptr, "");
+    if (!root) return nullptr;
+    std::vector<SceneObject*> roots{root.get()};
+    ctx.ResolveAll([&](const std::string& p) { return ResolveIn(roots, p); });
+    return root;
+}
+
+} // namespace
+
+
+void Content::Open(const fs::path& root, Runtime& runtime) {
+    if (!fs::is_directory(root)) throw ContentError("content folder '" + root.string() + "' does not exist");
+    Close();
+    g_root = root;
+    g_open = true;
+    RegisterPlatformComponents();
+    fs::path projectFile = root / "project.json";
+    Json project = ReadJson("project.json");
+    LoadContext ctx("project.json");
+    auto field = [&](const char* key) -> const Json* { return project.contains(key) ? &project[key] : nullptr; };
+    Tags::Reset();
+    Layers::Reset();
+    if (const Json* tags = field("tags")) {
+        ctx.Push("tags");
+        if (!tags->is_array()) ctx.Error("expected a list of tag names");
+        else
+            for (const auto& t : *tags) {
+                if (t.is_string()) Tags::Define(t.get<std::string>());
+                else ctx.Error("expected a tag name, found " + JsonTypeName(t));
+            }
+        ctx.Pop();
+    }
+    if (const Json* layers = field("layers")) {
+        ctx.Push("layers");
+        if (!layers->is_object()) ctx.Error("expected an object of layer number to name");
+        else
+            for (auto it = layers->begin(); it != layers->end(); ++it) {
+                int n = -1;
+                try {
+                    n = std::stoi(it.key());
+                } catch (...) {
+                }
+                if (n < 0 || n >= Layers::kCount || !it.value().is_string())
+                    ctx.Error("layer '" + it.key() + "' needs a number 0..31 and a name");
+                else Layers::Set(n, it.value().get<std::string>());
+            }
+        ctx.Pop();
+    }
+    std::vector<std::string> buildList;
+    if (const Json* bl = field("buildList")) {
+        ctx.Push("buildList");
+        if (!bl->is_array()) ctx.Error("expected a list of scene names");
+        else
+            for (const auto& s : *bl) {
+                if (!s.is_string()) {
+                    ctx.Error("expected a scene name");
+                    continue;
+                }
+                std::string name = s.get<std::string>();
+                if (!fs::exists(root / "scenes" / (name + ".json")))
+                    ctx.Error("scene '" + name + "' has no file scenes/" + name + ".json");
+                buildList.push_back(name);
+            }
+        ctx.Pop();
+    } else {
+        ctx.Error("project.json needs a \"buildList\"");
+    }
+    if (!ctx.ok()) Fail(ctx);
+    runtime.scenes().SetBuildList(buildList);
+    SceneSource src;
+    src.read = [](const std::string& name) -> std::shared_ptr<void> {
+        return std::make_shared<Json>(ReadJson("scenes/" + name + ".json"));
+    };
+    src.build = [](Scene& scene, const std::shared_ptr<void>& data) {
+        BuildScene(scene, *std::static_pointer_cast<Json>(data), "scenes/" + scene.name() + ".json");
+    };
+    runtime.scenes().SetSource(std::move(src));
+    for (auto& h : Hooks()) h(project);
+}
+
+const fs::path& Content::Root() { return g_root; }
+bool Content::IsOpen() { return g_open; }
+
+void Content::Close() {
+    Resources::Clear();
+    g_open = false;
+    g_root.clear();
+}
+
+void Content::AddProjectHook(ProjectHook hook) { Hooks().push_back(std::move(hook)); }
+
+Json Content::ReadJson(const fs::path& file) {
+    fs::path full = g_root / file;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": cannot be read (" + full.string() + ")");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line..."
+        size_t colon = what.find("parse error");
+        throw ContentError(file.string() + ": at " + LineColumn(text, e.byte ? e.byte - 1 : 0) +
+                           ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon)));
+    }
+}
+
+void Content::BuildScene(Scene& scene, const Json& doc, const std::string& file) {
+    LoadContext ctx(file);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.Error("a scene file needs {\"objects\": [ ... ]}");
+        Fail(ctx);
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment") {
+            ctx.Push(it.key());
+            ctx.Error("unknown scene key '" + it.key() + "'");
+            ctx.Pop();
+        }
+    std::vector<std::unique_ptr<SceneObject>> built;
+    ctx.Push("objects");
+    const Json& objs = doc["objects"];
+    for (size_t i = 0; i < objs.size(); ++i) {
+        ctx.Push(std::to_string(i));
+        ctx.SetObjectPath("");
+        if (auto o = BuildObject(objs[i], ctx, nullptr, "")) built.push_back(std::move(o));
+        ctx.Pop();
+    }
+    ctx.Pop();
+    std::vector<SceneObject*> roots;
+    for (auto& b : built) roots.push_back(b.get());
+    ctx.ResolveAll([&](const std::string& p) { return ResolveIn(roots, p); });
+    if (!ctx.ok()) Fail(ctx); // nothing was added to the scene yet
+    for (auto& b : built) scene.AddRoot(std::move(b), false);
+    for (SceneObject* r : roots) r->Awaken();
+}
+
+std::unique_ptr<SceneObject> Content::BuildTemplate(const Json& doc, const std::string& file) {
+    LoadContext ctx(file);
+    auto root = BuildTree(doc, ctx);
+    if (!ctx.ok() || !root) Fail(ctx);
+    root->SetSuspended(false);
+    return root;
+}
+
+// ------------------------------------------------------------------- Resources
+
+std::map<std::string, Resources::AnyLoader>& Resources::Loaders() {
+    static std::map<std::string, AnyLoader> loaders;
+    return loaders;
+}
+
+namespace {
+// Resource paths are relative names; anything that could leave the folder is refused.
+bool SafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string seg = path.substr(start, end - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+fs::path ResourceFile(const std::string& path) { return fs::path("resources") / (path + ".json"); }
+
+const Json* LoadResourceJson(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.assets.find(path); it != cache.assets.end()) return &it->second;
+    if (cache.missing.count(path)) return nullptr;
+    if (!g_open || !SafeResourcePath(path) || !fs::exists(g_root / ResourceFile(path))) {
+        cache.missing.insert(path);
+        Log::Warning("resource '", path, "' does not exist");
+        return nullptr;
+    }
+    auto [it, _] = cache.assets.emplace(path, Content::ReadJson(ResourceFile(path)));
+    return &it->second;
+}
+} // namespace
+
+const SceneObject* Resources::Load(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.templates.find(path); it != cache.templates.end()) return it->second.get();
+    const Json* doc = LoadResourceJson(path);
+    if (!doc) return nullptr;
+    if (doc->is_object() && doc->contains("asset")) {
+        Log::Warning("resource '", path, "' is an asset, not a template");
+        return nullptr;
+    }
+    auto obj = Content::BuildTemplate(*doc, ResourceFile(path).string());
+    SceneObject* raw = obj.get();
+    cache.templates.emplace(path, std::move(obj));
+    return raw;
+}
+
+const Json* Resources::LoadAsset(const std::string& path) { return LoadResourceJson(path); }
+
+bool Resources::Exists(const std::string& path) {
+    return g_open && SafeResourcePath(path) && fs::exists(g_root / ResourceFile(path));
+}
+
+std::vector<std::string> Resources::List(const std::string& folder) {
+    std::vector<std::string> out;
+    if (!g_open || (!folder.empty() && !SafeResourcePath(folder))) return out;
+    fs::path dir = g_root / "resources" / folder;
+    if (!fs::is_directory(dir)) return out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        std::string stem = e.path().filename().string();
+        stem.resize(stem.size() - 5);
+        out.push_back(folder.empty() ? stem : folder + "/" + stem);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::shared_ptr<void> Resources::LoadTyped(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.typed.find(path); it != cache.typed.end()) return it->second;
+    const Json* doc = LoadResourceJson(path);
+    if (!doc) return nullptr;
+    if (!doc->is_object() || !doc->contains("asset") || !(*doc)["asset"].is_string()) {
+        Log::Warning("resource '", path, "' is not an asset");
+        return nullptr;
+    }
+    std::string kind = (*doc)["asset"].get<std::string>();
+    auto lit = Loaders().find(kind);
+    if (lit == Loaders().end()) {
+        throw ContentError(ResourceFile(path).string() + ": unknown asset kind '" + kind + "'");
+    }
+    auto obj = lit->second(*doc, path);
+    cache.typed[path] = obj;
+    return obj;
+}
+
+void Resources::Clear() {
+    auto& c = Cache();
+    c.templates.clear();
+    c.assets.clear();
+    c.typed.clear();
+    c.missing.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The one random source of the program. Seedable, and its sequence is fixed by this
+// code (not by a standard library's distributions), so a seed replays the same game
+// on every machine.
+#include <cstdint>
+
+namespace platform {
+
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    static uint64_t NextU64();
+    // Uniform integer in [minInclusive, maxExclusive); returns min when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // Uniform float in [min, max] (both ends included).
+    static float Range(float minInclusive, float maxInclusive);
+    // Uniform float in [0, 1].
+    static float Value();
+
+private:
+    static inline uint64_t state_[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                                        0x2545F4914F6CDD1Dull};
+};
+
+} // namespace platform

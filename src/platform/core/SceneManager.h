@@ -1,0 +1,73 @@
+#pragma once
+// The build list and scene loading. Loading replaces the active scene at the end of
+// the frame in which it was asked for; an asynchronous load reads the file over the
+// following frames and reports its progress.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Scene;
+class Runtime;
+
+struct AsyncOperation {
+    float progress = 0;        // 0..0.9 while reading, 1 when the scene is active
+    bool isDone = false;
+    // While false, the load stops at 0.9 and the old scene stays.
+    bool allowSceneActivation = true;
+};
+
+// What a scene is built from. The content layer installs one; tests may install a
+// hand-made one.
+struct SceneSource {
+    // Reads and checks the scene's description (may throw with a clear message).
+    std::function<std::shared_ptr<void>(const std::string& name)> read;
+    // Builds the objects into the fresh scene from what `read` returned.
+    std::function<void(Scene& scene, const std::shared_ptr<void>& data)> build;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Runtime& rt) : runtime_(rt) {}
+
+    void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    int IndexOf(const std::string& name) const;
+    void SetSource(SceneSource source) { source_ = std::move(source); }
+
+    // Loads at the end of this frame. Unknown names and indices are reported and ignored.
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Loads now (start-up, tests).
+    void LoadSceneImmediate(const std::string& name);
+
+    // Static access to the current runtime's manager, as game code uses it.
+    static SceneManager& Get();
+    static int ActiveSceneIndex();
+    static const std::string& ActiveSceneName();
+
+    // Called by the runtime at the end of each frame.
+    void ProcessPending();
+    bool HasPending() const { return pending_ != nullptr; }
+
+private:
+    struct Pending {
+        std::string name;
+        int index = -1;
+        std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<void> data;
+        int stage = 0;
+    };
+    void Execute(Pending& p);
+    Runtime& runtime_;
+    std::vector<std::string> buildList_;
+    SceneSource source_;
+    std::unique_ptr<Pending> pending_;
+};
+
+} // namespace platform

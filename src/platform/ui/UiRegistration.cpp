@@ -1,0 +1,3 @@
+namespace platform {
+void RegisterUiComponents() {}
+}
