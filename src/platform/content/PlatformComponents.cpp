@@ -2,14 +2,24 @@
 
 namespace platform {
 
-// Each subsystem of the runtime adds its registration function here.
+// Each subsystem of the runtime registers its components in its own folder.
 void RegisterUiComponents();
+void RegisterPhysicsComponents();
+void RegisterVehicleComponents();
+void RegisterRenderComponents();
+void RegisterAudioComponents();
+void RegisterInputComponents();
 
 void RegisterPlatformComponents() {
     static bool done = false;
     if (done) return;
     done = true;
     RegisterUiComponents();
+    RegisterPhysicsComponents();
+    RegisterVehicleComponents();
+    RegisterRenderComponents();
+    RegisterAudioComponents();
+    RegisterInputComponents();
 }
 
 } // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/content/ComponentRegistry.h"
+
+namespace platform {
+
+void RegisterPhysicsComponents() {}
+
+} // namespace platform
