@@ -1,0 +1,42 @@
+#pragma once
+// The play-script runner: one command a line, '#' starts a comment. Commands are kept
+// in a table so each subsystem can add its own (input, screenshots, placement...).
+//
+// A command returns true on success; on failure it sets `error` to a line that says
+// what was expected and what was found. The first failure ends the run (exit status 1).
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Runtime;
+}
+
+namespace app {
+
+struct ScriptContext {
+    platform::Runtime& runtime;
+    // Runs `n` frames of `seconds` each through the whole program loop (input,
+    // logic, physics, rendering, presenting when there is a window).
+    std::function<void(int n, double seconds)> step;
+    bool headless = true;
+    std::string scriptDir; // relative file names in commands are relative to the script
+    std::string error;
+    std::vector<std::string> printed; // what print commands wrote (also on stdout)
+    void Print(const std::string& line);
+};
+
+using CommandFn = std::function<bool(ScriptContext& ctx, const std::vector<std::string>& args)>;
+
+// `usage` is shown when the arguments do not fit ("click PATH").
+void AddPlayCommand(const std::string& name, const std::string& usage, CommandFn fn);
+
+// Splits a script line into words; "double quoted" words may hold blanks and \" escapes.
+// Returns false (with `error`) for an unterminated quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+// Runs a script; returns 0 on success, 1 on the first failure (the failure line is
+// written to stderr as "FILE:LINE: ...").
+int RunPlayScript(const std::string& file, ScriptContext& ctx);
+
+} // namespace app
