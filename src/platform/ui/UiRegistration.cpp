@@ -1,3 +1,26 @@
+#include "platform/content/ComponentRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
 namespace platform {
-void RegisterUiComponents() {}
+
+void RegisterUiComponents() {
+    RegisterComponent<RectTransform>("RectTransform");
+    RegisterComponent<Canvas>("Canvas");
+    RegisterComponent<Image>("Image");
+    RegisterComponent<RawImage>("RawImage");
+    RegisterComponent<Text>("Text");
+    RegisterComponent<Mask>("Mask");
+    RegisterComponent<CanvasGroup>("CanvasGroup");
+    RegisterComponent<Button>("Button");
+    RegisterComponent<Toggle>("Toggle");
+    RegisterComponent<ToggleGroup>("ToggleGroup");
+    RegisterComponent<Slider>("Slider");
+    RegisterComponent<ScrollRect>("ScrollRect");
+    RegisterComponent<EventSystem>("EventSystem");
 }
+
+} // namespace platform
