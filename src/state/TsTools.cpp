@@ -21,12 +21,15 @@ struct Decimal {
 Decimal ToDecimal(float val) {
     char text[160];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(val), std::chars_format::fixed);
-    std::string_view digits(text, ec == std::errc() ? static_cast<std::size_t>(end - text) : 0);
     Decimal d;
+    if (ec != std::errc()) { // cannot happen for a finite float and this buffer
+        d.whole.assign(1, '0');
+        return d;
+    }
+    const std::string_view digits(text, static_cast<std::size_t>(end - text));
     const std::size_t point = digits.find('.');
     d.whole = std::string(digits.substr(0, point));
     if (point != std::string_view::npos) d.fraction = std::string(digits.substr(point + 1));
-    if (d.whole.empty()) d.whole = "0";
     return d;
 }
 
@@ -76,8 +79,10 @@ std::string WholeNumber(float val, const platform::NumberConventions& nc) {
     if (!std::isfinite(val)) return NotFinite(val);
     Decimal d = ToDecimal(val);
     Round(d, 0);
-    const bool negative = val < 0 && !IsZero(d);
-    return (negative ? "-" : "") + Grouped(d.whole, nc.groupSeparator);
+    std::string out;
+    if (val < 0 && !IsZero(d)) out += '-';
+    out += Grouped(d.whole, nc.groupSeparator);
+    return out;
 }
 
 // The grouped two-decimal number format.
@@ -85,8 +90,12 @@ std::string TwoDecimals(float val, const platform::NumberConventions& nc) {
     if (!std::isfinite(val)) return NotFinite(val);
     Decimal d = ToDecimal(val);
     Round(d, 2);
-    const bool negative = val < 0 && !IsZero(d);
-    return (negative ? "-" : "") + Grouped(d.whole, nc.groupSeparator) + nc.decimalSeparator + d.fraction;
+    std::string out;
+    if (val < 0 && !IsZero(d)) out += '-';
+    out += Grouped(d.whole, nc.groupSeparator);
+    out += nc.decimalSeparator;
+    out += d.fraction;
+    return out;
 }
 
 } // namespace

@@ -73,7 +73,8 @@ NumberConventions NumberConventions::FromSystem() {
         std::setlocale(LC_NUMERIC, saved.c_str());
     }
     // A mix of locale data and name must not make "1,234" ambiguous.
-    if (result.groupSeparator == result.decimalSeparator) result.groupSeparator = result.decimalSeparator == "," ? "." : ",";
+    if (result.groupSeparator == result.decimalSeparator)
+        result.groupSeparator.assign(1, result.decimalSeparator == "," ? '.' : ',');
     return result;
 }
 

@@ -253,7 +253,9 @@ TEST(Store, TamperedProtectedValueReadsAsTheDefaultAndIsLeftInPlace) {
     const auto rows = RawDb(dir / Store::DatabaseFileName).ProtectedRows();
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& [k, v] : rows) {
-        if (k == money) EXPECT_EQ(v, tampered);
+        if (k == money) {
+            EXPECT_EQ(v, tampered);
+        }
     }
 }
 
