@@ -357,9 +357,11 @@ Json Content::ReadJson(const fs::path& file) {
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line..."
-        size_t colon = what.find("parse error");
+        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 32: <what>".
+        size_t at = what.find("parse error");
+        size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
         throw ContentError(file.string() + ": at " + LineColumn(text, e.byte ? e.byte - 1 : 0) +
-                           ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon)));
+                           ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
     }
 }
 

@@ -1,0 +1,161 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "app/PlayScript.h"
+#include "app/PrefCommands.h"
+#include "platform/content/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+#include "platform/store/Store.h"
+#include "world/GameComponents.h"
+
+namespace app {
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+void RegisterPrefCommands() {
+    for (const char* verb : {"set pref", "expect pref", "print pref"}) {
+        AddPlayCommand(verb, std::string(verb) + " plain|protected TYPE KEY VALUE",
+                       [](ScriptContext& ctx, const std::vector<std::string>& words) {
+                           PrefCommandResult r = RunPrefCommand(words);
+                           if (!r.ok) {
+                               ctx.error = r.text;
+                               return false;
+                           }
+                           if (words[0] == "print") ctx.Print(r.text);
+                           return true;
+                       });
+    }
+}
+} // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Longhaul - drive a truck across nine cities, deliver cargo, build a company.", "longhaul"};
+    cli.add_flag("--headless", o.headless, "run without a window, graphics or sound (tests, servers)");
+    cli.add_option("--data-dir", o.dataDir, "folder for saved games (default: the player's data folder)");
+    cli.add_option("--content", o.contentDir, "content folder with project.json, scenes and resources")
+        ->capture_default_str();
+    cli.add_option("--scene", o.scene, "scene to start in, by name or build index (default: index 0)");
+    cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--run", o.runFile, "play script to run (exit status 0 when every line passes)");
+    unsigned long long seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "seed for the random source (repeatable runs)");
+    cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
+    cli.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(320, 16384))->capture_default_str();
+    cli.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(200, 16384))->capture_default_str();
+    cli.add_flag("--editor-input", o.editorInput, "keyboard driving without the intro (development)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::CallForAllHelp& e) {
+        std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "longhaul: %s\n\n%s", e.what(), cli.help().c_str());
+        return 2;
+    }
+    if (*seedOpt) o.seed = seed;
+    return std::nullopt;
+}
+
+int Run(const Options& o) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+
+    platform::Runtime runtime;
+    try {
+        platform::Content::Open(o.contentDir, runtime);
+    } catch (const platform::ContentError& e) {
+        std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
+        return 1;
+    }
+    game::RegisterGameComponents();
+
+    // Saved games.
+    std::filesystem::path dataDir = o.dataDir.empty() ? platform::Store::DefaultDirectory() : std::filesystem::path(o.dataDir);
+    std::string storeError;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "longhaul: no folder for saved games was found; use --data-dir DIR\n");
+        return 1;
+    }
+    if (!platform::Stores::Open(dataDir, &storeError)) {
+        std::fprintf(stderr, "longhaul: %s\n", storeError.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    try {
+        auto& sm = runtime.scenes();
+        if (sm.sceneCountInBuildSettings() == 0) throw platform::ContentError("project.json: the build list is empty");
+        std::string first = sm.buildList().front();
+        if (!o.scene.empty()) {
+            char* end = nullptr;
+            long idx = std::strtol(o.scene.c_str(), &end, 10);
+            if (end && *end == '\0') {
+                if (idx < 0 || idx >= sm.sceneCountInBuildSettings()) {
+                    std::fprintf(stderr, "longhaul: --scene %s: the build list has %d scenes\n", o.scene.c_str(),
+                                 sm.sceneCountInBuildSettings());
+                    platform::Stores::Close();
+                    return 2;
+                }
+                first = sm.buildList()[static_cast<size_t>(idx)];
+            } else if (sm.IndexOf(o.scene) < 0) {
+                std::fprintf(stderr, "longhaul: --scene %s: no such scene in the build list\n", o.scene.c_str());
+                platform::Stores::Close();
+                return 2;
+            } else {
+                first = o.scene;
+            }
+        }
+
+        auto step = [&](int n, double dt) {
+            for (int i = 0; i < n && !runtime.quitRequested(); ++i) runtime.Frame(dt);
+        };
+
+        if (!o.runFile.empty()) {
+            // A script starts from the chosen scene only when one was asked for.
+            if (!o.scene.empty()) sm.LoadSceneImmediate(first);
+            RegisterPrefCommands();
+            ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
+            status = RunPlayScript(o.runFile, ctx);
+        } else {
+            sm.LoadSceneImmediate(first);
+            using Clock = std::chrono::steady_clock;
+            auto last = Clock::now();
+            long long frame = 0;
+            const auto frameLength = std::chrono::microseconds(16667);
+            while (!runtime.quitRequested() && !g_stop && (o.frames < 0 || frame < o.frames)) {
+                auto now = Clock::now();
+                double dt = o.frames >= 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+                last = now;
+                runtime.Frame(dt);
+                ++frame;
+                if (o.frames < 0) std::this_thread::sleep_until(now + frameLength);
+            }
+        }
+        runtime.SendApplicationQuit();
+    } catch (const platform::ContentError& e) {
+        std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
+        status = 1;
+    }
+    platform::Stores::Close();
+    return status;
+}
+
+} // namespace app

@@ -1,0 +1,375 @@
+#include "app/PlayScript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Content.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+namespace app {
+
+using platform::Json;
+using platform::SceneObject;
+
+namespace {
+
+struct Command {
+    std::string usage;
+    CommandFn fn;
+};
+
+std::map<std::string, Command>& Table() {
+    static std::map<std::string, Command> t;
+    return t;
+}
+
+bool Fail(ScriptContext& ctx, std::string msg) {
+    ctx.error = std::move(msg);
+    return false;
+}
+
+// Scripts may name inactive objects; the active scene is searched first.
+SceneObject* FindAny(ScriptContext& ctx, const std::string& path) {
+    if (auto* o = ctx.runtime.activeScene().FindIncludingInactive(path)) return o;
+    return ctx.runtime.persistentScene().FindIncludingInactive(path);
+}
+
+SceneObject* Need(ScriptContext& ctx, const std::string& path) {
+    SceneObject* o = FindAny(ctx, path);
+    if (!o) Fail(ctx, "no object at path '" + path + "'");
+    return o;
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string Fmt(float v) {
+    char buf[64];
+    if (std::fabs(v) < 5e-5f) v = 0; // no "-0.0000"
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+std::string FmtVec(const platform::Vector3& v) { return "(" + Fmt(v.x) + ", " + Fmt(v.y) + ", " + Fmt(v.z) + ")"; }
+
+// Component and field from "Type.field"; the component may be on the object itself.
+bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& spec, Json& out) {
+    size_t dot = spec.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
+        return Fail(ctx, "expected Type.field, found '" + spec + "'");
+    std::string type = spec.substr(0, dot), field = spec.substr(dot + 1);
+    auto& reg = platform::ComponentRegistry::Get();
+    const platform::ComponentType* ct = reg.Find(type);
+    if (!ct) return Fail(ctx, "unknown component type '" + type + "'");
+    for (auto& c : o.components()) {
+        if (c->IsDestroyed() || std::type_index(typeid(*c)) != ct->type) continue;
+        const platform::FieldInfo* f = ct->info.FindField(field);
+        if (!f) return Fail(ctx, "component '" + type + "' has no field '" + field + "'");
+        out = f->write(ct->cself(c.get()));
+        return true;
+    }
+    return Fail(ctx, "object '" + o.transform().Path() + "' has no " + type);
+}
+
+bool JsonClose(const Json& a, const Json& b, double tol) {
+    if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= tol;
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!JsonClose(a[i], b[i], tol)) return false;
+        return true;
+    }
+    return a == b;
+}
+
+std::string Show(const Json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
+
+void RegisterCoreCommands() {
+    AddPlayCommand("scene", "scene NAME|INDEX", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        if (a.size() != 1) return Fail(ctx, "usage: scene NAME|INDEX");
+        auto& sm = ctx.runtime.scenes();
+        long long index = -1;
+        std::string name = a[0];
+        if (ParseInt(a[0], index)) {
+            if (index < 0 || index >= sm.sceneCountInBuildSettings())
+                return Fail(ctx, "scene index " + a[0] + " is outside the build list (" +
+                                     std::to_string(sm.sceneCountInBuildSettings()) + " scenes)");
+            name = sm.buildList()[static_cast<size_t>(index)];
+        }
+        if (sm.IndexOf(name) < 0) return Fail(ctx, "scene '" + name + "' is not in the build list");
+        sm.LoadSceneImmediate(name);
+        return true;
+    });
+    AddPlayCommand("frames", "frames N", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        long long n = 0;
+        if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) return Fail(ctx, "usage: frames N (a whole number of frames)");
+        ctx.step(static_cast<int>(n), 1.0 / 60.0);
+        return true;
+    });
+    AddPlayCommand("wait", "wait SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        double s = 0;
+        if (a.size() != 1 || !ParseDouble(a[0], s) || s < 0) return Fail(ctx, "usage: wait SECONDS");
+        ctx.step(static_cast<int>(std::lround(s * 60.0)), 1.0 / 60.0);
+        return true;
+    });
+    AddPlayCommand("click", "click PATH", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        if (a.size() != 1) return Fail(ctx, "usage: click PATH");
+        SceneObject* o = Need(ctx, a[0]);
+        if (!o) return false;
+        auto* b = o->GetComponent<platform::Button>();
+        if (!b) return Fail(ctx, "'" + a[0] + "' has no Button");
+        if (!o->activeInHierarchy()) return Fail(ctx, "button '" + a[0] + "' is inactive");
+        if (!b->enabled()) return Fail(ctx, "button '" + a[0] + "' is disabled");
+        if (!b->IsInteractable()) return Fail(ctx, "button '" + a[0] + "' is not interactable");
+        b->Press();
+        return true;
+    });
+    AddPlayCommand("toggle", "toggle PATH on|off", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return Fail(ctx, "usage: toggle PATH on|off");
+        SceneObject* o = Need(ctx, a[0]);
+        if (!o) return false;
+        auto* t = o->GetComponent<platform::Toggle>();
+        if (!t) return Fail(ctx, "'" + a[0] + "' has no Toggle");
+        if (!o->activeInHierarchy()) return Fail(ctx, "toggle '" + a[0] + "' is inactive");
+        if (!t->IsInteractable()) return Fail(ctx, "toggle '" + a[0] + "' is not interactable");
+        t->SetIsOn(a[1] == "on");
+        return true;
+    });
+    AddPlayCommand("slide", "slide PATH VALUE", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        double v = 0;
+        if (a.size() != 2 || !ParseDouble(a[1], v)) return Fail(ctx, "usage: slide PATH VALUE");
+        SceneObject* o = Need(ctx, a[0]);
+        if (!o) return false;
+        auto* s = o->GetComponent<platform::Slider>();
+        if (!s) return Fail(ctx, "'" + a[0] + "' has no Slider");
+        if (!o->activeInHierarchy()) return Fail(ctx, "slider '" + a[0] + "' is inactive");
+        if (!s->IsInteractable()) return Fail(ctx, "slider '" + a[0] + "' is not interactable");
+        s->SetValue(static_cast<float>(v));
+        return true;
+    });
+    AddPlayCommand("expect", "expect text|active|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        if (a.empty()) return Fail(ctx, "usage: expect text|active|field|pref ...");
+        const std::string& what = a[0];
+        if (what == "text") {
+            if (a.size() != 3) return Fail(ctx, "usage: expect text PATH \"TEXT\"");
+            SceneObject* o = Need(ctx, a[1]);
+            if (!o) return false;
+            auto* t = o->GetComponent<platform::Text>();
+            if (!t) return Fail(ctx, "'" + a[1] + "' has no Text");
+            if (t->text != a[2])
+                return Fail(ctx, "expect text " + a[1] + ": expected \"" + a[2] + "\", found \"" + t->text + "\"");
+            return true;
+        }
+        if (what == "active") {
+            if (a.size() != 3 || (a[2] != "yes" && a[2] != "no")) return Fail(ctx, "usage: expect active PATH yes|no");
+            SceneObject* o = FindAny(ctx, a[1]);
+            bool active = o && o->activeInHierarchy();
+            if (!o && a[2] == "yes") return Fail(ctx, "expect active " + a[1] + ": expected yes, found no such object");
+            if (!o) return true; // an object that does not exist is not active
+            if (active != (a[2] == "yes"))
+                return Fail(ctx, "expect active " + a[1] + ": expected " + a[2] + ", found " + (active ? "yes" : "no") +
+                                     (o->activeSelf() ? "" : " (switched off itself)"));
+            return true;
+        }
+        if (what == "field") {
+            if (a.size() != 4 && a.size() != 5) return Fail(ctx, "usage: expect field PATH Type.field VALUE [TOLERANCE]");
+            SceneObject* o = Need(ctx, a[1]);
+            if (!o) return false;
+            Json found;
+            if (!ReadField(ctx, *o, a[2], found)) return false;
+            Json expected;
+            try {
+                expected = Json::parse(a[3]);
+            } catch (...) {
+                expected = a[3]; // a bare word is a string
+            }
+            double tol = 1e-4;
+            if (a.size() == 5 && !ParseDouble(a[4], tol)) return Fail(ctx, "tolerance '" + a[4] + "' is not a number");
+            if (!JsonClose(found, expected, tol))
+                return Fail(ctx, "expect field " + a[1] + " " + a[2] + ": expected " + Show(expected) + ", found " + Show(found));
+            return true;
+        }
+        auto it = Table().find("expect " + what);
+        if (it != Table().end()) {
+            std::vector<std::string> whole{"expect"};
+            whole.insert(whole.end(), a.begin(), a.end());
+            return it->second.fn(ctx, whole);
+        }
+        return Fail(ctx, "unknown expectation '" + what + "' (text, active, field, pref)");
+    });
+    AddPlayCommand("print", "print text|object|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        if (a.empty()) return Fail(ctx, "usage: print text|object|field|pref ...");
+        const std::string& what = a[0];
+        if (what == "text") {
+            if (a.size() != 2) return Fail(ctx, "usage: print text PATH");
+            SceneObject* o = Need(ctx, a[1]);
+            if (!o) return false;
+            auto* t = o->GetComponent<platform::Text>();
+            if (!t) return Fail(ctx, "'" + a[1] + "' has no Text");
+            ctx.Print(a[1] + ": \"" + t->text + "\"");
+            return true;
+        }
+        if (what == "object") {
+            if (a.size() != 2) return Fail(ctx, "usage: print object PATH");
+            SceneObject* o = Need(ctx, a[1]);
+            if (!o) return false;
+            ctx.Print(a[1] + ": active " + (o->activeInHierarchy() ? "yes" : "no") +
+                      (o->activeSelf() ? "" : " (switched off itself)") + ", position " + FmtVec(o->transform().position()) +
+                      ", rotation " + FmtVec(o->transform().eulerAngles()));
+            return true;
+        }
+        if (what == "field") {
+            if (a.size() != 3) return Fail(ctx, "usage: print field PATH Type.field");
+            SceneObject* o = Need(ctx, a[1]);
+            if (!o) return false;
+            Json found;
+            if (!ReadField(ctx, *o, a[2], found)) return false;
+            ctx.Print(a[1] + " " + a[2] + " = " + Show(found));
+            return true;
+        }
+        auto it = Table().find("print " + what);
+        if (it != Table().end()) {
+            std::vector<std::string> whole{"print"};
+            whole.insert(whole.end(), a.begin(), a.end());
+            return it->second.fn(ctx, whole);
+        }
+        return Fail(ctx, "unknown print '" + what + "' (text, object, field, pref)");
+    });
+}
+
+} // namespace
+
+void ScriptContext::Print(const std::string& line) {
+    printed.push_back(line);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void AddPlayCommand(const std::string& name, const std::string& usage, CommandFn fn) {
+    Table()[name] = {usage, std::move(fn)};
+}
+
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size()) break;
+        if (line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+                    w += line[i++];
+                } else if (c == '\\' && i < line.size() && line[i] == 'n') {
+                    w += '\n';
+                    ++i;
+                } else if (c == '\\' && i < line.size() && line[i] == 'r') {
+                    w += '\r';
+                    ++i;
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) {
+                error = "unterminated quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return true;
+}
+
+int RunPlayScript(const std::string& file, ScriptContext& ctx) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterCoreCommands();
+    }
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+        return 1;
+    }
+    ctx.scriptDir = std::filesystem::path(file).parent_path().string();
+    std::string line;
+    int lineNo = 0;
+    std::vector<std::string> words;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string err;
+        if (!SplitWords(line, words, err)) {
+            std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), lineNo, err.c_str());
+            return 1;
+        }
+        if (words.empty()) continue;
+        std::string name = words[0];
+        std::vector<std::string> args(words.begin() + 1, words.end());
+        // Two-word commands ("set pref") are looked up first.
+        auto& table = Table();
+        auto it = table.end();
+        if (!args.empty() && name != "expect" && name != "print") {
+            it = table.find(name + " " + args[0]);
+            if (it != table.end()) {
+                // The two-word handlers take the whole command.
+                args = words;
+            }
+        }
+        if (it == table.end()) it = table.find(name);
+        if (it == table.end()) {
+            std::fprintf(stderr, "%s:%d: unknown command '%s'\n", file.c_str(), lineNo, name.c_str());
+            return 1;
+        }
+        ctx.error.clear();
+        bool ok = false;
+        try {
+            ok = it->second.fn(ctx, args);
+        } catch (const platform::ContentError& e) {
+            ctx.error = std::string("content error: ") + e.what();
+        } catch (const std::exception& e) {
+            ctx.error = e.what();
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), lineNo,
+                         ctx.error.empty() ? ("'" + name + "' failed").c_str() : ctx.error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace app
