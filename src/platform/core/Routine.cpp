@@ -44,7 +44,9 @@ RoutineTask* Prepare(std::coroutine_handle<RoutinePromise> h, WaitKind kind) {
     if (!t) return nullptr;
     t->leaf = h;
     t->wait = kind;
-    t->waitFrame = Time::frameCount();
+    // A wait begun during a frame ends at the earliest in the next one; one begun between
+    // frames (set-up) may end in the coming frame.
+    t->waitFrame = Time::frameCount() + (Time::insideFrame() ? 1 : 0);
     return t;
 }
 } // namespace
@@ -168,9 +170,10 @@ void RoutineScheduler::StepFrame() {
         bool ready = false;
         switch (t->wait) {
         case WaitKind::None: ready = true; break;
-        case WaitKind::NextFrame: ready = frame > t->waitFrame; break;
-        case WaitKind::GameSeconds: ready = frame > t->waitFrame && gameTime >= t->waitUntil; break;
-        case WaitKind::RealSeconds: ready = frame > t->waitFrame && realTime >= t->waitUntil; break;
+        case WaitKind::NextFrame: ready = frame >= t->waitFrame; break;
+        // A hair of slack: sixty frames of 1/60 s must add up to one second.
+        case WaitKind::GameSeconds: ready = frame >= t->waitFrame && gameTime + 1e-6 >= t->waitUntil; break;
+        case WaitKind::RealSeconds: ready = frame >= t->waitFrame && realTime + 1e-6 >= t->waitUntil; break;
         case WaitKind::FixedUpdate: ready = false; break;
         }
         if (!ready) continue;

@@ -71,6 +71,7 @@ Runtime& Runtime::Current() {
 Runtime* Runtime::CurrentOrNull() { return g_current; }
 
 void Runtime::Frame(double realSeconds) {
+    Time::insideFrame_ = true;
     clock_.BeginFrame(realSeconds);
     for (auto& s : systems_) s->BeginFrame();
 
@@ -105,6 +106,7 @@ void Runtime::Frame(double realSeconds) {
     for (auto& s : systems_) s->EndFrame();
     sceneManager_->ProcessPending();
     ++Time::frameCount_;
+    Time::insideFrame_ = false;
 }
 
 void Runtime::Frames(int n, double seconds) {

@@ -142,7 +142,7 @@ SceneObject* Scene::FindImpl(std::string_view path, bool activeOnly) const {
     auto [b, e] = byName_.equal_range(first);
     for (auto it = b; it != e; ++it) {
         SceneObject* cand = it->second;
-        if (cand->destroyed_ || cand->pendingDestroy_) continue;
+        if (cand->destroyed_) continue;
         int depth = cand->Depth();
         if (rootOnly && depth != 0) continue;
         SceneObject* target = cand;
@@ -169,7 +169,7 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
     auto [b, e] = byTag_.equal_range(tag);
     for (auto it = b; it != e; ++it) {
         SceneObject* o = it->second;
-        if (o->destroyed_ || o->pendingDestroy_ || !o->activeInHierarchy_) continue;
+        if (o->destroyed_ || !o->activeInHierarchy_) continue;
         if (!best || o->serial_ < best->serial_) best = o;
     }
     return best;
@@ -180,7 +180,7 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
     auto [b, e] = byTag_.equal_range(tag);
     for (auto it = b; it != e; ++it) {
         SceneObject* o = it->second;
-        if (!o->destroyed_ && !o->pendingDestroy_ && o->activeInHierarchy_) out.push_back(o);
+        if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     }
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
     return out;

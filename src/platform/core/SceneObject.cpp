@@ -373,13 +373,19 @@ void SceneObject::SetSceneRecursive(Scene* s) {
         for (auto& ch : transform_.children_) ch->SetSceneRecursive(s);
         return;
     }
+    std::vector<Component*> waitingForStart;
     if (scene_) {
-        for (auto& c : components_) scene_->UnregisterComponent(c.get());
+        for (auto& c : components_) {
+            if (c->pendingStart_) waitingForStart.push_back(c.get());
+            scene_->UnregisterComponent(c.get());
+        }
     }
     scene_ = s;
     if (s) {
         s->IndexObject(this);
         for (auto& c : components_) s->RegisterComponent(c.get());
+        // A component moved before its Start still gets it, in the new scene.
+        for (Component* c : waitingForStart) s->QueueStart(c);
     }
     for (auto& ch : transform_.children_) ch->SetSceneRecursive(s);
 }

@@ -26,6 +26,8 @@ public:
     static int64_t frameCount() { return frameCount_; }
     static bool inFixedTimeStep() { return inFixedStep_; }
     static int targetFrameRate() { return targetFrameRate_; }
+    // True while the runtime is running a frame (as opposed to set-up between frames).
+    static bool insideFrame() { return insideFrame_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Everything back to start-up values (a new runtime, a new test).
@@ -44,6 +46,7 @@ private:
     static inline double unscaledTime_ = 0;
     static inline int64_t frameCount_ = 0;
     static inline bool inFixedStep_ = false;
+    static inline bool insideFrame_ = false;
     static inline int targetFrameRate_ = -1;
 };
 
@@ -55,6 +58,7 @@ inline void Time::Reset() {
     time_ = fixedTime_ = unscaledTime_ = 0;
     frameCount_ = 0;
     inFixedStep_ = false;
+    insideFrame_ = false;
     targetFrameRate_ = -1;
 }
 
