@@ -13,6 +13,7 @@
 #include "app/PrefCommands.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberConventions.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
@@ -77,6 +78,8 @@ int Run(const Options& o) {
     std::signal(SIGTERM, OnSignal);
 
     platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    // Money and distances are written the way the player's system writes numbers.
+    platform::NumberConventions::SetCurrent(platform::NumberConventions::FromSystem());
 
     platform::Runtime runtime;
     try {
