@@ -1,0 +1,99 @@
+// The longhaul program end to end: play scripts against the test content, exit statuses
+// and the lines that explain a failure.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunResult {
+    int status = -1;
+    std::string output; // stdout and stderr
+};
+
+RunResult RunProgram(const std::string& args) {
+    static const fs::path dataDir = [] {
+        char tmpl[] = "/tmp/lh-program-XXXXXX";
+        return fs::path(mkdtemp(tmpl));
+    }();
+    std::string cmd = std::string(LONGHAUL_BINARY) + " --headless --data-dir " + dataDir.string() + " --content " +
+                      LONGHAUL_SOURCE_DIR + "/tests/content " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+    fs::path dir = fs::temp_directory_path() / "lh-scripts";
+    fs::create_directories(dir);
+    fs::path f = dir / name;
+    std::ofstream(f) << text;
+    return f.string();
+}
+} // namespace
+
+TEST(Program, ACleanScriptExitsZero) {
+    RunResult r = RunProgram(std::string("--run ") + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/pass.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("World/Box: active yes, position (10.0000, 2.0000, -5.0000), rotation (0.0000, 90.0000, 0.0000)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("plain int TestCounter = 7"), std::string::npos) << r.output;
+}
+
+TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
+    struct Case {
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"scene Test\nexpect text UI/Title \"Bye\"\n", ":2: expect text UI/Title: expected \"Bye\", found \"Welcome to"},
+        {"scene Test\n\n# comment\njump UI/Play\n", ":4: unknown command 'jump'"},
+        {"scene Test\nclick UI/Nowhere\n", ":2: no object at path 'UI/Nowhere'"},
+        {"scene Test\nclick UI/Locked\n", ":2: button 'UI/Locked' is not interactable"},
+        {"scene Malformed\n", ":1: content error: scenes/Malformed.json: at line 1, column 32: malformed JSON"},
+        {"scene UnknownType\n", "unknown component type 'Wobbler'"},
+        {"scene Test\nexpect field UI/Volume Slider.value 0.9\n", "expected 0.9, found 0.25"},
+        {"scene Test\nexpect active UI/Hidden yes\n", "expected yes, found no (switched off itself)"},
+        {"scene Nope\n", ":1: scene 'Nope' is not in the build list"},
+        {"scene Test\nexpect text UI/Title \"open\n", ":2: unterminated quote"},
+        {"scene Test\nframes many\n", ":2: usage: frames N"},
+        {"scene Test\nexpect pref plain int NeverSet 3\n", ":2:"},
+    };
+    for (const auto& c : cases) {
+        std::string file = WriteScript("fail.txt", c.script);
+        RunResult r = RunProgram("--run " + file);
+        EXPECT_EQ(r.status, 1) << c.script << r.output;
+        std::string want = c.line[0] == ':' ? std::string("fail.txt") + c.line : std::string(c.line);
+        EXPECT_NE(r.output.find(want), std::string::npos)
+            << "script:\n" << c.script << "output:\n" << r.output;
+    }
+}
+
+TEST(Program, BadFlagsPrintUsageAndExitTwo) {
+    for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42"}) {
+        RunResult r = RunProgram(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+    }
+    RunResult r = RunProgram("--frobnicate");
+    EXPECT_NE(r.output.find("--data-dir"), std::string::npos) << "the usage lists the flags";
+}
+
+TEST(Program, HeadlessFramesRunAndExit) {
+    RunResult r = RunProgram("--scene Test --frames 30");
+    EXPECT_EQ(r.status, 0) << r.output;
+    RunResult bad = RunProgram("--scene Malformed --frames 1");
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("malformed JSON"), std::string::npos) << bad.output;
+}
