@@ -1,0 +1,123 @@
+#include "app/InputCommands.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/PlayScript.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Longer than any hold a script means; a typo such as "key w 6000" would otherwise
+// run the game for hours before anything is checked.
+constexpr double kMaxSeconds = 600;
+
+bool Fail(ScriptContext& ctx, std::string msg) {
+    ctx.error = std::move(msg);
+    return false;
+}
+
+bool Number(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+platform::InputSystem* Input(ScriptContext& ctx) {
+    auto* input = ctx.runtime.GetSystem<platform::InputSystem>();
+    if (!input) Fail(ctx, "this program has no input system, so input cannot be played");
+    return input;
+}
+
+// Whole frames for a duration, at least one.
+bool Frames(ScriptContext& ctx, const std::string& word, const char* usage, int& frames) {
+    double s = 0;
+    if (!Number(word, s) || s < 0) return Fail(ctx, std::string("usage: ") + usage + " (SECONDS is a number, 0 or more)");
+    if (s > kMaxSeconds)
+        return Fail(ctx, "'" + word + "' seconds is longer than a script may hold input (" +
+                             std::to_string(static_cast<int>(kMaxSeconds)) + " s)");
+    frames = std::max(1, static_cast<int>(std::lround(s / kFrame)));
+    return true;
+}
+
+bool Point(ScriptContext& ctx, const std::string& xs, const std::string& ys, const char* usage, platform::Vector2& p) {
+    double x = 0, y = 0;
+    if (!Number(xs, x) || !Number(ys, y)) return Fail(ctx, std::string("usage: ") + usage + " (points are numbers)");
+    platform::Vector2 screen = platform::Canvas::ScreenSize();
+    if (x < 0 || y < 0 || x > screen.x || y > screen.y)
+        return Fail(ctx, "point (" + xs + ", " + ys + ") is outside the " + std::to_string(static_cast<int>(screen.x)) +
+                             "x" + std::to_string(static_cast<int>(screen.y)) +
+                             " screen (pixels from the bottom-left corner)");
+    p = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+} // namespace
+
+void RegisterInputCommands() {
+    AddPlayCommand("key", "key NAME SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        static const char* usage = "key NAME SECONDS";
+        if (a.size() != 2) return Fail(ctx, std::string("usage: ") + usage);
+        auto key = platform::KeyCodeFromName(a[0]);
+        if (!key)
+            return Fail(ctx, "unknown key '" + a[0] + "' (names such as w, up, space, return, escape, \"left shift\", f1, [4])");
+        int frames = 0;
+        if (!Frames(ctx, a[1], usage, frames)) return false;
+        auto* input = Input(ctx);
+        if (!input) return false;
+        input->InjectKey(*key, true);
+        ctx.step(frames, kFrame);
+        input->InjectKey(*key, false);
+        ctx.step(1, kFrame); // the frame that sees it let go
+        return true;
+    });
+
+    AddPlayCommand("touch", "touch X Y", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        static const char* usage = "touch X Y";
+        if (a.size() != 2) return Fail(ctx, std::string("usage: ") + usage);
+        platform::Vector2 p;
+        if (!Point(ctx, a[0], a[1], usage, p)) return false;
+        auto* input = Input(ctx);
+        if (!input) return false;
+        // The pointer jumps there without a movement a camera could take for a drag.
+        input->InjectMouseMove(p, /*warp=*/true);
+        input->InjectMouseButton(0, true);
+        ctx.step(1, kFrame);
+        input->InjectMouseButton(0, false);
+        ctx.step(1, kFrame);
+        return true;
+    });
+
+    AddPlayCommand("drag", "drag X0 Y0 X1 Y1 SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        static const char* usage = "drag X0 Y0 X1 Y1 SECONDS";
+        if (a.size() != 5) return Fail(ctx, std::string("usage: ") + usage);
+        platform::Vector2 from, to;
+        int frames = 0;
+        if (!Point(ctx, a[0], a[1], usage, from) || !Point(ctx, a[2], a[3], usage, to) || !Frames(ctx, a[4], usage, frames))
+            return false;
+        auto* input = Input(ctx);
+        if (!input) return false;
+        input->InjectMouseMove(from, /*warp=*/true);
+        input->InjectMouseButton(0, true);
+        ctx.step(1, kFrame);
+        for (int i = 1; i <= frames; ++i) {
+            input->InjectMouseMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+            ctx.step(1, kFrame);
+        }
+        input->InjectMouseButton(0, false);
+        ctx.step(1, kFrame);
+        return true;
+    });
+}
+
+} // namespace app
