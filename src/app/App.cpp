@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "app/PrefCommands.h"
 #include "platform/content/Content.h"
@@ -17,7 +18,10 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/store/Store.h"
+#include "platform/ui/EventSystem.h"
 #include "world/GameComponents.h"
 
 namespace app {
@@ -90,6 +94,17 @@ int Run(const Options& o) {
     }
     game::RegisterGameComponents();
 
+    // Input first in every frame; the UI takes its pointers from the touches (the mouse
+    // counts as one touch).
+    runtime.AddSystem(std::make_unique<platform::InputSystem>());
+    platform::EventSystem::pointerSource = [] {
+        std::vector<platform::PointerSample> out;
+        for (const platform::Touch& t : platform::Input::touches())
+            out.push_back({t.fingerId, t.position,
+                           t.phase != platform::TouchPhase::Ended && t.phase != platform::TouchPhase::Canceled});
+        return out;
+    };
+
     // Saved games.
     std::filesystem::path dataDir = o.dataDir.empty() ? platform::Store::DefaultDirectory() : std::filesystem::path(o.dataDir);
     std::string storeError;
@@ -135,6 +150,7 @@ int Run(const Options& o) {
             // A script starts from the chosen scene only when one was asked for.
             if (!o.scene.empty()) sm.LoadSceneImmediate(first);
             RegisterPrefCommands();
+            RegisterInputCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
