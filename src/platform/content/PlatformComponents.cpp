@@ -9,6 +9,8 @@ void RegisterVehicleComponents();
 void RegisterRenderComponents();
 void RegisterAudioComponents();
 void RegisterInputComponents();
+void RegisterSkyComponents();
+void RegisterSplineComponents();
 
 void RegisterPlatformComponents() {
     static bool done = false;
@@ -20,6 +22,8 @@ void RegisterPlatformComponents() {
     RegisterRenderComponents();
     RegisterAudioComponents();
     RegisterInputComponents();
+    RegisterSkyComponents();
+    RegisterSplineComponents();
 }
 
 } // namespace platform
