@@ -1,7 +1,27 @@
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Content.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 
 namespace platform {
 
-void RegisterRenderComponents() {}
+void RegisterRenderComponents() {
+    RegisterComponent<Camera>("Camera");
+    RegisterComponent<Light>("Light");
+    RegisterComponent<Projector>("Projector");
+    RegisterComponent<MeshFilter>("MeshFilter");
+    RegisterComponent<MeshRenderer>("MeshRenderer");
+    RegisterComponent<SceneRenderSettings>("SceneRenderSettings");
+    RegisterMeshAssets();
+    RegisterTextureAssets();
+    RegisterMaterialAssets();
+    Content::AddProjectHook([](const Json& project) { QualitySettings::ReadProject(project); });
+}
 
 } // namespace platform

@@ -1,0 +1,375 @@
+#include "platform/render/Mesh.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/content/Content.h"
+#include "platform/render/ProceduralNoise.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderResources.h"
+
+namespace platform {
+
+// ---- bounds
+
+void Bounds::Encapsulate(const Vector3& p) {
+    Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
+    *this = FromMinMax(lo, hi);
+}
+
+bool Bounds::Contains(const Vector3& p) const {
+    Vector3 d = glm::abs(p - center);
+    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+}
+
+Bounds Bounds::Transformed(const Matrix4& m) const {
+    // The centre moves with the matrix; the extents grow by the absolute rotation-scale part.
+    Vector3 c = Vector3(m * Vector4(center, 1.0f));
+    Vector3 e{0};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) e[row] += std::abs(m[col][row]) * extents[col];
+    return {c, e};
+}
+
+// ---- descriptions
+
+void MeshDescription::Fields(FieldSet<MeshDescription>& f) {
+    f("kind", &MeshDescription::kind)("size", &MeshDescription::size)("radius", &MeshDescription::radius);
+    f("height", &MeshDescription::height)("segments", &MeshDescription::segments)("rings", &MeshDescription::rings);
+    f("subdivisions", &MeshDescription::subdivisions)("uvScale", &MeshDescription::uvScale);
+    f("points", &MeshDescription::points)("width", &MeshDescription::width)("floors", &MeshDescription::floors);
+    f("amplitude", &MeshDescription::amplitude)("frequency", &MeshDescription::frequency)("seed", &MeshDescription::seed);
+}
+
+namespace {
+
+std::atomic<uint64_t> g_nextMeshId{1};
+
+// Turns every triangle so it faces along its vertices' normals. Our world is
+// left-handed, so a front face winds clockwise by the right-hand rule.
+void OrientTriangles(Mesh& m) {
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        Vector3 face = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+        Vector3 n = m.normals[a] + m.normals[b] + m.normals[c];
+        if (glm::dot(face, n) > 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+    }
+}
+
+uint32_t AddVertex(Mesh& m, const Vector3& p, const Vector3& n, const Vector2& uv) {
+    m.vertices.push_back(p);
+    m.normals.push_back(n);
+    m.uv.push_back(uv);
+    return static_cast<uint32_t>(m.vertices.size() - 1);
+}
+
+// A quad p0 p1 p2 p3 (in order round its edge) with one normal.
+void AddQuad(Mesh& m, const Vector3 p[4], const Vector3& n, const Vector2 uv[4]) {
+    uint32_t i0 = AddVertex(m, p[0], n, uv[0]);
+    uint32_t i1 = AddVertex(m, p[1], n, uv[1]);
+    uint32_t i2 = AddVertex(m, p[2], n, uv[2]);
+    uint32_t i3 = AddVertex(m, p[3], n, uv[3]);
+    m.indices.insert(m.indices.end(), {i0, i1, i2, i0, i2, i3});
+}
+
+// A box whose faces repeat their texture `tiles` times along each of their axes.
+void BuildBox(Mesh& m, const Vector3& size, const Vector3& tiles) {
+    Vector3 h = size * 0.5f;
+    struct Face {
+        Vector3 n, u, v; // normal, face right, face up
+        float tu, tv;
+    };
+    const Face faces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, tiles.x, tiles.y},  // front (facing -Z)
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, tiles.x, tiles.y},  // back
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, tiles.z, tiles.y},   // right
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, tiles.z, tiles.y}, // left
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, tiles.x, tiles.z},   // top
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, tiles.x, tiles.z}, // bottom
+    };
+    for (const Face& f : faces) {
+        Vector3 c = f.n * h, du = f.u * h, dv = f.v * h;
+        Vector3 p[4] = {c - du - dv, c + du - dv, c + du + dv, c - du + dv};
+        Vector2 uv[4] = {{0, 0}, {f.tu, 0}, {f.tu, f.tv}, {0, f.tv}};
+        AddQuad(m, p, f.n, uv);
+    }
+}
+
+void BuildGrid(Mesh& m, float sx, float sz, int div, float uvScale, const std::function<float(float, float)>& height) {
+    div = std::max(1, div);
+    for (int j = 0; j <= div; ++j)
+        for (int i = 0; i <= div; ++i) {
+            float u = static_cast<float>(i) / div, v = static_cast<float>(j) / div;
+            float x = (u - 0.5f) * sx, z = (v - 0.5f) * sz;
+            AddVertex(m, {x, height ? height(x, z) : 0.0f, z}, Vec3::up, {u * uvScale, v * uvScale});
+        }
+    for (int j = 0; j < div; ++j)
+        for (int i = 0; i < div; ++i) {
+            uint32_t a = j * (div + 1) + i, b = a + 1, c = a + div + 1, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+        }
+}
+
+void BuildCylinder(Mesh& m, float r, float hgt, int seg) {
+    seg = std::max(3, seg);
+    float h = hgt * 0.5f;
+    for (int i = 0; i <= seg; ++i) {
+        float a = 2.0f * 3.14159265f * i / seg;
+        Vector3 n{std::sin(a), 0, std::cos(a)};
+        float u = static_cast<float>(i) / seg;
+        AddVertex(m, n * r + Vector3(0, -h, 0), n, {u, 0});
+        AddVertex(m, n * r + Vector3(0, h, 0), n, {u, 1});
+    }
+    for (int i = 0; i < seg; ++i) {
+        uint32_t a = i * 2, b = a + 1, c = a + 2, d = a + 3;
+        m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+    }
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? h : -h;
+        Vector3 n{0, cap ? 1.0f : -1.0f, 0};
+        uint32_t centre = AddVertex(m, {0, y, 0}, n, {0.5f, 0.5f});
+        uint32_t first = static_cast<uint32_t>(m.vertices.size());
+        for (int i = 0; i <= seg; ++i) {
+            float a = 2.0f * 3.14159265f * i / seg;
+            AddVertex(m, {std::sin(a) * r, y, std::cos(a) * r}, n, {0.5f + std::sin(a) * 0.5f, 0.5f + std::cos(a) * 0.5f});
+        }
+        for (int i = 0; i < seg; ++i) m.indices.insert(m.indices.end(), {centre, first + i, first + i + 1});
+    }
+}
+
+void BuildSphere(Mesh& m, float r, int seg, int rings) {
+    seg = std::max(3, seg);
+    rings = std::max(2, rings);
+    for (int j = 0; j <= rings; ++j) {
+        float v = static_cast<float>(j) / rings;
+        float phi = 3.14159265f * v; // 0 at the bottom
+        for (int i = 0; i <= seg; ++i) {
+            float u = static_cast<float>(i) / seg;
+            float th = 2.0f * 3.14159265f * u;
+            Vector3 n{std::sin(phi) * std::sin(th), -std::cos(phi), std::sin(phi) * std::cos(th)};
+            AddVertex(m, n * r, n, {u, v});
+        }
+    }
+    for (int j = 0; j < rings; ++j)
+        for (int i = 0; i < seg; ++i) {
+            uint32_t a = j * (seg + 1) + i, b = a + 1, c = a + seg + 1, d = c + 1;
+            if (j > 0) m.indices.insert(m.indices.end(), {a, b, d});
+            if (j < rings - 1) m.indices.insert(m.indices.end(), {a, d, c});
+        }
+}
+
+bool BuildRoad(Mesh& m, const std::vector<Vector3>& pts, float width, float uvScale, std::string& error) {
+    if (pts.size() < 2) {
+        error = "a road needs at least 2 points, found " + std::to_string(pts.size());
+        return false;
+    }
+    float along = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Vector3 dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+        if (i > 0 && i + 1 < pts.size()) dir = pts[i + 1] - pts[i - 1];
+        dir.y = 0;
+        dir = Normalized(dir);
+        if (dir == Vec3::zero) dir = Vec3::forward;
+        Vector3 side = glm::cross(Vec3::up, dir); // left-handed: up x forward = right
+        if (i > 0) along += Distance(pts[i], pts[i - 1]);
+        float v = along / std::max(width, 0.01f) * uvScale;
+        AddVertex(m, pts[i] - side * (width * 0.5f), Vec3::up, {0, v});
+        AddVertex(m, pts[i] + side * (width * 0.5f), Vec3::up, {uvScale, v});
+    }
+    for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
+        uint32_t a = i * 2, b = a + 1, c = a + 2, d = a + 3;
+        m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+    }
+    m.RecalculateNormals();
+    // A ribbon is seen from above; keep its normals pointing up even where the road climbs.
+    for (auto& n : m.normals)
+        if (n.y < 0) n = -n;
+    return true;
+}
+
+} // namespace
+
+// ---- mesh
+
+Mesh::Mesh() : id_(g_nextMeshId++) {}
+
+Mesh::~Mesh() { RenderResources::Release(RenderResources::Kind::Mesh, id_); }
+
+void Mesh::MarkChanged() { ++version_; }
+
+Mesh::SubMesh Mesh::GetSubMesh(size_t i) const {
+    if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+    return subMeshes[std::min(i, subMeshes.size() - 1)];
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = {};
+        return;
+    }
+    Vector3 lo = vertices[0], hi = vertices[0];
+    for (const auto& v : vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(vertices.size(), Vector3(0));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Clockwise by the right-hand rule is a front face here, hence the minus.
+        Vector3 n = -glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        normals[a] += n, normals[b] += n, normals[c] += n;
+    }
+    for (auto& n : normals) n = Normalized(n);
+}
+
+std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) {
+    auto m = std::make_shared<Mesh>();
+    m->name = d.kind;
+    const std::string& k = d.kind;
+    auto positive = [&](float v, const char* what) {
+        if (!(v > 0) || !std::isfinite(v)) {
+            error = std::string("a ") + k + " needs a positive " + what;
+            return false;
+        }
+        return true;
+    };
+    if (k == "box" || k == "cube") {
+        if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
+        BuildBox(*m, d.size, {1, 1, 1});
+    } else if (k == "building") {
+        if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
+        float floorH = d.size.y / std::max(1, d.floors);
+        BuildBox(*m, d.size, {d.size.x / floorH, static_cast<float>(std::max(1, d.floors)), d.size.z / floorH});
+        // The roof is not a wall: no windows on it.
+        for (size_t i = 16; i < 24; ++i) m->uv[i] = {0.02f, 0.02f};
+    } else if (k == "plane") {
+        if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
+        BuildGrid(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, nullptr);
+    } else if (k == "quad") {
+        if (!positive(d.size.x, "size") || !positive(d.size.y, "size")) return nullptr;
+        Vector3 h{d.size.x * 0.5f, d.size.y * 0.5f, 0};
+        Vector3 p[4] = {{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}};
+        Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        AddQuad(*m, p, Vec3::back, uv);
+    } else if (k == "cylinder") {
+        if (!positive(d.radius, "radius") || !positive(d.height, "height")) return nullptr;
+        BuildCylinder(*m, d.radius, d.height, d.segments);
+    } else if (k == "sphere") {
+        if (!positive(d.radius, "radius")) return nullptr;
+        BuildSphere(*m, d.radius, d.segments, d.rings);
+    } else if (k == "road") {
+        if (!positive(d.width, "width")) return nullptr;
+        if (!BuildRoad(*m, d.points, d.width, d.uvScale, error)) return nullptr;
+    } else if (k == "terrain") {
+        if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
+        float amp = d.amplitude, freq = d.frequency;
+        int seed = d.seed;
+        BuildGrid(*m, d.size.x, d.size.z, std::clamp(d.subdivisions, 1, 512), d.uvScale, [=](float x, float z) {
+            return (noise::Fractal(x * freq, z * freq, seed) - 0.5f) * 2.0f * amp;
+        });
+        m->RecalculateNormals();
+    } else {
+        error = "unknown mesh kind '" + k + "' (box, plane, quad, cylinder, sphere, road, building, terrain)";
+        return nullptr;
+    }
+    OrientTriangles(*m);
+    m->RecalculateBounds();
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Shared(const MeshDescription& d, std::string& error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    std::string key = WriteStruct(&d, StructInfo<MeshDescription>()).dump();
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = Build(d, error);
+    if (!m) return nullptr;
+    m->key_ = key;
+    cache[key] = m;
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
+    MeshDescription d;
+    if (name == "Cube") d.kind = "box";
+    else if (name == "Sphere") d.kind = "sphere";
+    else if (name == "Cylinder") d.kind = "cylinder", d.height = 2.0f;
+    else if (name == "Plane") d.kind = "plane", d.size = {10, 0, 10}, d.subdivisions = 10;
+    else if (name == "Quad") d.kind = "quad";
+    else return nullptr;
+    std::string error;
+    auto m = Shared(d, error);
+    if (m) m->name = name;
+    return m;
+}
+
+// ---- content
+
+namespace {
+std::shared_ptr<Mesh> MeshFromJson(const Json& j, const std::string& where, std::string& error) {
+    Json body = j;
+    body.erase("asset");
+    LoadContext ctx(where);
+    MeshDescription d;
+    ReadStruct(&d, StructInfo<MeshDescription>(), body, ctx);
+    if (!ctx.ok()) {
+        error = ctx.errors().front();
+        return nullptr;
+    }
+    std::string why;
+    auto m = Mesh::Shared(d, why);
+    if (!m) error = where + ": " + why;
+    return m;
+}
+} // namespace
+
+void RegisterMeshAssets() {
+    Resources::RegisterLoader<Mesh>("Mesh", [](const Json& j, const std::string& path) -> std::shared_ptr<Mesh> {
+        std::string error;
+        auto m = MeshFromJson(j, "resources/" + path + ".json", error);
+        if (!m) throw ContentError(error);
+        m->resourcePath = path;
+        return m;
+    });
+}
+
+void FieldTraits<MeshRef>::Read(MeshRef& v, const Json& j, LoadContext& ctx) {
+    v = nullptr;
+    if (j.is_null()) return;
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.empty()) return;
+        if (auto b = Mesh::BuiltIn(s)) {
+            v = b;
+            return;
+        }
+        if (!Content::IsOpen() || !Resources::Exists(s))
+            return ctx.Error("mesh '" + s + "' is neither a built-in mesh (Cube, Sphere, Cylinder, Plane, Quad) nor a resource");
+        std::string error;
+        v = LoadAssetOfKind<Mesh>(s, {"Mesh"}, error);
+        if (!v) ctx.Error("mesh: " + error);
+        return;
+    }
+    if (j.is_object()) {
+        MeshDescription d;
+        ReadStruct(&d, StructInfo<MeshDescription>(), j, ctx);
+        if (!ctx.ok()) return;
+        std::string error;
+        v = Mesh::Shared(d, error);
+        if (!v) ctx.Error(error);
+        return;
+    }
+    ctx.Error("expected a mesh name, a resource path or a mesh description, found " + JsonTypeName(j));
+}
+
+Json FieldTraits<MeshRef>::Write(const MeshRef& v) {
+    if (!v) return nullptr;
+    if (!v->resourcePath.empty()) return v->resourcePath;
+    if (!v->descriptionKey().empty()) return Json::parse(v->descriptionKey());
+    return v->name;
+}
+
+} // namespace platform

@@ -1,0 +1,268 @@
+#pragma once
+// GLSL of the few real programs behind the shader names. Written for "#version 330 core"
+// in the subset OpenGL ES 3.0 shares (explicit precision, layout locations, no
+// desktop-only built-ins), so a port only swaps the version line.
+//
+// One source, compiled with defines:
+//   PROGRAM_UNLIT, PROGRAM_VERTEXLIT, PROGRAM_DIFFUSE, PROGRAM_STANDARD   which lighting
+//   SPECULAR_SETUP    specular colour instead of metallic (standard program)
+//   SPECULAR_OFF      no highlights
+//   FLAT              no lights, no fog: the colour as it is (map views)
+
+namespace platform::gl {
+
+inline const char* kLitVertex = R"GLSL(
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+
+uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_uvST;
+
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_shadowPos;
+
+#ifdef PROGRAM_VERTEXLIT
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform int u_spotCount;
+uniform vec4 u_spotPos[4];
+uniform vec4 u_spotDir[4];
+uniform vec4 u_spotColor[4];
+out vec3 v_sunLight;
+out vec3 v_otherLight;
+#endif
+
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_worldPos = world.xyz;
+    // The inverse transpose of rotation x scale, without an inverse per vertex.
+    mat3 m = mat3(model);
+    vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12),
+                          1.0 / max(dot(m[2], m[2]), 1e-12));
+    v_normal = normalize(m * (a_normal * invScale2));
+    v_uv = a_uv * u_uvST.xy + u_uvST.zw;
+    v_shadowPos = u_shadowMatrix * world;
+#ifdef PROGRAM_VERTEXLIT
+    vec3 n = v_normal;
+    v_sunLight = u_sunColor * max(dot(n, -u_sunDir), 0.0);
+    vec3 other = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_spotCount) break;
+        vec3 toLight = u_spotPos[i].xyz - world.xyz;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float fall = clamp(1.0 - (d * d) / (u_spotPos[i].w * u_spotPos[i].w), 0.0, 1.0);
+        float cone = smoothstep(u_spotDir[i].w, u_spotColor[i].w, dot(-l, u_spotDir[i].xyz));
+        other += u_spotColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+    }
+    v_otherLight = other;
+#endif
+    gl_Position = u_viewProj * world;
+}
+)GLSL";
+
+inline const char* kLitFragment = R"GLSL(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_shadowPos;
+#ifdef PROGRAM_VERTEXLIT
+in vec3 v_sunLight;
+in vec3 v_otherLight;
+#endif
+layout(location = 0) out vec4 o_color;
+
+uniform vec4 u_color;
+uniform sampler2D u_mainTex;
+uniform vec3 u_emission;
+uniform vec3 u_cameraPos;
+
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_sunDir;   // the way the sunlight travels
+uniform vec3 u_sunColor; // zero without a sun
+uniform int u_shadows;
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowStrength;
+uniform float u_shadowTexel;
+
+uniform int u_spotCount;
+uniform vec4 u_spotPos[4];   // xyz, range
+uniform vec4 u_spotDir[4];   // xyz, cos of the cone's edge
+uniform vec4 u_spotColor[4]; // rgb, cos where the fall-off starts
+
+uniform int u_fogMode; // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 u_fogColor;
+uniform vec3 u_fogParams; // density, start, end
+
+#ifdef PROGRAM_STANDARD
+uniform float u_glossiness;
+uniform float u_metallic;
+uniform vec3 u_specColor;
+uniform float u_specHighlights;
+uniform samplerCube u_reflection;
+uniform int u_hasReflection;
+uniform vec3 u_skyColor;
+uniform float u_reflectionIntensity;
+#endif
+
+float SunShadow(vec3 n) {
+    if (u_shadows == 0) return 1.0;
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Surfaces turned from the sun need a larger bias to stay clear of acne.
+    float slope = 1.0 - clamp(dot(n, -u_sunDir), 0.0, 1.0);
+    float bias = u_shadowTexel * (1.5 + 4.0 * slope);
+    float lit = texture(u_shadowMap, vec3(p.xy, p.z - bias));
+    return mix(1.0, lit, u_shadowStrength);
+}
+
+vec3 ApplyFog(vec3 c) {
+    if (u_fogMode == 0) return c;
+    float d = length(v_worldPos - u_cameraPos);
+    float f;
+    if (u_fogMode == 1) f = (u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 1e-4);
+    else if (u_fogMode == 2) f = exp(-u_fogParams.x * d);
+    else f = exp(-(u_fogParams.x * d) * (u_fogParams.x * d));
+    return mix(u_fogColor, c, clamp(f, 0.0, 1.0));
+}
+
+void main() {
+    vec4 tex = texture(u_mainTex, v_uv);
+    vec4 base = u_color * tex;
+#if defined(PROGRAM_UNLIT)
+    vec3 c = base.rgb + u_emission;
+#ifndef FLAT
+    c = ApplyFog(c);
+#endif
+    o_color = vec4(c, base.a);
+#elif defined(PROGRAM_VERTEXLIT)
+    vec3 n = normalize(v_normal);
+    vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + u_emission;
+    o_color = vec4(ApplyFog(c), base.a);
+#else
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+#ifdef PROGRAM_STANDARD
+#ifdef SPECULAR_SETUP
+    vec3 specColor = u_specColor;
+    vec3 diffColor = base.rgb * (1.0 - max(max(specColor.r, specColor.g), specColor.b));
+#else
+    vec3 specColor = mix(vec3(0.04), base.rgb, u_metallic);
+    vec3 diffColor = base.rgb * (1.0 - u_metallic);
+#endif
+    float shininess = exp2(10.0 * u_glossiness + 1.0);
+    float specNorm = (shininess + 8.0) / 25.1327;
+#ifdef SPECULAR_OFF
+    float highlights = 0.0;
+#else
+    float highlights = u_specHighlights;
+#endif
+#else
+    vec3 diffColor = base.rgb;
+#endif
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 c = diffColor * ambient;
+
+    vec3 l = -u_sunDir;
+    float ndl = max(dot(n, l), 0.0);
+    if (ndl > 0.0) {
+        vec3 sun = u_sunColor * ndl * SunShadow(n);
+        c += diffColor * sun;
+#ifdef PROGRAM_STANDARD
+        vec3 h = normalize(l + v);
+        c += specColor * (pow(max(dot(n, h), 0.0), shininess) * specNorm * highlights) * sun;
+#endif
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_spotCount) break;
+        vec3 toLight = u_spotPos[i].xyz - v_worldPos;
+        float d = length(toLight);
+        vec3 sl = toLight / max(d, 1e-4);
+        float fall = clamp(1.0 - (d * d) / (u_spotPos[i].w * u_spotPos[i].w), 0.0, 1.0);
+        float cone = smoothstep(u_spotDir[i].w, u_spotColor[i].w, dot(-sl, u_spotDir[i].xyz));
+        vec3 light = u_spotColor[i].rgb * (max(dot(n, sl), 0.0) * fall * fall * cone);
+        c += diffColor * light;
+#ifdef PROGRAM_STANDARD
+        vec3 sh = normalize(sl + v);
+        c += specColor * (pow(max(dot(n, sh), 0.0), shininess) * specNorm * highlights) * light;
+#endif
+    }
+#ifdef PROGRAM_STANDARD
+    vec3 r = reflect(-v, n);
+    vec3 env = u_hasReflection != 0 ? texture(u_reflection, r).rgb : mix(u_ambientGround, u_skyColor, r.y * 0.5 + 0.5);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 reflectance = specColor + (max(vec3(u_glossiness), specColor) - specColor) * fresnel;
+    c += env * reflectance * (u_reflectionIntensity * u_glossiness);
+#endif
+    c += u_emission;
+    o_color = vec4(ApplyFog(c), base.a);
+#endif
+}
+)GLSL";
+
+inline const char* kDepthVertex = R"GLSL(
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+uniform mat4 u_viewProj;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    gl_Position = u_viewProj * (model * vec4(a_position, 1.0));
+}
+)GLSL";
+
+inline const char* kDepthFragment = R"GLSL(
+precision highp float;
+void main() {}
+)GLSL";
+
+inline const char* kUiVertex = R"GLSL(
+precision highp float;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline const char* kUiFragment = R"GLSL(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform int u_maskWrite;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec4 c = v_color * texture(u_tex, v_uv);
+    // A mask marks the stencil only where its graphic is visible.
+    if (u_maskWrite != 0 && c.a < 0.01) discard;
+    o_color = c;
+}
+)GLSL";
+
+} // namespace platform::gl

@@ -1,0 +1,261 @@
+// Render tests: small scenes drawn through a real (hidden) window with Mesa's software
+// renderer, checked by the colours of the pixels where each thing must appear.
+#include <filesystem>
+
+#include "GlTestWindow.h"
+#include "platform/render/Png.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+using namespace platform;
+using namespace rendertest;
+
+namespace {
+
+class GlRender : public GlWindowTest {
+protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        if (IsSkipped()) return;
+        canvasObj = SceneObject::Create("UI");
+        canvasObj->AddComponent<Canvas>();
+        canvasObj->AddComponent<RectTransform>();
+    }
+
+    template <typename G> G* Ui(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Transform* parent = nullptr) {
+        auto* o = SceneObject::Create(name, parent ? parent : &canvasObj->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = pos;
+        rt->SetSizeDelta(size);
+        return o->AddComponent<G>();
+    }
+
+    SceneObject* canvasObj = nullptr;
+};
+
+} // namespace
+
+// The scene the renderer must get right together: a lit box, fog, a radial fill at
+// half, a text, and a camera's render texture shown in the UI.
+TEST_F(GlRender, SceneWithFogFillTextAndRenderTextureLooksRight) {
+    Camera* cam = MakeCamera({0, 2, -10}, {0, 1, 0}, "Main Camera");
+    cam->gameObject().SetTag("MainCamera");
+    cam->clearFlags = CameraClearFlags::Skybox;
+    RenderSettings::skyboxColor = Color(0.2f, 0.3f, 0.8f, 1);
+    RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color(0.8f, 0.8f, 0.8f, 1);
+    RenderSettings::fogStartDistance = 30;
+    RenderSettings::fogEndDistance = 60;
+    MakeSun({40, 20, 0});
+
+    MakeBox({0, 1, 0}, {2, 2, 2}, MakeMaterial(Color(0.9f, 0.1f, 0.1f)));
+    MakeBox({-6, 1, 2}, {2, 2, 2}, MakeMaterial(Color(0.1f, 0.8f, 0.1f)));   // near: green
+    MakeBox({14, 1, 90}, {8, 8, 8}, MakeMaterial(Color(0.1f, 0.8f, 0.1f)));  // far: lost in the fog
+
+    // A second camera looks at a blue box far off, on a layer the main camera skips.
+    constexpr int kRtLayer = 8;
+    cam->cullingMask = LayerMask(~(1u << kRtLayer));
+    auto rtex = std::make_shared<RenderTexture>(128, 128);
+    MakeBox({200, 0, 200}, {2, 2, 2}, MakeMaterial(Color(0.1f, 0.1f, 0.9f), "Unlit/Color"), kRtLayer);
+    Camera* side = MakeCamera({200, 0, 195}, {200, 0, 200}, "Side Camera");
+    side->cullingMask = LayerMask(1u << kRtLayer);
+    side->backgroundColor = Color(1, 0, 1, 1);
+    side->targetTexture = rtex;
+    side->depth = -1; // drawn before the main camera uses it
+
+    auto* fill = Ui<Image>("Gauge", {0, 1}, {150, -150}, {200, 200});
+    fill->color = Color(1, 1, 0, 1);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Radial360;
+    fill->fillOrigin = 0;
+    fill->fillAmount = 0.5f;
+    auto* label = Ui<Text>("Label", {1, 1}, {-200, -60}, {360, 80});
+    label->text = "<color=#00FF00>GREEN</color> text";
+    label->fontSize = 48;
+    auto* raw = Ui<RawImage>("Map", {1, 0}, {-110, 110}, {200, 200});
+    raw->textureObject = rtex;
+
+    runtime->Frame(1.0 / 60.0);
+    std::string shot = (std::filesystem::path(testing::TempDir()) / "gl_scene.png").string();
+    std::string error;
+    ASSERT_TRUE(window().Screenshot(shot, error)) << error;
+    Pixels img;
+    ASSERT_TRUE(ReadPng(shot, img.width, img.height, img.pixels, error)) << error;
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    // The box is red and lit: brighter than its ambient share alone.
+    Rgba box = img.At(cam->WorldToScreenPoint({0, 1, -1.01f}));
+    EXPECT_GT(box.r, 120) << Show(box);
+    EXPECT_LT(box.g, 40) << Show(box);
+    EXPECT_GT(box.r, 0.9 * 0.2 * 255 + 20) << "only ambient light reaches the box: " << Show(box);
+    // Fog: the near box keeps its colour, the far one is the fog's colour.
+    Rgba nearBox = img.At(cam->WorldToScreenPoint({-6, 1, 1}));
+    EXPECT_GT(nearBox.g, 2 * nearBox.r) << Show(nearBox);
+    Rgba farBox = img.At(cam->WorldToScreenPoint({14, 1, 86}));
+    EXPECT_TRUE(Near(farBox, 204, 204, 204, 6)) << Show(farBox);
+    // The sky behind everything is the skybox colour (fog does not touch the clear).
+    Rgba sky = img.At(640, 700);
+    EXPECT_TRUE(Near(sky, 51, 77, 204, 3)) << Show(sky);
+
+    // The radial fill from the bottom, clockwise, at one half covers the left half.
+    Rect g = fill->rectTransform()->ScreenRect();
+    EXPECT_TRUE(Near(img.At(static_cast<int>(g.x + g.width * 0.25f), static_cast<int>(g.y + g.height * 0.5f)), 255, 255, 0))
+        << Show(img.At(static_cast<int>(g.x + g.width * 0.25f), static_cast<int>(g.y + g.height * 0.5f)));
+    EXPECT_FALSE(Near(img.At(static_cast<int>(g.x + g.width * 0.75f), static_cast<int>(g.y + g.height * 0.5f)), 255, 255, 0));
+
+    // The text's tagged word is drawn in green; the untagged rest in the text's colour (white).
+    Rect t = label->rectTransform()->ScreenRect();
+    int green = 0, white = 0;
+    for (int y = static_cast<int>(t.y); y < t.y + t.height; ++y)
+        for (int x = static_cast<int>(t.x); x < t.x + t.width; ++x) {
+            Rgba p = img.At(x, y);
+            if (p.g > 200 && p.r < 60 && p.b < 60) ++green;
+            if (p.r > 220 && p.g > 220 && p.b > 220) ++white;
+        }
+    EXPECT_GT(green, 200) << "green text pixels";
+    EXPECT_GT(white, 100) << "white text pixels";
+
+    // The raw image shows the side camera's view: the blue box in the middle of magenta.
+    Rect m = raw->rectTransform()->ScreenRect();
+    Rgba mid = img.At(static_cast<int>(m.x + m.width / 2), static_cast<int>(m.y + m.height / 2));
+    EXPECT_TRUE(Near(mid, 26, 26, 230, 6)) << Show(mid);
+    Rgba edge = img.At(static_cast<int>(m.x + 4), static_cast<int>(m.y + 4));
+    EXPECT_TRUE(Near(edge, 255, 0, 255, 6)) << Show(edge);
+}
+
+TEST_F(GlRender, CullingMaskHidesTheObjectsOfExcludedLayers) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeBox({0, 0, 0}, {2, 2, 2}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"), 9);
+    Vector3 centre = cam->WorldToScreenPoint({0, 0, -1});
+    EXPECT_TRUE(Near(Frame().At(centre), 255, 0, 0, 2));
+    cam->cullingMask = LayerMask(~(1u << 9));
+    EXPECT_TRUE(Near(Frame().At(centre), 0, 0, 0, 2));
+    EXPECT_EQ(renderer->lastFrameStats().visibleObjects, 0);
+}
+
+TEST_F(GlRender, CameraRenderedIntoATextureSeesFromItsOwnPosition) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, "Main"); // the screen's view, facing the other way from the box
+    MakeBox({0, 0, -20}, {2, 2, 2}, MakeMaterial(Color(0, 1, 0), "Unlit/Color"));
+    auto rtex = std::make_shared<RenderTexture>(64, 64);
+    Camera* probe = MakeCamera({0, 0, -14}, {0, 0, -20}, "Probe");
+    probe->targetTexture = rtex;
+    probe->SetEnabled(false); // on demand only
+    probe->backgroundColor = Color(0, 0, 1, 1);
+
+    probe->Render();
+    Pixels seen = ReadTexture(rtex.get());
+    EXPECT_TRUE(Near(seen.At(32, 32), 0, 255, 0, 2)) << Show(seen.At(32, 32));
+    // Off-centre the box is to the left when the probe stands to the right of it.
+    probe->transform().SetPosition({1.5f, 0, -14});
+    probe->transform().SetRotation(Euler(0, 180, 0)); // looks down -Z, so +X is on the left of its picture
+    probe->Render();
+    seen = ReadTexture(rtex.get());
+    EXPECT_TRUE(Near(seen.At(48, 32), 0, 255, 0, 2)) << "box right of centre: " << Show(seen.At(48, 32));
+    EXPECT_TRUE(Near(seen.At(8, 32), 0, 0, 255, 2)) << Show(seen.At(8, 32));
+    // The main view never sees the box behind it.
+    EXPECT_TRUE(Near(Frame().At(640, 360), 0, 0, 0, 2));
+}
+
+TEST_F(GlRender, CubeMapFacesLookAlongTheAxes) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1});
+    cam->SetEnabled(false);
+    cam->backgroundColor = Color(0.5f, 0.5f, 0.5f, 1);
+    MakeBox({6, 0, 0}, {3, 3, 3}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"));
+    MakeBox({0, 0, 6}, {3, 3, 3}, MakeMaterial(Color(0, 1, 0), "Unlit/Color"));
+    MakeBox({0, 6, 0}, {3, 3, 3}, MakeMaterial(Color(0, 0, 1), "Unlit/Color"));
+    RenderTexture cube(32, 32, 24, RenderTexture::Dimension::Cube);
+    ASSERT_TRUE(cam->RenderToCubemap(cube));
+    struct Face {
+        int face;
+        Rgba want;
+    } faces[] = {{0, {255, 0, 0, 255}}, {1, {128, 128, 128, 255}}, {2, {0, 0, 255, 255}},
+                 {3, {128, 128, 128, 255}}, {4, {0, 255, 0, 255}}, {5, {128, 128, 128, 255}}};
+    for (const Face& f : faces) {
+        Rgba p = ReadTexture(&cube, f.face).At(16, 16);
+        EXPECT_TRUE(Near(p, f.want.r, f.want.g, f.want.b, 2)) << "face " << f.face << ": " << Show(p);
+    }
+    // A flat 2D texture is no cube map.
+    RenderTexture flat(32, 32);
+    EXPECT_FALSE(cam->RenderToCubemap(flat));
+}
+
+TEST_F(GlRender, SunShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
+    Camera* cam = MakeCamera({0, 12, -12}, {0, 0, 0});
+    Light* sun = MakeSun({90, 0, 0}, LightShadows::Hard); // straight down
+    RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+    MakeBox({0, -0.05f, 0}, {40, 0.1f, 40}, MakeMaterial(Color(0.8f, 0.8f, 0.8f), "Legacy Shaders/Diffuse"));
+    MakeBox({0, 3, 0}, {2, 0.5f, 2}, MakeMaterial(Color(0.8f, 0.8f, 0.8f), "Legacy Shaders/Diffuse"));
+    // Beside the floating slab we see the ground directly below it and some open ground.
+    Vector3 under = cam->WorldToScreenPoint({0, 0, -0.6f});
+    Vector3 open = cam->WorldToScreenPoint({5, 0, -0.6f});
+
+    Pixels lit = Frame();
+    EXPECT_GT(renderer->lastFrameStats().shadowCasters, 0);
+    int shadowed = lit.At(under).r, bright = lit.At(open).r;
+    EXPECT_LT(shadowed, bright / 2) << "under the slab " << shadowed << ", open ground " << bright;
+
+    sun->shadows = LightShadows::None;
+    Pixels plain = Frame();
+    EXPECT_NEAR(plain.At(under).r, plain.At(open).r, 3);
+
+    // The quality level can take shadows away too.
+    sun->shadows = LightShadows::Hard;
+    ASSERT_TRUE(QualitySettings::SetQualityLevel("Low"));
+    Pixels low = Frame();
+    EXPECT_NEAR(low.At(under).r, low.At(open).r, 3);
+}
+
+TEST_F(GlRender, MaskClipsItsChildrenToItsGraphic) {
+    auto* maskImage = Ui<Image>("Mask", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    maskImage->color = Color(0, 0, 1, 1);
+    auto* mask = maskImage->gameObject().AddComponent<Mask>();
+    mask->showMaskGraphic = false;
+    auto* child = Ui<Image>("Inside", {0.5f, 0.5f}, {0, 0}, {400, 400}, &maskImage->transform());
+    child->color = Color(1, 0, 0, 1);
+    Pixels img = Frame();
+    EXPECT_TRUE(Near(img.At(640, 360), 255, 0, 0, 2)) << Show(img.At(640, 360));
+    EXPECT_TRUE(Near(img.At(640 + 120, 360), 0, 0, 0, 2)) << "clipped: " << Show(img.At(640 + 120, 360));
+}
+
+TEST_F(GlRender, ReplacementShaderByTagDrawsFlatAndSkipsOtherTags) {
+    Camera* cam = MakeCamera({0, 0, -6}, {0, 0, 0});
+    MakeSun({30, 30, 0});
+    MakeBox({-1.5f, 0, 0}, {2, 2, 2}, MakeMaterial(Color(0.2f, 0.6f, 0.4f)));
+    auto glass = MakeMaterial(Color(1, 1, 1, 0.5f), "Unlit/Transparent");
+    MakeBox({1.5f, 0, 0}, {2, 2, 2}, glass);
+    Vector3 left = cam->WorldToScreenPoint({-1.5f, 0, -1}), right = cam->WorldToScreenPoint({1.5f, 0, -1});
+
+    Pixels normal = Frame();
+    EXPECT_FALSE(Near(normal.At(left), 51, 153, 102, 3)) << "lit, not flat: " << Show(normal.At(left));
+    EXPECT_FALSE(Near(normal.At(right), 0, 0, 0, 3));
+
+    cam->SetReplacementShader(Shader::Find("Unlit/Flat"), "RenderType");
+    Pixels flat = Frame();
+    EXPECT_TRUE(Near(flat.At(left), 51, 153, 102, 2)) << Show(flat.At(left));
+    EXPECT_TRUE(Near(flat.At(right), 0, 0, 0, 2)) << "transparent objects are not opaque: " << Show(flat.At(right));
+}
+
+TEST_F(GlRender, RenderScaleDrawsSmallerAndShowsTheFrameAtWindowSize) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeBox({0, 0, 0}, {2, 2, 2}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"));
+    auto* corner = Ui<Image>("Corner", {1, 1}, {-50, -50}, {100, 100});
+    corner->color = Color(0, 1, 0, 1);
+    // What the game's resolution setting asks: half the native size.
+    Screen::SetResolution(640, 360, true);
+    EXPECT_EQ(Screen::width(), 640);
+    EXPECT_EQ(Screen::height(), 360);
+    runtime->Frame(1.0 / 60.0); // canvases lay out for the new size
+    Pixels img = Frame();
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+    Vector3 c = cam->WorldToScreenPoint({0, 0, -1}) * 2.0f;
+    EXPECT_TRUE(Near(img.At(c), 255, 0, 0, 2)) << Show(img.At(c));
+    // The UI scaled with the screen: the corner image still sits in the window's corner.
+    EXPECT_TRUE(Near(img.At(1280 - 50, 720 - 50), 0, 255, 0, 2)) << Show(img.At(1280 - 50, 720 - 50));
+    window().SetRenderScale(1);
+}
