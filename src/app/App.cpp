@@ -11,6 +11,7 @@
 
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
+#include "app/RenderCommands.h"
 #include "app/PrefCommands.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
@@ -96,7 +99,30 @@ int Run(const Options& o) {
 
     // Input first in every frame; the UI takes its pointers from the touches (the mouse
     // counts as one touch).
-    runtime.AddSystem(std::make_unique<platform::InputSystem>());
+    auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>());
+
+    // The window, when there is one. Without a display the game says what to do instead
+    // of showing a black window.
+    std::unique_ptr<platform::Desktop> desktop;
+    if (!o.headless) {
+        platform::DesktopOptions d;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        // Scripts run as fast as the machine allows; play is paced.
+        if (!o.runFile.empty()) {
+            d.vsync = false;
+            d.frameCap = 0;
+        }
+        std::string error;
+        desktop = platform::Desktop::Open(d, error);
+        if (!desktop) {
+            std::fprintf(stderr, "longhaul: %s\n", error.c_str());
+            return 1;
+        }
+        runtime.AddSystem(desktop->CreateRenderer());
+        desktop->AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
+    }
     platform::EventSystem::pointerSource = [] {
         std::vector<platform::PointerSample> out;
         for (const platform::Touch& t : platform::Input::touches())
@@ -143,7 +169,14 @@ int Run(const Options& o) {
         }
 
         auto step = [&](int n, double dt) {
-            for (int i = 0; i < n && !runtime.quitRequested(); ++i) runtime.Frame(dt);
+            for (int i = 0; i < n && !runtime.quitRequested(); ++i) {
+                if (desktop && !desktop->PumpEvents()) {
+                    runtime.RequestQuit();
+                    break;
+                }
+                runtime.Frame(dt);
+                if (desktop) desktop->Present();
+            }
         };
 
         if (!o.runFile.empty()) {
@@ -151,6 +184,7 @@ int Run(const Options& o) {
             if (!o.scene.empty()) sm.LoadSceneImmediate(first);
             RegisterPrefCommands();
             RegisterInputCommands();
+            RegisterRenderCommands(desktop.get());
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
@@ -160,12 +194,18 @@ int Run(const Options& o) {
             long long frame = 0;
             const auto frameLength = std::chrono::microseconds(16667);
             while (!runtime.quitRequested() && !g_stop && (o.frames < 0 || frame < o.frames)) {
-                auto now = Clock::now();
-                double dt = o.frames >= 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
-                last = now;
-                runtime.Frame(dt);
+                if (desktop) {
+                    if (!desktop->PumpEvents()) break;
+                    runtime.Frame(o.frames >= 0 ? 1.0 / 60.0 : desktop->FrameSeconds());
+                    desktop->Present();
+                } else {
+                    auto now = Clock::now();
+                    double dt = o.frames >= 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+                    last = now;
+                    runtime.Frame(dt);
+                    if (o.frames < 0) std::this_thread::sleep_until(now + frameLength);
+                }
                 ++frame;
-                if (o.frames < 0) std::this_thread::sleep_until(now + frameLength);
             }
         }
         runtime.SendApplicationQuit();
