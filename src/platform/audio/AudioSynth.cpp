@@ -85,24 +85,44 @@ long long Whole(const Json& d, const char* key, long long def, long long lo, lon
 // loops without a seam.
 double Periodic(double f, double seconds) { return std::max(1.0, std::round(f * seconds)) / seconds; }
 
+// sin(h·θ) and cos(h·θ) for h = 1, 2, ... from sin θ and cos θ by the angle-sum rule:
+// a few multiplications a harmonic instead of a sine call each.
+template <typename Fn> void ForHarmonics(double s1, double c1, int count, Fn&& fn) {
+    double sn = s1, cn = c1;
+    for (int h = 1; h <= count; ++h) {
+        fn(h, sn, cn);
+        const double next = sn * c1 + cn * s1;
+        cn = cn * c1 - sn * s1;
+        sn = next;
+    }
+}
+
+// Harmonics below `limit` Hz for a fundamental of `f` (nothing may fold back from above
+// half the sample rate).
+int HarmonicsBelow(double f, double limit, int most) {
+    return f > 0 ? std::clamp(static_cast<int>(limit / f), 0, most) : 0;
+}
+
 // Harmonic hum with a fundamental that may change over time.
 struct Hum {
-    std::vector<double> amp, phase0;
+    std::vector<double> amp, cosPhase, sinPhase;
     Hum(int harmonics, double tilt, Noise& n) {
         for (int h = 1; h <= harmonics; ++h) {
+            double p = n.Range(0, kTwoPi);
             amp.push_back(1.0 / std::pow(h, tilt));
-            phase0.push_back(n.Range(0, kTwoPi));
+            cosPhase.push_back(std::cos(p));
+            sinPhase.push_back(std::sin(p));
         }
     }
-    // `phase` is the fundamental's phase in radians; harmonics above `limit` Hz (for a
-    // fundamental of `f`) are left out so nothing folds back from above half the rate.
+    // `phase` is the fundamental's phase in radians.
     float operator()(double phase, double f, double limit) const {
-        double s = 0;
-        for (size_t h = 0; h < amp.size(); ++h) {
-            if (f * static_cast<double>(h + 1) > limit) break;
-            s += amp[h] * std::sin(static_cast<double>(h + 1) * phase + phase0[h]);
-        }
-        return static_cast<float>(s);
+        double sum = 0;
+        ForHarmonics(std::sin(phase), std::cos(phase), HarmonicsBelow(f, limit, static_cast<int>(amp.size())),
+                     [&](int h, double sn, double cn) {
+                         const size_t k = static_cast<size_t>(h - 1);
+                         sum += amp[k] * (sn * cosPhase[k] + cn * sinPhase[k]);
+                     });
+        return static_cast<float>(sum);
     }
 };
 
@@ -173,9 +193,10 @@ std::vector<float> EngineStop(Synth& s, size_t n) {
 
 // A band-limited sawtooth by adding its harmonics.
 float Saw(double phase, double f, double limit) {
-    double s = 0;
-    for (int h = 1; f * h < limit && h < 40; ++h) s += std::sin(h * phase) / h;
-    return static_cast<float>(s);
+    double sum = 0;
+    ForHarmonics(std::sin(phase), std::cos(phase), HarmonicsBelow(f, limit, 40),
+                 [&](int h, double sn, double) { sum += sn / h; });
+    return static_cast<float>(sum);
 }
 
 std::vector<float> Horn(Synth& s, size_t n) {
@@ -368,18 +389,22 @@ std::vector<float> MenuTune(Synth& s, size_t n, size_t tail) {
     std::vector<float> out(n + tail, 0.0f);
     const int shift = static_cast<int>(s.noise.Next() % 4) * 8; // seeds start the tune on another bar
     auto pluck = [&](double start, double f, double decay, double amp, std::initializer_list<double> harmonics) {
-        size_t i0 = s.Samples(start);
-        size_t len = s.Samples(decay * 6);
+        const size_t i0 = s.Samples(start);
+        const size_t len = s.Samples(decay * 5);
+        // The note's oscillator turns by a fixed angle a sample; no sine calls.
+        const double dc = std::cos(kTwoPi * f / s.sr), ds = std::sin(kTwoPi * f / s.sr);
+        const double fall = std::exp(-1 / (decay * s.sr));
+        double c = 1, sn = 0, env = 1;
         for (size_t k = 0; k < len && i0 + k < out.size(); ++k) {
-            double t = s.T(k);
-            double env = std::min(1.0, t / 0.005) * std::exp(-t / decay);
             double x = 0;
-            int h = 1;
-            for (double a : harmonics) {
-                x += a * std::sin(kTwoPi * f * h * t);
-                ++h;
-            }
-            out[i0 + k] += static_cast<float>(amp * env * x);
+            auto a = harmonics.begin();
+            ForHarmonics(sn, c, static_cast<int>(harmonics.size()), [&](int, double hs, double) { x += *a++ * hs; });
+            const double attack = std::min(1.0, static_cast<double>(k) / (0.005 * s.sr));
+            out[i0 + k] += static_cast<float>(amp * attack * env * x);
+            const double nc = c * dc - sn * ds;
+            sn = sn * dc + c * ds;
+            c = nc;
+            env *= fall;
         }
     };
     for (int step = 0; step < 32; ++step) {
