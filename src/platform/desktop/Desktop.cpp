@@ -174,6 +174,14 @@ std::unique_ptr<Desktop> Desktop::Open(const DesktopOptions& options, std::strin
         return nullptr;
     }
     m.videoStarted = true;
+    // Without a display SDL falls back to drivers that draw nowhere. A window nobody can
+    // see is only right when it was asked for (tests, benchmarks, SDL_VIDEODRIVER).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !options.hidden && !(asked && driver == asked)) {
+        error = NoDisplayMessage("only the '" + driver + "' video driver started, which shows nothing");
+        return nullptr;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -346,6 +354,10 @@ int Desktop::renderWidth() const { return impl_->renderW; }
 int Desktop::renderHeight() const { return impl_->renderH; }
 bool Desktop::vsyncActive() const { return impl_->vsyncActive; }
 std::string Desktop::rendererName() const { return impl_->backend->Describe(); }
+std::string Desktop::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
 
 Vector2 Desktop::WindowToScreen(float x, float y) const {
     const Impl& m = *impl_;

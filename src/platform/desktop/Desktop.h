@@ -35,7 +35,8 @@ struct DesktopOptions {
     // The frame is rendered at the window size divided by this (1 = native).
     float renderScale = 1.0f;
     std::string title = "Longhaul";
-    // A window nobody sees (tests, benchmarks): drawing and screenshots work the same.
+    // A window nobody sees (tests, benchmarks): drawing and screenshots work the same,
+    // and SDL's off-screen driver is accepted where there is no display.
     bool hidden = false;
 };
 
@@ -84,6 +85,8 @@ public:
     // Whether vsync actually paces the frames (measured over the first frames).
     bool vsyncActive() const;
     std::string rendererName() const;
+    // SDL's video driver ("x11", "wayland", "offscreen"...).
+    std::string videoDriver() const;
 
 private:
     Desktop();

@@ -1,8 +1,11 @@
 // Render tests: small scenes drawn through a real (hidden) window with Mesa's software
 // renderer, checked by the colours of the pixels where each thing must appear.
 #include <filesystem>
+#include <fstream>
 
 #include "GlTestWindow.h"
+#include "app/PlayScript.h"
+#include "app/RenderCommands.h"
 #include "platform/render/Png.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -258,4 +261,27 @@ TEST_F(GlRender, RenderScaleDrawsSmallerAndShowsTheFrameAtWindowSize) {
     // The UI scaled with the screen: the corner image still sits in the window's corner.
     EXPECT_TRUE(Near(img.At(1280 - 50, 720 - 50), 0, 255, 0, 2)) << Show(img.At(1280 - 50, 720 - 50));
     window().SetRenderScale(1);
+}
+
+TEST_F(GlRender, ScreenshotCommandWritesTheFrameAsTheWindowShowsIt) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeBox({0, 0, 0}, {3, 3, 3}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"));
+    app::RegisterRenderCommands(&window());
+    auto dir = std::filesystem::path(testing::TempDir()) / "gl_shots";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir / "shot.png");
+    auto script = dir / "shot.play";
+    std::ofstream(script) << "frames 2\nscreenshot shot.png\n";
+    app::ScriptContext ctx{*runtime, [&](int n, double s) { runtime->Frames(n, s); }, false, {}, {}, {}};
+    EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 0) << ctx.error;
+    Pixels img;
+    std::string error;
+    ASSERT_TRUE(ReadPng((dir / "shot.png").string(), img.width, img.height, img.pixels, error)) << error;
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_TRUE(Near(img.At(640, 360), 255, 0, 0, 2)) << Show(img.At(640, 360));
+
+    std::ofstream(script) << "screenshot /nonexistent-folder/shot.png\n";
+    EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);
+    EXPECT_NE(ctx.error.find("cannot write '/nonexistent-folder/shot.png'"), std::string::npos) << ctx.error;
+    app::RegisterRenderCommands(nullptr); // the window goes with this suite
 }
