@@ -258,13 +258,21 @@ Quaternion Spline::GetWorldRotation(float t, const Vector3& worldUp) const {
 float Spline::NearestParameter(const Vector3& localPoint) const {
     EnsureBuilt();
     if (edges_.empty() || length_ <= 0) return 0;
+    // Chunks nearest first, so the search can stop at the first chunk whose bounding
+    // sphere is farther than the best edge found: a far piece of road costs a handful
+    // of chunk tests, not a walk along all of it.
+    order_.clear();
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        float toSphere = std::max(0.0f, Distance(localPoint, chunks_[i].center) - chunks_[i].radius);
+        order_.push_back({toSphere * toSphere, i});
+    }
+    std::sort(order_.begin(), order_.end());
     float best = std::numeric_limits<float>::infinity();
     double bestS = 0;
-    for (const Chunk& c : chunks_) {
-        // No edge of a chunk is nearer than its bounding sphere; equal is not better
-        // either, since the earlier point wins a tie.
-        float toSphere = Distance(localPoint, c.center) - c.radius;
-        if (toSphere > 0 && toSphere * toSphere >= best) continue;
+    for (const auto& [bound, index] : order_) {
+        // Equal is still worth a look: of two equally near points the earlier one wins.
+        if (bound > best) break;
+        const Chunk& c = chunks_[index];
         for (size_t e = c.first; e < c.last; ++e) {
             const Vector3& a = vertices_[e];
             Vector3 ab = vertices_[e + 1] - a;
@@ -272,9 +280,10 @@ float Spline::NearestParameter(const Vector3& localPoint) const {
             float proj = len2 > 0 ? Clamp01(glm::dot(localPoint - a, ab) / len2) : 0.0f;
             Vector3 q = a + ab * proj;
             float d2 = SqrMagnitude(localPoint - q);
-            if (d2 < best) {
+            double along = edges_[e].s0 + static_cast<double>(proj) * edges_[e].length;
+            if (d2 < best || (d2 == best && along < bestS)) {
                 best = d2;
-                bestS = edges_[e].s0 + static_cast<double>(proj) * edges_[e].length;
+                bestS = along;
             }
         }
     }

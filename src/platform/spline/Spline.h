@@ -20,6 +20,7 @@
 //                 {"name": "2", "position": [40, 0, 260]}]}
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/content/Fields.h"
@@ -119,6 +120,7 @@ private:
     mutable std::vector<Vector3> vertices_;
     mutable std::vector<Edge> edges_;
     mutable std::vector<Chunk> chunks_;
+    mutable std::vector<std::pair<float, size_t>> order_; // scratch of the nearest-point search
     mutable std::vector<float> pointDistance_; // distance along the curve of each control point
     mutable double length_ = 0;
     mutable Matrix4 worldLengthMatrix_{0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -112,10 +113,20 @@ TEST_F(SplineFixture, ReversedPointsGiveTheMirroredParameter) {
                       Vector3(199, 0, 125)}) {
         float t = fwd->NearestParameter(p);
         EXPECT_NEAR(back->NearestParameter(p), 1 - t, 1e-3f) << p.x << " " << p.z;
-        // And the nearest point is nearer than any sampled one.
-        Vector3 q = fwd->GetLocalPoint(t);
-        for (float u = 0; u <= 1; u += 0.01f) EXPECT_LE(Distance(p, q), Distance(p, fwd->GetLocalPoint(u)) + 1e-2f);
     }
+    // Over a grid round the bend, the point found is as near as the nearest of a dense
+    // sampling of the curve (the search skips far parts of the curve; it must not skip
+    // the right one).
+    std::vector<Vector3> dense;
+    for (int i = 0; i <= 2000; ++i) dense.push_back(fwd->GetLocalPoint(i / 2000.0f));
+    for (float x = -40; x <= 240; x += 28)
+        for (float z = -20; z <= 160; z += 18) {
+            Vector3 p{x, (x - z) * 0.05f, z};
+            float found = Distance(p, fwd->GetLocalPoint(fwd->NearestParameter(p)));
+            float sampled = std::numeric_limits<float>::infinity();
+            for (const Vector3& q : dense) sampled = std::min(sampled, Distance(p, q));
+            EXPECT_LE(found, sampled + 0.01f) << x << " " << z;
+        }
 }
 
 TEST_F(SplineFixture, WorldSpaceFollowsTheSplinesTransform) {
