@@ -16,8 +16,10 @@ float WrapHour(float h) {
 SkyGradient::SkyGradient(std::initializer_list<SkyGradientKey> keys) { SetKeys(std::vector<SkyGradientKey>(keys)); }
 
 void SkyGradient::SetKeys(std::vector<SkyGradientKey> keys) {
-    // 24 is a valid way to write midnight at the end of the day; it is the same hour as 0.
-    for (auto& k : keys) k.time = WrapHour(k.time);
+    // A key at 24 stays there: it is midnight as the day ends, which may differ from a
+    // key at 0 (midnight as the day begins). Only hours outside 0..24 are wrapped.
+    for (auto& k : keys)
+        if (!(k.time >= 0 && k.time <= 24)) k.time = WrapHour(k.time);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const SkyGradientKey& a, const SkyGradientKey& b) { return a.time < b.time; });
     keys_ = std::move(keys);

@@ -24,7 +24,7 @@ public:
     SkyGradient() = default;
     SkyGradient(std::initializer_list<SkyGradientKey> keys);
 
-    // Keys are kept sorted by time, times wrapped into 0..24.
+    // Keys are kept sorted by time; times outside 0..24 are wrapped into it.
     void SetKeys(std::vector<SkyGradientKey> keys);
     const std::vector<SkyGradientKey>& keys() const { return keys_; }
 

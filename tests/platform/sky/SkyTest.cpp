@@ -250,3 +250,17 @@ TEST(SkyContent, FieldsFromContentAndBadValues) {
     EXPECT_NE(error(R"("fogColors": [])").find("at least one key"), std::string::npos);
     EXPECT_NE(error(R"("colorRange": "Bright")").find("Auto, HDR, LDR"), std::string::npos);
 }
+
+TEST(SkyGradient, BlendsBetweenKeysAndRoundMidnight) {
+    SkyGradient g{{12, Color::White()}, {0, Color::Black()}, {24, Color::Red()}};
+    EXPECT_EQ(g.Evaluate(0), Color::Black()) << "midnight as the day begins";
+    EXPECT_EQ(g.Evaluate(6), Color(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(g.Evaluate(18), Color(1, 0.5f, 0.5f));
+    EXPECT_NEAR(g.Evaluate(23.999f).g, 0.0f, 1e-3f) << "and as it ends";
+    EXPECT_EQ(g.Evaluate(-6), g.Evaluate(18));
+    EXPECT_EQ(g.Evaluate(30), g.Evaluate(6));
+
+    SkyGradient one{{9, Color::Blue()}};
+    EXPECT_EQ(one.Evaluate(21), Color::Blue());
+    EXPECT_EQ(SkyGradient{}.Evaluate(3), Color::White());
+}
