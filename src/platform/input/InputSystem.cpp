@@ -146,7 +146,11 @@ void InputSystem::CloseDevices() {
         if (e.kind == Kind::PadAdded && e.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
     for (void* s : sensors_) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
     sensors_.clear();
-    if (openDevices_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    if (openDevices_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        // The window may have gone first and left SDL running for us.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     openDevices_ = false;
 }
 
@@ -155,7 +159,9 @@ void InputSystem::CloseDevices() {
 Vector2 InputSystem::WindowToScreen(uint32_t windowId, float x, float y) const {
     Vector2 screen = Canvas::ScreenSize();
     int ww = 0, wh = 0;
-    if (openDevices_ && windowId)
+    // Events name their window; synthetic ones (tests) name none and are taken to be in
+    // screen pixels already.
+    if (windowId)
         if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
     if (ww <= 0 || wh <= 0) {
         ww = static_cast<int>(screen.x);

@@ -13,7 +13,7 @@
 //   auto* input = rt.AddSystem(std::make_unique<InputSystem>(/*openDevices=*/true));
 //   desktop.AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
 //
-// Without openDevices (tests, --headless) it never calls SDL; only injected input and
+// Without openDevices (tests, --headless) it opens no devices; only injected input and
 // events handed to HandleEvent reach the game.
 #include <cstdint>
 #include <deque>
