@@ -190,7 +190,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         Event ev;
         ev.kind = Kind::MouseMove;
         ev.position = WindowToScreen(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        ev.value = e.motion.which == SDL_TOUCH_MOUSEID ? 1.0f : 0.0f;
+        ev.fromTouchScreen = e.motion.which == SDL_TOUCH_MOUSEID;
         Enqueue(std::move(ev));
         return;
     }
@@ -203,10 +203,10 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         ev.code = b;
         ev.down = e.type == SDL_MOUSEBUTTONDOWN;
         ev.position = WindowToScreen(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        ev.id = 1; // carries a position
+        ev.hasPosition = true;
         // SDL also reports a touch screen's fingers as a mouse; the fingers already are
         // touches, so such a "mouse" moves the mouse but makes no touch of its own.
-        ev.value = e.button.which == SDL_TOUCH_MOUSEID ? 1.0f : 0.0f;
+        ev.fromTouchScreen = e.button.which == SDL_TOUCH_MOUSEID;
         Enqueue(std::move(ev));
         return;
     }
@@ -332,7 +332,7 @@ void InputSystem::InjectMouseMove(Vector2 screen, bool warp) {
     Event ev;
     ev.kind = Kind::MouseMove;
     ev.position = screen;
-    ev.down = warp;
+    ev.warp = warp;
     Enqueue(std::move(ev));
 }
 
@@ -481,9 +481,9 @@ bool InputSystem::Apply(const Event& e) {
     switch (e.kind) {
     case Kind::Key: return ApplyKey(e.code, e.down);
     case Kind::MouseMove:
-        if (e.value == 0) {
+        if (!e.fromTouchScreen) {
             if (!ApplyMouseMove(e.position)) return false;
-            if (e.down) lastMouse_ = e.position; // a warp
+            if (e.warp) lastMouse_ = e.position;
             return true;
         }
         s.mousePosition = e.position; // a finger's stand-in: no touch of its own
@@ -494,13 +494,13 @@ bool InputSystem::Apply(const Event& e) {
         const int b = e.code;
         if (e.down ? s.mouseUp[b] : s.mouseDown[b]) return false;
         if (e.down == s.mouseHeld[b]) return true;
-        const bool makesTouch = b == 0 && e.value == 0;
+        const bool makesTouch = b == 0 && !e.fromTouchScreen;
         if (makesTouch && !e.down) {
             int m = TouchIndex(kMouseTouch), p = TouchIndex(kPinchTouch);
             if ((m >= 0 && s.touches[m].phase == TouchPhase::Began) || (p >= 0 && s.touches[p].phase == TouchPhase::Began))
                 return false;
         }
-        if (e.id != 0) {
+        if (e.hasPosition) {
             // The button lands where SDL says it was pressed, which a motion event may
             // not have reported yet.
             if (!s.mouseSeen) lastMouse_ = e.position;

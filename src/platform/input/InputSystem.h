@@ -85,6 +85,9 @@ private:
         Vector3 vector{0};
         std::string name;
         void* handle = nullptr;
+        bool hasPosition = false; // a mouse button that says where it was pressed
+        bool warp = false;        // a mouse move that is a jump, not a movement
+        bool fromTouchScreen = false; // a "mouse" SDL makes from a finger
     };
     struct TouchRecord {
         int64_t key = 0;        // who the finger is to the event source
@@ -95,7 +98,6 @@ private:
 
     bool Apply(const Event& e);
     bool ApplyKey(int key, bool down);
-    bool ApplyMouseButton(int button, bool down);
     bool ApplyMouseMove(Vector2 p);
     bool ApplyTouch(int64_t key, TouchPhase phase, Vector2 p, bool fromMouse);
     bool ApplyPadButton(int64_t instance, int button, bool down);
