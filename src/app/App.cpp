@@ -13,6 +13,7 @@
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "app/PrefCommands.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberConventions.h"
@@ -123,6 +124,8 @@ int Run(const Options& o) {
         runtime.AddSystem(desktop->CreateRenderer());
         desktop->AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
     }
+    // Sound: without a device (or headless) sources still keep their state and time.
+    runtime.AddSystem(platform::AudioSystem::Create(o.headless));
     platform::EventSystem::pointerSource = [] {
         std::vector<platform::PointerSample> out;
         for (const platform::Touch& t : platform::Input::touches())
