@@ -15,6 +15,7 @@
 #include "app/PrefCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberConventions.h"
 #include "platform/core/Random.h"
@@ -86,6 +87,8 @@ int Run(const Options& o) {
     std::signal(SIGTERM, OnSignal);
 
     platform::Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    platform::Application::SetEditorInput(o.editorInput);
+    platform::Application::SetPlatformName(o.headless ? "Headless" : "Desktop");
     // Money and distances are written the way the player's system writes numbers.
     platform::NumberConventions::SetCurrent(platform::NumberConventions::FromSystem());
 
@@ -99,8 +102,9 @@ int Run(const Options& o) {
     game::RegisterGameComponents();
 
     // Input first in every frame; the UI takes its pointers from the touches (the mouse
-    // counts as one touch).
-    auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>());
+    // counts as one touch; the input system hands them to the UI).
+    // With a window, controllers and the tilt sensor are opened too.
+    auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>(!o.headless));
 
     // The window, when there is one. Without a display the game says what to do instead
     // of showing a black window.
@@ -126,13 +130,6 @@ int Run(const Options& o) {
     }
     // Sound: without a device (or headless) sources still keep their state and time.
     runtime.AddSystem(platform::AudioSystem::Create(o.headless));
-    platform::EventSystem::pointerSource = [] {
-        std::vector<platform::PointerSample> out;
-        for (const platform::Touch& t : platform::Input::touches())
-            out.push_back({t.fingerId, t.position,
-                           t.phase != platform::TouchPhase::Ended && t.phase != platform::TouchPhase::Canceled});
-        return out;
-    };
 
     // Saved games.
     std::filesystem::path dataDir = o.dataDir.empty() ? platform::Store::DefaultDirectory() : std::filesystem::path(o.dataDir);

@@ -477,9 +477,8 @@ std::vector<std::string> Resources::List(const std::string& folder) {
     return out;
 }
 
-std::shared_ptr<void> Resources::LoadTyped(const std::string& path) {
+std::shared_ptr<void> Resources::LoadTyped(const std::string& path, std::type_index wanted) {
     auto& cache = Cache();
-    if (auto it = cache.typed.find(path); it != cache.typed.end()) return it->second;
     const Json* doc = LoadResourceJson(path);
     if (!doc) return nullptr;
     if (!doc->is_object() || !doc->contains("asset") || !(*doc)["asset"].is_string()) {
@@ -491,7 +490,12 @@ std::shared_ptr<void> Resources::LoadTyped(const std::string& path) {
     if (lit == Loaders().end()) {
         throw ContentError(ResourceFile(path).string() + ": unknown asset kind '" + kind + "'");
     }
-    auto obj = lit->second(*doc, path);
+    if (lit->second.type != wanted) {
+        Log::Warning("resource '", path, "' is a ", kind, ", not the kind of asset asked for");
+        return nullptr;
+    }
+    if (auto it = cache.typed.find(path); it != cache.typed.end()) return it->second;
+    auto obj = lit->second.load(*doc, path);
     cache.typed[path] = obj;
     return obj;
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/content/Fields.h"
@@ -71,17 +72,23 @@ public:
     // Typed assets: a loader turns an asset description into a shared object, cached.
     template <typename T> using Loader = std::function<std::shared_ptr<T>(const Json& asset, const std::string& path)>;
     template <typename T> static void RegisterLoader(const std::string& kind, Loader<T> loader) {
-        Loaders()[kind] = [loader](const Json& j, const std::string& p) -> std::shared_ptr<void> { return loader(j, p); };
+        Loaders()[kind] = {typeid(T), [loader](const Json& j, const std::string& p) -> std::shared_ptr<void> {
+                               return loader(j, p);
+                           }};
     }
+    // Null (with a warning) when the resource is missing or is an asset of another type.
     template <typename T> static std::shared_ptr<T> LoadAs(const std::string& path) {
-        return std::static_pointer_cast<T>(LoadTyped(path));
+        return std::static_pointer_cast<T>(LoadTyped(path, typeid(T)));
     }
     static void Clear();
 
 private:
-    using AnyLoader = std::function<std::shared_ptr<void>(const Json&, const std::string&)>;
+    struct AnyLoader {
+        std::type_index type = typeid(void);
+        std::function<std::shared_ptr<void>(const Json&, const std::string&)> load;
+    };
     static std::map<std::string, AnyLoader>& Loaders();
-    static std::shared_ptr<void> LoadTyped(const std::string& path);
+    static std::shared_ptr<void> LoadTyped(const std::string& path, std::type_index wanted);
 };
 
 } // namespace platform

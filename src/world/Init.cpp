@@ -1,0 +1,354 @@
+#include "world/Init.h"
+
+#include <cmath>
+
+#include "frontend/SettingMenuButtons.h"
+#include "garage/Custom.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/Content.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/Screen.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+#include "platform/sky/DateTime.h"
+#include "platform/sky/Sky.h"
+#include "platform/store/PlainStore.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "state/Prefs.h"
+#include "state/TsTools.h"
+
+namespace game {
+
+using namespace platform;
+
+void Init::NavPercentage::Fields(FieldSet<NavPercentage>& f) {
+    f("Name", &NavPercentage::Name)("Completed", &NavPercentage::Completed)("Lenght", &NavPercentage::Lenght);
+}
+
+void Init::Fields(FieldSet<Init>& f) {
+    f("setMobileButtons", &Init::setMobileButtons)("startAnimate", &Init::startAnimate);
+    f("RememberPosition", &Init::RememberPosition)("isInside", &Init::isInside)("isInterior", &Init::isInterior);
+    f("truck", &Init::truck)("t", &Init::t)("shortWait", &Init::shortWait);
+    f("isLoaded", &Init::isLoaded)("isMapSet", &Init::isMapSet)("clor", &Init::clor);
+    f("isEngineStarted", &Init::isEngineStarted)("isCamActivated", &Init::isCamActivated)("isTrailer", &Init::isTrailer);
+    f("savedPercentage", &Init::savedPercentage)("navperc", &Init::navperc)("_navYuzde", &Init::_navYuzde);
+    f.Method("SaveGame", &Init::SaveGame);
+    f.Method("SetResolution", &Init::SetResolution);
+    f.Method("SetUpgrade", &Init::SetUpgrade);
+}
+
+bool Init::InWorldScene() { return SceneManager::ActiveSceneIndex() == kWorldSceneIndex; }
+
+Init* Init::Find() {
+    SceneObject* cam = SceneObject::FindWithTag("MainCamera");
+    return cam ? cam->GetComponent<Init>() : nullptr;
+}
+
+namespace {
+SceneObject* Child(SceneObject* root, const std::string& path) {
+    if (!root) return nullptr;
+    Transform* t = root->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+Image* ImageAt(const char* path) {
+    SceneObject* o = SceneObject::Find(path);
+    return o ? o->GetComponent<Image>() : nullptr;
+}
+
+Material* FirstSharedMaterial(SceneObject* root, const char* path) {
+    SceneObject* o = Child(root, path);
+    Renderer* r = o ? o->GetComponent<Renderer>() : nullptr;
+    return r ? r->sharedMaterial() : nullptr;
+}
+} // namespace
+
+void Init::ActivateAllSections() {
+    SceneObject* map = SceneObject::Find("Map");
+    if (!map) return;
+    Transform& m = map->transform();
+    for (size_t i = 0; i < m.childCount(); ++i) {
+        SceneObject& c = m.GetChild(i)->gameObject();
+        if (c.name() != "Cities" && c.name() != "LoadMap") c.SetActive(true);
+    }
+    if (Transform* cities = m.Find("Cities"))
+        for (size_t i = 0; i < cities->childCount(); ++i) cities->GetChild(i)->gameObject().SetActive(true);
+}
+
+void Init::DeactivateSections() {
+    SceneObject* map = SceneObject::Find("Map");
+    if (!map) throw std::runtime_error("no Map");
+    Transform& m = map->transform();
+    const bool grassOff = Prefs::Grass() == "Off";
+    for (size_t i = 0; i < m.childCount(); ++i) {
+        SceneObject& c = m.GetChild(i)->gameObject();
+        if (c.name() == "Cities" || c.name() == "LoadMap") continue;
+        c.SetActive(false);
+        if (grassOff)
+            if (Transform* g = c.transform().Find("Grass")) g->gameObject().SetActive(false);
+    }
+    if (Transform* cities = m.Find("Cities"))
+        for (size_t i = 0; i < cities->childCount(); ++i) cities->GetChild(i)->gameObject().SetActive(false);
+}
+
+void Init::Awake() {
+    Time::SetTargetFrameRate(60);
+    const bool world = InWorldScene();
+
+    if (world && Prefs::FirstRun()) {
+        Prefs::SetTruckBought("Renault");
+        Prefs::SetTruckBought("CurtainSide");
+        SceneObject* ui = SceneObject::Find("UI");
+        const SceneObject* tutorial = Resources::Load("Tutorial");
+        if (ui && tutorial) {
+            SceneObject* copy = Instantiate(*tutorial, &ui->transform());
+            if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
+                if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
+        } else {
+            Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
+        }
+        Prefs::SetFirstRun(false);
+    }
+
+    if (world) {
+        if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) fuel->fillAmount = Prefs::Fuel();
+        if (SceneObject* ui = SceneObject::Find("UI"))
+            if (Transform* tr = ui->transform().Find("Transition")) {
+                Transition = &tr->gameObject();
+                Transition->SetActive(true);
+            }
+        ActivateAllSections();
+        sky = Runtime::Current().activeScene().FindObjectOfType<Sky>();
+        if (sky) {
+            if (Prefs::Time() == 0) Prefs::SetTime(DateTime::TodayAtNoon());
+            sky->SetTicks(Prefs::Time());
+        }
+        savedPercentage = Prefs::NavPercentage();
+    }
+
+    // Which input drives the truck: a development run without touch uses the keyboard;
+    // otherwise the game runs as on a device, with touch controls and the intro.
+    if (!setMobileButtons && !Application::editorInput()) startAnimate = true;
+
+    if (world) {
+        SceneObject* parent = SceneObject::Find("Truck");
+        std::string name = Prefs::CurrentTruck();
+        const SceneObject* templ = Resources::Load("Truck/" + name);
+        if (!templ) {
+            // A saved truck without a model: drive the default one; the saved name stays.
+            Log::Warning("world start: no truck template \"Truck/", name, "\"; driving the \"Renault\" instead");
+            templ = Resources::Load("Truck/Renault");
+        }
+        if (!templ) {
+            Log::Error("world start: no truck template at all; the world opens without a truck");
+            return;
+        }
+        truck = Instantiate(*templ, parent ? &parent->transform() : nullptr);
+        truck->SetName(name);
+    } else {
+        if (truck) {
+            truck->SetActive(true);
+            truck->SetName(Prefs::CurrentTruck());
+        }
+        return;
+    }
+
+    SetUpgrade();
+    PlaceTruck();
+
+    // The traffic generator follows the player's truck.
+    if (SceneObject* spawner = SceneObject::Find("Truck/Camera/TrafficSpawner")) {
+        spawner->transform().SetParent(&truck->transform());
+        spawner->transform().SetLocalPosition(Vector3(0));
+    }
+
+    if (Prefs::Job::JobID() != 0) {
+        try {
+            SpawnTrailer();
+        } catch (const std::exception& e) {
+            Log::Warning("world start: the job's trailer cannot be restored (", e.what(), "); the job is dropped");
+            Prefs::Job::SetJobID(0);
+        }
+    }
+
+    if (SceneObject* o = SceneObject::Find("UI/DashBoard/Nav/Text/KmLeft")) KMLeft = o->GetComponent<Text>();
+    if (SceneObject* o = SceneObject::Find("UI/DashBoard/InCam/KmLeft")) KMLeftInside = o->GetComponent<Text>();
+    if (SceneObject* dash = SceneObject::Find("UI/DashBoard"))
+        if (Transform* n = dash->transform().Find("NavPercentage")) NavPercImage = n->gameObject().GetComponent<Image>();
+    BindTruckMaterials();
+    if (sky) sky->UpdateSunAndMoon();
+}
+
+void Init::PlaceTruck() {
+    Transform& tt = truck->transform();
+    Vector3 saved = Prefs::LastPosition();
+    Quaternion savedRot = Prefs::LastRotation();
+    const bool finite = IsFinite(saved) && IsFinite(savedRot) && glm::length(savedRot) > 0.5f;
+    if (!finite) Log::Warning("world start: the saved truck pose is not a number; the truck starts at the spawn point");
+    if (finite && saved != Vector3(0) && RememberPosition) {
+        tt.SetPositionAndRotation(saved, glm::normalize(savedRot));
+    } else if (SceneObject* spawn = SceneObject::FindWithTag("SpawnPoint")) {
+        tt.SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+    }
+}
+
+void Init::BindTruckMaterials() {
+    interior = FirstSharedMaterial(truck.get(), "Chassis/Head/Interior/Interior");
+    wheel = FirstSharedMaterial(truck.get(), "Chassis/Head/Interior/Wheel");
+}
+
+void Init::Start() {
+    PlainStore& plain = Stores::Plain();
+    if (plain.GetFloat("steerx") == 0)
+        if (SceneObject* w = SceneObject::Find("UI/Controls/SteeeringWheel/Steering Wheel")) {
+            Vector3 p = w->transform().position();
+            plain.SetFloat("steerx", p.x);
+            plain.SetFloat("steery", p.y);
+        }
+    if (plain.GetInt("width") == 0) {
+        plain.SetInt("width", Screen::nativeWidth());
+        plain.SetInt("height", Screen::nativeHeight());
+    }
+    if (Prefs::Resolution() != 1) SetResolution(Prefs::Resolution());
+    LoadSettings();
+    const bool world = InWorldScene();
+    if (world && SceneObject::Find("UI"))
+        if (Image* dmg = ImageAt("UI/DashBoard/TruckDamage/Radial")) dmg->fillAmount = Prefs::TruckDamage();
+
+    // The rest runs as one guarded block: a failure ends it quietly and the world goes on
+    // with what was done.
+    try {
+        if (world) DeactivateSections();
+        isMapSet = true;
+        Screen::SetSleepTimeout(Screen::kNeverSleep);
+    } catch (const std::exception& e) {
+        Log::Warning("world start stopped early: ", e.what());
+    }
+}
+
+void Init::Update() {
+    if (!isLoaded && isMapSet) {
+        clor = Lerp(clor, 0.0f, Time::deltaTime());
+        const bool world = InWorldScene();
+        if (world && Transition)
+            if (auto* img = Transition->GetComponent<Image>()) img->color = Color(0, 0, 0, clor);
+        if (clor < 0.05f) {
+            if (world && Transition) Destroy(Transition.get());
+            isLoaded = true;
+        }
+        if (clor > 0.7f) return;
+    }
+}
+
+void Init::SaveGame() {
+    if (!InWorldScene() || !truck) return;
+    if (sky) Prefs::SetTime(sky->Ticks());
+    Prefs::SetLastPosition(truck->transform().position());
+    Prefs::SetLastRotation(truck->transform().rotation());
+    if (Prefs::IsTrailerContacted() && trailerTransform) Prefs::SetLastTrailerRotation(trailerTransform->rotation());
+    std::string nav;
+    for (const auto& p : navperc) {
+        // Serialised as the route guidance reads it back.
+        nav += p.Name + ":" + (p.Completed ? "1" : "0") + ":" + std::to_string(p.Lenght) + ";";
+    }
+    Prefs::SetNavPercentage(nav);
+    if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) Prefs::SetFuel(fuel->fillAmount);
+}
+
+void Init::OnApplicationPause(bool) {
+    if (InWorldScene()) SaveGame();
+}
+
+void Init::OnApplicationQuit() {
+    if (InWorldScene()) SaveGame();
+}
+
+void Init::SetResolution(float res) {
+    if (!(res > 0) || !std::isfinite(res)) {
+        Log::Warning("resolution divisor ", res, " ignored");
+        return;
+    }
+    PlainStore& plain = Stores::Plain();
+    int width = static_cast<int>(static_cast<float>(plain.GetInt("width")) / res);
+    int height = static_cast<int>(static_cast<float>(plain.GetInt("height")) / res);
+    if (width < height) std::swap(width, height); // the game always renders landscape
+    Prefs::SetResolution(res);
+    Screen::SetResolution(width, height, true);
+}
+
+void Init::LoadSettings() {
+    if (!InWorldScene()) return;
+    const std::string q = Prefs::Quality();
+    if (q == "High") SettingMenuButtons::SetQuality("QualityHigh");
+    else if (q == "Medium") SettingMenuButtons::SetQuality("QualityMedium");
+    else if (q == "Low") SettingMenuButtons::SetQuality("QualityLow");
+    try {
+        if (sky)
+            if (Light* l = sky->DirectionalLight()) {
+                if (Prefs::Shadows() == "On") l->shadows = LightShadows::Hard;
+                else if (Prefs::Shadows() == "Off") l->shadows = LightShadows::None;
+            }
+    } catch (...) {
+    }
+    _setPostEffects();
+    if (Prefs::Gear() != "Auto") {
+        if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
+            if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(false);
+            if (Transform* mg = controls->transform().Find("ManualGear")) {
+                mg->gameObject().SetActive(true);
+                if (Transform* down = mg->Find("Down"))
+                    if (auto* rt = down->gameObject().GetComponent<RectTransform>()) {
+                        if (Prefs::Controller() == 1) {
+                            rt->sizeDelta = {148, 85};
+                            rt->SetAnchoredPosition({-119.1f, 121.2f});
+                        } else {
+                            rt->sizeDelta = {160, 85};
+                            rt->SetAnchoredPosition({-294.7f, 42.3f});
+                        }
+                    }
+            }
+        }
+    }
+    AudioListener::SetVolume(Prefs::Audio());
+}
+
+void Init::SetTruck() {
+    BindTruckMaterials();
+    SetUpgrade();
+}
+
+void Init::SetUpgrade() {
+    if (truck) Custom::ApplyUpgrade(*truck);
+}
+
+void Init::SpawnTrailer() {
+    const std::string name = Prefs::Job::Name();
+    const SceneObject* templ = Resources::Load("Trailer/" + name);
+    if (!templ) throw std::runtime_error("no trailer template \"Trailer/" + name + "\"");
+    SceneObject* parent = SceneObject::Find("Truck");
+    SceneObject* trailer = Instantiate(*templ, parent ? &parent->transform() : nullptr);
+    trailer->SetName(name);
+    trailerTransform = &trailer->transform();
+    if (SceneObject* label = SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob"))
+        if (auto* text = label->GetComponent<Text>())
+            text->text = "To: " + Prefs::Job::To() + ", " + TsTools::MoneyStr(Prefs::Job::Reward());
+    SceneObject* spawn = SceneObject::Find("Areas/SpawnPoints/" + Prefs::Job::From() + "/TrailerSpawn");
+    if (!Prefs::IsTrailerContacted()) {
+        if (!spawn) throw std::runtime_error("no trailer spawn point in \"" + Prefs::Job::From() + "\"");
+        trailer->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+    }
+}
+
+void Init::_setPostEffects() {
+    isColorGradingOn = Prefs::ColorGrading();
+    isBloomOn = Prefs::Bloom();
+    if (sky && (isColorGradingOn || isBloomOn)) sky->colorRange = isColorGradingOn ? SkyColorRange::HDR : SkyColorRange::LDR;
+}
+
+} // namespace game
