@@ -10,6 +10,11 @@ ComponentRegistry& ComponentRegistry::Get() {
 }
 
 const ComponentType& ComponentRegistry::Add(ComponentType ct) {
+    // "type", "enabled" and "comment" are the loader's own keys in a component's JSON.
+    for (const auto& f : ct.info.fields)
+        if (f.name == "type" || f.name == "enabled" || f.name == "comment")
+            Log::Error("component ", ct.info.name, " declares a field named '", f.name,
+                       "', which content cannot set (the key is the loader's)");
     auto it = byName_.find(ct.info.name);
     if (it != byName_.end()) {
         // Registering again (a second start-up in tests) keeps the first entry.

@@ -392,6 +392,8 @@ void Content::BuildScene(Scene& scene, const Json& doc, const std::string& file)
     ctx.ResolveAll([&](const std::string& p) { return ResolveIn(roots, p); });
     if (!ctx.ok()) Fail(ctx); // nothing was added to the scene yet
     for (auto& b : built) scene.AddRoot(std::move(b), false);
+    // Everything is in the scene (and findable, by path or by type) before the first Awake.
+    for (SceneObject* r : roots) r->SetSuspended(false);
     for (SceneObject* r : roots) r->Awaken();
 }
 

@@ -565,7 +565,10 @@ SceneObject* InstantiateImpl(const SceneObject& original, Transform* parent, con
     if (parent) parent->AdoptChild(std::move(root));
     else scene->AddRoot(std::move(root), false);
     if (pos && rot) raw->transform().SetPositionAndRotation(*pos, *rot);
-    if (scene) raw->AwakenTree();
+    if (scene) {
+        raw->SetSuspended(false);
+        raw->AwakenTree();
+    }
     else raw->SetSuspended(false);
     return raw;
 }

@@ -22,7 +22,7 @@ Color Graphic::DrawColor() const {
 
 void Image::Fields(FieldSet<Image>& f) {
     f.Inherit<Graphic>();
-    f("sprite", &Image::sprite)("type", &Image::type)("fillMethod", &Image::fillMethod);
+    f("sprite", &Image::sprite)("imageType", &Image::type)("fillMethod", &Image::fillMethod);
     f("fillOrigin", &Image::fillOrigin)("fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise);
     f("preserveAspect", &Image::preserveAspect);
 }
