@@ -1,0 +1,148 @@
+"""Materials, textures and paint, written as resources.
+
+Everything the world and the vehicles are drawn with is named here once; objects refer
+to a material by its resource path, so equal objects share it and batch.
+"""
+
+PAINT = {
+    # The game's own colour names first, then the customisation editor's extras.
+    "Red": "#C8221E", "Yellow": "#F2C318", "Orange": "#EE7A14", "Green": "#2E8B3A",
+    "Grey": "#8C9096", "Blue": "#1F4FB4", "White": "#F2F2F0", "Black": "#1B1C1F",
+    "Purple": "#6A2C91", "Silver": "#C4C8CE",
+}
+
+# Materials used across the world and the vehicles: path -> description.
+MATERIALS = {}
+TEXTURES = {}
+
+
+def mat(path, color, shader="Standard", gloss=None, metal=None, texture=None, tiling=None, emission=None,
+        queue=None, keywords=None):
+    d = {"asset": "Material", "shader": shader, "color": color}
+    if texture:
+        d["texture"] = texture
+    if tiling:
+        d["tiling"] = tiling
+    if emission:
+        d["emission"] = emission
+    floats = {}
+    if gloss is not None:
+        floats["_Glossiness"] = gloss
+    if metal is not None:
+        floats["_Metallic"] = metal
+    if floats:
+        d["floats"] = floats
+    if queue is not None:
+        d["renderQueue"] = queue
+    if keywords:
+        d["keywords"] = keywords
+    MATERIALS[path] = d
+    return path
+
+
+def tex(path, **kw):
+    d = {"asset": "Texture"}
+    d.update(kw)
+    TEXTURES[path] = d
+    return path
+
+
+# ---- textures
+tex("Textures/Asphalt", kind="noise", width=128, height=128, color="#3A3C3F", color2="#4A4C50", scale=16, seed=3)
+tex("Textures/Dash", kind="stripes", width=4, height=32, color="#EDEDE6", color2="#43464A", count=1)
+tex("Textures/Grass", kind="noise", width=128, height=128, color="#4E7A34", color2="#6C9446", scale=8, seed=7)
+tex("Textures/Meadow", kind="noise", width=64, height=64, color="#5F8F3C", color2="#7FA552", scale=6, seed=11)
+tex("Textures/Rock", kind="noise", width=128, height=128, color="#6D6A66", color2="#9A968F", scale=12, seed=5)
+tex("Textures/Snow", kind="noise", width=64, height=64, color="#DCE3EA", color2="#FFFFFF", scale=8, seed=9)
+tex("Textures/Windows", kind="checker", width=64, height=64, color="#D8D4CC", color2="#2E3846", cells=2)
+tex("Textures/Curtain", kind="stripes", width=64, height=8, color="#1E4C9A", color2="#1A4389", count=24,
+    vertical=True)
+tex("Textures/Corrugated", kind="stripes", width=64, height=4, color="#FFFFFF", color2="#C8C8C8", count=20,
+    vertical=True)
+tex("Textures/Hazard", kind="stripes", width=4, height=16, color="#F2C318", color2="#1B1C1F", count=4)
+tex("Textures/Water", kind="noise", width=64, height=64, color="#2D5E7A", color2="#3F7C98", scale=6, seed=13)
+tex("Textures/Pavement", kind="checker", width=64, height=64, color="#A9A59C", color2="#9C978E", cells=8)
+tex("Textures/Bark", kind="stripes", width=16, height=16, color="#5A4128", color2="#6E5234", count=4, vertical=True)
+tex("Textures/LogEnd", kind="ring", width=32, height=32, color="#C9A46A", color2="#8A6A3C", thickness=0.5)
+
+# ---- ground and roads
+mat("Materials/Road", "#FFFFFF", texture="Textures/Asphalt", tiling=[1, 1], gloss=0.15)
+mat("Materials/Line", "#EDEDE6", gloss=0.1)
+mat("Materials/LineDash", "#FFFFFF", texture="Textures/Dash", gloss=0.1)
+mat("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[40, 40], gloss=0.02)
+mat("Materials/Meadow", "#FFFFFF", texture="Textures/Meadow", tiling=[4, 4], gloss=0.02)
+mat("Materials/Field", "#B59A4E", gloss=0.02)
+mat("Materials/FieldGreen", "#6E9C3A", gloss=0.02)
+mat("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[6, 6], gloss=0.02)
+mat("Materials/Rock", "#FFFFFF", texture="Textures/Rock", tiling=[8, 8], gloss=0.05)
+mat("Materials/Snow", "#FFFFFF", texture="Textures/Snow", tiling=[4, 4], gloss=0.2)
+mat("Materials/Water", "#FFFFFF", texture="Textures/Water", tiling=[6, 6], gloss=0.8)
+mat("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[30, 30], gloss=0.05)
+mat("Materials/Concrete", "#A7A49D", gloss=0.05)
+mat("Materials/TunnelWall", "#8E8A82", gloss=0.05)
+mat("Materials/TunnelLight", "#FFE9B0", emission=[1.0, 0.9, 0.6])
+mat("Materials/Barrier", "#B9BCC0", gloss=0.5, metal=0.6)
+mat("Materials/Grass", "#4F8A2E", gloss=0.02)
+mat("Materials/GrassDark", "#3E7226", gloss=0.02)
+mat("Materials/Bush", "#3C6B2A", gloss=0.02)
+mat("Materials/TreeCrown", "#2F6B2B", gloss=0.02)
+mat("Materials/PineCrown", "#1F4F2C", gloss=0.02)
+mat("Materials/AutumnCrown", "#A8702A", gloss=0.02)
+mat("Materials/Trunk", "#FFFFFF", texture="Textures/Bark", gloss=0.02)
+mat("Materials/Shadow", "#000000", shader="Unlit/Transparent", queue=3000)
+mat("Materials/Sign", "#1F5FB4", gloss=0.2)
+mat("Materials/SignWhite", "#F4F4F4", gloss=0.2)
+mat("Materials/Turbine", "#EEF0F2", gloss=0.3)
+mat("Materials/YardMarking", "#F2C318")
+mat("Materials/Marker", "#2BC44A", shader="Unlit/Color")
+
+# ---- vehicles
+mat("Materials/Vehicle/Glass", "#1E2A36", gloss=0.95, metal=0.2)
+mat("Materials/Vehicle/Chrome", "#D9DDE2", gloss=0.9, metal=1.0)
+mat("Materials/Vehicle/Black", "#1A1B1D", gloss=0.25)
+mat("Materials/Vehicle/DarkGrey", "#3A3D42", gloss=0.3)
+mat("Materials/Vehicle/Tyre", "#151515", gloss=0.1)
+mat("Materials/Vehicle/Rim", "#B8BCC2", gloss=0.7, metal=0.8)
+mat("Materials/Vehicle/Frame", "#222326", gloss=0.3)
+mat("Materials/Vehicle/LampHousing", "#E8E8E0", gloss=0.9)
+mat("Materials/Vehicle/TailGlass", "#6A0E0E", gloss=0.9)
+mat("Materials/Vehicle/AmberGlass", "#9A5A10", gloss=0.9)
+mat("Materials/Vehicle/Interior", "#3B3F46", gloss=0.2)
+mat("Materials/Vehicle/Seat", "#2A2D33", gloss=0.1)
+mat("Materials/Vehicle/SteeringWheel", "#202226", gloss=0.3)
+mat("Materials/Vehicle/Needle", "#E8402A", shader="Unlit/Color")
+mat("Materials/Vehicle/Dial", "#111418", shader="Unlit/Color")
+mat("Materials/Vehicle/Mirror", "#9FB4C8", gloss=1.0, metal=1.0)
+mat("Materials/Vehicle/RainDrops", "#C8D8E8", shader="Unlit/Transparent", queue=3000)
+mat("Materials/Lamp/Head", "#FFFFFF", emission=[1.0, 1.0, 0.92])
+mat("Materials/Lamp/Brake", "#FF2A1E", emission=[1.0, 0.1, 0.05])
+mat("Materials/Lamp/Indicator", "#FFA21E", emission=[1.0, 0.55, 0.05])
+mat("Materials/Lamp/Reverse", "#FFFFFF", emission=[0.9, 0.9, 0.9])
+mat("Materials/Lamp/Roof", "#FFB02A", emission=[1.0, 0.65, 0.1])
+mat("Materials/Lamp/Projector", "#FFF6E0")
+mat("Materials/Cargo/Wood", "#8A6A3C", texture="Textures/Bark", gloss=0.02)
+mat("Materials/Cargo/LogEnd", "#FFFFFF", texture="Textures/LogEnd", gloss=0.02)
+mat("Materials/Cargo/Steel", "#C9CDD2", gloss=0.85, metal=1.0)
+mat("Materials/Cargo/Cement", "#D6D6D0", gloss=0.3)
+mat("Materials/Cargo/Reefer", "#F4F6F8", gloss=0.5)
+mat("Materials/Cargo/ReeferStripe", "#2E7BC4", gloss=0.5)
+mat("Materials/Cargo/Curtain", "#FFFFFF", texture="Textures/Curtain", gloss=0.2)
+mat("Materials/Cargo/ContainerRed", "#B3342A", texture="Textures/Corrugated", gloss=0.3)
+mat("Materials/Cargo/ContainerBlue", "#2A4FA0", texture="Textures/Corrugated", gloss=0.3)
+mat("Materials/Cargo/Gravel", "#A89E8A", gloss=0.02)
+mat("Materials/Cargo/Tipper", "#B32222", gloss=0.5)
+mat("Materials/Cargo/Machine", "#E9B412", gloss=0.4)
+mat("Materials/Cargo/Transformer", "#5E6B5A", gloss=0.3)
+mat("Materials/Cargo/Hazard", "#FFFFFF", texture="Textures/Hazard", tiling=[1, 3])
+mat("Materials/Cargo/Tarp", "#2F5F3A", gloss=0.1)
+mat("Materials/Cargo/Pallet", "#B08B55", gloss=0.05)
+mat("Materials/Cargo/Deck", "#5B4632", gloss=0.05)
+for _c, _hex in {"CarRed": "#B01E23", "CarWhite": "#E9EAEC", "CarBlack": "#1D1F22", "CarBlue": "#254E9A",
+                 "CarSilver": "#A9AEB5", "CarGreen": "#2C6B45"}.items():
+    mat("Materials/Cargo/" + _c, _hex, gloss=0.8, metal=0.4)
+
+
+def paint_textures():
+    """The paint textures "Truck/Colors/<name>": the colour the paint tints the body with."""
+    return {"Truck/Colors/" + n: {"asset": "Texture", "kind": "solid", "width": 4, "height": 4, "color": c}
+            for n, c in PAINT.items()}

@@ -1,0 +1,243 @@
+"""The world scene's interface "UI": dashboard, touch controls, the black transition overlay,
+panels the services open, and the "Tutorial" template. Laid out on a 1920 x 1080 canvas.
+"""
+from build import obj, vec
+
+GREEN = [0.4, 1.0, 0.16, 0.78]   # the active tint
+IDLE = [1, 1, 1, 0.78]
+PANEL = [0.06, 0.08, 0.11, 0.72]
+DARK = [0.1, 0.12, 0.15, 0.85]
+
+BL, BR, TL, TR, BC, TC, MC = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 0), (0.5, 1), (0.5, 0.5)
+
+
+class UiBuilder:
+    def __init__(self, e):
+        self.e = e
+
+    def rect(self, anchor=MC, pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+        if stretch:
+            return self.e.comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0], pos=[0, 0])
+        return self.e.comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor),
+                           pivot=list(pivot) if pivot else None, pos=vec(*pos), size=vec(*size))
+
+    def node(self, name, anchor=MC, pos=(0, 0), size=(100, 100), children=(), comps=(), active=None, pivot=None,
+             stretch=False):
+        return obj(name, layer="UI", active=active, comps=[self.rect(anchor, pos, size, pivot, stretch)] + list(comps),
+                   children=children)
+
+    def image(self, name, anchor=MC, pos=(0, 0), size=(100, 100), color=(1, 1, 1, 1), sprite=None, children=(),
+              active=None, raycast=False, extra=(), fill=None, pivot=None, stretch=False):
+        kw = {}
+        if fill:
+            kw = dict(imageType=3, fillMethod=fill[0], fillOrigin=fill[1], fillAmount=fill[2])
+        comps = [self.e.comp("Image", color=list(color), sprite=sprite, raycastTarget=raycast, **kw)] + list(extra)
+        return self.node(name, anchor, pos, size, children, comps, active, pivot, stretch)
+
+    def text(self, name, text, anchor=MC, pos=(0, 0), size=(300, 60), font=32, color=(1, 1, 1, 1), align=4,
+             active=None, bold=False, children=()):
+        comps = [self.e.comp("Text", text=text, fontSize=font, color=list(color), alignment=align,
+                             fontStyle=1 if bold else None)]
+        return self.node(name, anchor, pos, size, children, comps, active)
+
+    def button(self, name, key=None, anchor=MC, pos=(0, 0), size=(120, 120), color=IDLE, sprite="Sprites/Circle",
+               children=(), active=None, label=None, font=28, hold=False):
+        """A dashboard button; `key` is what it hands to the dashboard's click dispatch."""
+        calls = []
+        if key:
+            c = self.e.call("UI/DashBoard", "DashboardButtons", "OnClick", key)
+            if c:
+                calls.append(c)
+        ch = list(children)
+        if label is not None:
+            ch.append(self.text("Text", label, size=size, font=font, color=(0.08, 0.1, 0.12, 1)))
+        extra = [self.e.comp("Button", onClick=calls or None)]
+        if hold:
+            extra.append(self.e.comp("Drv_UIController"))
+        return self.image(name, anchor, pos, size, color, sprite, ch, active, raycast=True, extra=extra)
+
+    def hold(self, name, anchor, pos, size, label, color=IDLE, sprite="Sprites/RoundRect", children=(), active=None):
+        """A press-and-hold control (pedals, steering buttons, horn)."""
+        ch = list(children) + [self.text("Text", label, size=size, font=30, color=(0.08, 0.1, 0.12, 1))]
+        return self.image(name, anchor, pos, size, color, sprite, ch, active, raycast=True,
+                          extra=[self.e.comp("Drv_UIController")])
+
+
+def dashboard(u):
+    e = u.e
+    gauge = lambda name, pos, label, color, msg_text: u.node(name, BL, pos, (170, 170), children=[
+        u.image("Back", size=(170, 170), color=PANEL, sprite="Sprites/Circle"),
+        u.image("Radial", size=(150, 150), color=color, sprite="Sprites/Ring", fill=(4, 2, 1.0)),
+        u.text("Label", label, pos=(0, -8), size=(150, 50), font=26),
+        u.image("Message", pos=(0, 150), size=(360, 90), color=(0, 0, 0, 0), active=False, children=[
+            u.image("Image", size=(360, 90), color=DARK, sprite="Sprites/RoundRect", children=[
+                u.text("Text", msg_text, size=(340, 80), font=26)])]),
+    ])
+    fuel = gauge("Fuel", (470, 110), "FUEL", (0.95, 0.75, 0.15, 1), "Low fuel!")
+    fuel["children"].append(u.button("FuelRunOut", "FuelRunOut", pos=(0, 0), size=(170, 170),
+                                     color=(1, 0, 0, 0.78), active=False, label="SERVICE", font=26))
+    damage = gauge("TruckDamage", (660, 110), "TRUCK", (0.3, 0.85, 0.35, 1), "")
+    damage["children"].append(u.button("Wreck", "Wreck", pos=(0, 0), size=(170, 170), color=(1, 0, 0, 0.78),
+                                       active=False, label="REPAIR", font=26))
+    rpm = u.node("RPM", BL, (190, 190), (340, 340), children=[
+        u.image("Dial", size=(340, 340), color=PANEL, sprite="Sprites/Circle"),
+        u.image("Scale", size=(310, 310), color=(1, 1, 1, 0.5), sprite="Sprites/Ring", fill=(4, 0, 0.75)),
+        u.image("RpmNeedle", size=(10, 140), pivot=(0.5, 0), color=(0.93, 0.26, 0.16, 1)),
+        u.text("Speed", "0", pos=(0, -60), size=(220, 80), font=64, bold=True),
+        u.text("Unit", "KM/H", pos=(0, -112), size=(200, 40), font=26, color=(0.8, 0.85, 0.9, 1)),
+        u.text("Gear", "N", pos=(0, 60), size=(120, 60), font=44, color=(0.4, 1, 0.16, 1)),
+    ])
+    nav = u.node("Nav", BR, (-210, 470), (360, 70), children=[
+        u.image("Bg", size=(360, 70), color=PANEL, sprite="Sprites/RoundRect"),
+        u.node("Text", size=(340, 60), children=[u.text("KmLeft", "", size=(340, 60), font=34)])])
+    bottom = u.image("BottomBg", BC, (0, 0), (1400, 60), color=PANEL, pivot=(0.5, 0), children=[
+        u.text("CurrentJob", "No job", anchor=BC, pos=(-180, 30), size=(900, 56), font=30),
+        u.text("CargoDamage", "Cargo damaged!", anchor=BC, pos=(-180, 30), size=(900, 56), font=30,
+               color=(1, 0.35, 0.3, 1), active=False),
+        u.image("Right", BC, (492, 30), (400, 60), color=(0, 0, 0, 0.25), children=[
+            u.text("Hour", "12:00", size=(380, 56), font=32)]),
+    ])
+    incam = u.node("InCam", BC, (0, 110), (800, 80), active=False, children=[
+        u.text("KmLeft", "", pos=(-250, 0), size=(300, 70), font=34),
+        u.text("Speed", "0", pos=(100, 0), size=(200, 70), font=44, bold=True),
+        u.text("Gear", "N", pos=(300, 0), size=(120, 70), font=40, color=(0.4, 1, 0.16, 1)),
+    ])
+    dash_comps = [
+        e.comp("DashboardButtons", Headlights="UI/DashBoard/Headlights Button",
+               leftIndicator="UI/DashBoard/LeftIndicator", rightIndicator="UI/DashBoard/RightIndicator",
+               leftIndicatorButton="UI/Controls/Button/SignalLeft", rightIndicatorButton="UI/Controls/Button/SignalRight",
+               hazardButton="UI/OtherButtons/Hazard", wiperButton="UI/OtherButtons/Wiper"),
+        e.comp("Drv_DashboardInputs", RPMNeedle="UI/DashBoard/RPM/RpmNeedle", KMHLabel="UI/DashBoard/RPM/Speed",
+               KMHLabelInside="UI/DashBoard/InCam/Speed", SpeedType="UI/DashBoard/RPM/Unit",
+               GearLabel="UI/DashBoard/RPM/Gear", GearLabelInside="UI/DashBoard/InCam/Gear",
+               Hour="UI/DashBoard/BottomBg/Right/Hour", FuelGuage="UI/DashBoard/Fuel/Radial"),
+    ]
+    return u.node("DashBoard", stretch=True, comps=dash_comps, children=[
+        rpm, fuel, damage, nav, bottom, incam,
+        u.image("NavPercentage", TC, (0, -24), (600, 16), color=(0.4, 1, 0.16, 0.9), fill=(0, 0, 0.0),
+                active=False),
+        u.button("Change Camera Button", "Camera", TR, (-90, -90), (110, 110), children=[
+            u.text("Text", "1/3", size=(110, 110), font=30, color=(0.08, 0.1, 0.12, 1))]),
+        u.button("Headlights Button", "Headlight", TR, (-220, -90), (110, 110), label="LIGHT", font=24),
+        u.button("Tow Button", None, TR, (-350, -90), (110, 110), label="TOW", font=24),
+        u.image("LeftIndicator", TC, (-90, -70), (70, 50), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
+        u.image("RightIndicator", TC, (90, -70), (70, 50), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
+    ])
+
+
+def controls(u):
+    e = u.e
+    signals = lambda: [u.button("SignalLeft", "LeftIndicator", BL, (90, 560), (110, 90), sprite="Sprites/ArrowLeft"),
+                       u.button("SignalRight", "RightIndicator", BR, (-90, 560), (110, 90),
+                                sprite="Sprites/ArrowRight"),
+                       u.hold("Horn", BC, (0, 190), (150, 90), "HORN")]
+    buttons = u.node("Button", stretch=True, children=[
+        u.hold("Left", BL, (120, 330), (190, 190), "<"),
+        u.hold("Right", BL, (340, 330), (190, 190), ">")] + signals())
+    tilt = u.node("Accelerometer", stretch=True, active=False, children=signals())
+    wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
+        u.image("Steering Wheel", BL, (260, 360), (320, 320), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
+                raycast=True, extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
+                                            maximumSteeringAngle=270, wheelReleasedSpeed=400)])] + signals())
+    gear = u.button("Gear", "Gear", BR, (-470, 330), (120, 200), sprite="Sprites/RoundRect", children=[
+        u.image("img", pos=(1.5, 11.3), size=(60, 60), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 1)),
+        u.text("Text", "D", pos=(1.4, 13.9), size=(100, 60), font=40, color=(0.08, 0.1, 0.12, 1))])
+    manual = u.node("ManualGear", BR, (-470, 330), (160, 220), active=False, children=[
+        u.button("Up", "GearUp", BR, (-294.7, 137.3), (160, 85), sprite="Sprites/RoundRect", label="+"),
+        u.button("Down", "GearDown", BR, (-294.7, 42.3), (160, 85), sprite="Sprites/RoundRect", label="-")])
+    comps = [e.comp("Drv_MobileButtons", gasButton="UI/Controls/Gas", brakeButton="UI/Controls/Brake",
+                    airButton="UI/Controls/Air", leftButton="UI/Controls/Button/Left",
+                    rightButton="UI/Controls/Button/Right",
+                    steeringWheel="UI/Controls/SteeeringWheel/Steering Wheel", handbrakeButton="UI/Controls/Handbrake",
+                    ccButton="UI/Controls/CC", gearButton="UI/Controls/Gear", hornButton="UI/Controls/Button/Horn")]
+    return u.node("Controls", stretch=True, comps=comps, children=[
+        buttons, tilt, wheel,
+        u.hold("Gas", BR, (-120, 220), (170, 300), "GAS", color=(0.75, 1, 0.7, 0.8)),
+        u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8)),
+        u.hold("Air", BR, (-310, 390), (150, 110), "RET"),
+        u.hold("Handbrake", BR, (-120, 450), (150, 110), "P"),
+        u.button("CC", "CC", BR, (-470, 520), (120, 120), children=[
+            u.image("CC", size=(90, 90), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),
+        gear, manual,
+        u.button("ConnectTrailer", "ConnectTrailer", BC, (0, 330), (300, 100), sprite="Sprites/RoundRect",
+                 color=GREEN, active=False, label="COUPLE TRAILER", font=30),
+    ])
+
+
+def build_ui(e):
+    u = UiBuilder(e)
+    panel = lambda name, title, buttons: u.image(name, stretch=True, color=(0, 0, 0, 0.45), raycast=True, active=False,
+                                                 children=[u.image("Bg" if name == "RepairGas" else "Window", MC,
+                                                                   (0, 0), (900, 520), color=DARK,
+                                                                   sprite="Sprites/RoundRect", raycast=True,
+                                                                   children=[u.text("Text", title, pos=(0, 90),
+                                                                                    size=(820, 280), font=32)] + buttons)])
+    repair = panel("RepairGas", "", [
+        u.button("Pay", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Pay"),
+        u.button("Watch", None, MC, (200, -170), (320, 100), sprite="Sprites/RoundRect", color=GREEN,
+                 label="Watch Video")])
+    rescue = panel("RescueMenu", "Call road assistance?", [
+        u.button("Yes", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Yes"),
+        u.button("Video", None, MC, (200, -170), (320, 100), sprite="Sprites/RoundRect", color=GREEN,
+                 label="Watch Video")])
+    canvas = [e.comp("Canvas", referenceResolution=[1920, 1080], match=0.5), e.comp("RectTransform")]
+    children = [
+        u.image("OrBitArea", stretch=True, color=(0, 0, 0, 0), raycast=True, extra=[e.comp("Drv_UIController")]),
+        dashboard(u),
+        u.image("NavMask", BR, (-210, 260), (360, 300), color=(1, 1, 1, 1), sprite="Sprites/RoundRect",
+                extra=[e.comp("Mask", showMaskGraphic=False)], children=[
+                    obj("Masked", layer="UI", comps=[u.rect(MC, (0, 0), (360, 300)),
+                                                     e.comp("RawImage", texture="Textures/MiniMap",
+                                                            raycastTarget=False)])]),
+        u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40),
+        u.node("OtherButtons", TL, (210, -80), (110, 110), children=[
+            u.button("Toggle", "OtherButtons", MC, (0, 0), (110, 110), label="...", font=40),
+            u.button("Wiper", "Wiper", MC, (130, 0), (110, 110), label="WIPE", font=22, active=False),
+            u.button("Hazard", "HazardLights", MC, (260, 0), (110, 110), label="HAZ", font=24, active=False),
+            u.button("StartEngine", "StartEngine", MC, (390, 0), (110, 110), label="ENG", font=24, active=False),
+            u.button("Quit", "Quit", MC, (0, -130), (110, 110), label="MENU", font=22)]),
+        controls(u),
+        u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
+                 active=False, label="START", font=44),
+        u.image("Warn", MC, (0, 260), (900, 120), color=DARK, sprite="Sprites/RoundRect", active=False, children=[
+            u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", size=(860, 110),
+                   font=30)]),
+        repair, rescue,
+        u.text("debug", "", TL, (480, -200), (900, 80), font=24, color=(1, 1, 0.4, 1), active=False),
+        u.image("Transition", stretch=True, color=(0, 0, 0, 1), raycast=False),
+    ]
+    return obj("UI", layer="UI", comps=canvas, children=children)
+
+
+def tutorial(e):
+    """The first-start greeting, a child of "UI": "Start/Page1/Shadow/Welcome" gets the
+    player's name. It lets pointers through, so driving works while it is shown."""
+    u = UiBuilder(e)
+    page1 = u.node("Page1", TL, (520, -260), (900, 360), children=[
+        u.image("Shadow", size=(900, 360), color=DARK, sprite="Sprites/RoundRect", children=[
+            u.text("Welcome", "Welcome Driver", pos=(0, 120), size=(860, 80), font=44, bold=True),
+            u.text("Body", "Start the engine, pick a job at your city's yard and deliver the trailer.\n"
+                           "Keys: W/S or arrows to drive, A/D to steer, Space for the handbrake.",
+                   pos=(0, -40), size=(860, 220), font=28),
+        ])])
+    return obj("Tutorial", layer="UI", comps=[u.rect(stretch=True)], children=[
+        u.node("Start", stretch=True, children=[page1])])
+
+
+def sprites():
+    """Round and rounded shapes for the interface, as textures."""
+    return {
+        "Sprites/Circle": {"asset": "Texture", "kind": "circle", "width": 128, "height": 128, "color": "#FFFFFF",
+                           "color2": "#FFFFFF00", "wrap": "clamp"},
+        "Sprites/Ring": {"asset": "Texture", "kind": "ring", "width": 128, "height": 128, "color": "#FFFFFF",
+                         "color2": "#FFFFFF00", "thickness": 0.22, "wrap": "clamp"},
+        "Sprites/RoundRect": {"asset": "Texture", "kind": "solid", "width": 8, "height": 8, "color": "#FFFFFF",
+                              "wrap": "clamp"},
+        "Sprites/ArrowLeft": {"asset": "Texture", "kind": "gradient", "width": 32, "height": 8, "color": "#FFFFFF",
+                              "color2": "#FFFFFF40", "wrap": "clamp"},
+        "Sprites/ArrowRight": {"asset": "Texture", "kind": "gradient", "width": 32, "height": 8,
+                               "color": "#FFFFFF40", "color2": "#FFFFFF", "wrap": "clamp"},
+        "Sprites/ArrowUp": {"asset": "Texture", "kind": "gradient", "width": 8, "height": 32, "color": "#FFFFFF40",
+                            "color2": "#FFFFFF", "vertical": True, "wrap": "clamp"},
+        "Textures/MiniMap": {"asset": "RenderTexture", "width": 360, "height": 300},
+    }

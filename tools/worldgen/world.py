@@ -1,0 +1,560 @@
+"""The world scene "Main": map sections, zones, the truck holder, the sky and weather, the
+interface; and the "Navigation" route template built from the same highways.
+"""
+import math
+
+import geo
+from build import (obj, place, box, cyl, sphere, plane, road, building, terrain, vec, rnd, yaw_of, euler_matrix,
+                   apply)
+from geo import CITIES, CITY_ORDER, ROAD_Y
+from vehicles import mesh
+
+WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
+
+# Each city's look: wall colours, roof colour, how tall it builds, and its landmark.
+STYLE = {
+    "Berlin": dict(walls=["#C9C2B4", "#B8B1A3", "#D8D2C6", "#9FA4A8"], roof="#5B5F63", floors=(4, 7), tall=0.12),
+    "Bremen": dict(walls=["#9C4A32", "#B05A3C", "#8A4030", "#C27A5A"], roof="#4A3028", floors=(2, 4), tall=0.0),
+    "Leipzig": dict(walls=["#E2C98C", "#D9B873", "#EBD9A8", "#C9A866"], roof="#7A5A3A", floors=(3, 5), tall=0.05),
+    "Frankfurt": dict(walls=["#8FB3CC", "#6F9AB8", "#AFC7D8", "#5C7F99"], roof="#3C4A56", floors=(5, 10), tall=0.45),
+    "Prague": dict(walls=["#F0E6D0", "#E8D6B0", "#F2DCC8", "#E0C8A0"], roof="#B8452A", floors=(3, 5), tall=0.0),
+    "Munich": dict(walls=["#F4F1EA", "#E9E4D8", "#DDE3EA", "#C9D6E3"], roof="#2C5AA0", floors=(3, 6), tall=0.05),
+    "Vienna": dict(walls=["#F2D98A", "#EACB70", "#F5E6B8", "#E3E0D8"], roof="#3F7A5A", floors=(4, 6), tall=0.05),
+    "Milan": dict(walls=["#E9E6E0", "#D9D4CC", "#C8C2B8", "#B9B2A6"], roof="#6A645C", floors=(5, 8), tall=0.2),
+    "Venice": dict(walls=["#E8A987", "#F0C9A0", "#D98B6A", "#F2DDB8"], roof="#A8502F", floors=(3, 4), tall=0.0),
+}
+
+
+def city_materials(materials):
+    for c, st in STYLE.items():
+        for i, w in enumerate(st["walls"]):
+            materials.mat("Materials/City/%s/Wall%d" % (c, i), w, texture="Textures/Windows", gloss=0.1)
+        materials.mat("Materials/City/%s/Roof" % c, st["roof"], gloss=0.1)
+
+
+class World:
+    def __init__(self, e, materials, rng):
+        self.e = e
+        self.materials = materials
+        self.rng = rng
+        self.roads = geo.build_highways(rng)
+        self.routes = geo.shortest_routes(self.roads)
+        self.depots = {c: self._depot(c) for c in CITIES}
+        self.streets = {c: self._streets(c) for c in CITIES}
+        self.tunnels = []
+        self.counts = {}
+
+    # ---- layout
+
+    def _depot(self, city):
+        """Where a city's service yard lies: on the side where no highway leaves."""
+        cx, cz = CITIES[city]
+        angles = []
+        for r in self.roads:
+            if city in (r.a, r.b):
+                pts = r.points if r.a == city else list(reversed(r.points))
+                p = next(q for q in pts if geo.dist(q, (cx, cz)) > 250)
+                angles.append(math.atan2(p[0] - cx, p[1] - cz))
+        angles.sort()
+        best, gap = 0.0, -1
+        for i, a in enumerate(angles):
+            b = angles[(i + 1) % len(angles)] + (2 * math.pi if i + 1 == len(angles) else 0)
+            if b - a > gap:
+                gap, best = b - a, (a + b) / 2
+        d = 300.0
+        return dict(angle=best, pos=(cx + math.sin(best) * d, cz + math.cos(best) * d))
+
+    def _streets(self, city):
+        """City streets: a ring, cross streets and the street out to the yard."""
+        cx, cz = CITIES[city]
+        ring = [(cx + math.sin(a) * 380, cz + math.cos(a) * 380)
+                for a in (i * 2 * math.pi / 36 for i in range(37))]
+        dep = self.depots[city]
+        yard = [(cx + math.sin(dep["angle"]) * r, cz + math.cos(dep["angle"]) * r) for r in (0, 120, 230)]
+        cross = []
+        for k in range(3):
+            a = dep["angle"] + math.pi / 3 * (2 * k + 1) / 1.0 + 0.3
+            cross.append([(cx + math.sin(a) * r, cz + math.cos(a) * r) for r in (60, 250, 470)])
+        return dict(ring=ring, yard=yard, cross=cross)
+
+    def near_road(self, p, clearance):
+        for r in self.roads:
+            if geo.dist_to_polyline(p, r.points) < geo.HIGHWAY_WIDTH / 2 + clearance:
+                return True
+        return False
+
+    def near_city(self, p, margin):
+        return any(geo.dist(p, c) < geo.CITY_RADIUS + margin for c in CITIES.values())
+
+    def _count(self, what, n=1):
+        self.counts[what] = self.counts.get(what, 0) + n
+
+    # ---- pieces
+
+    def road_piece(self, name, pts, width, y=ROAD_Y, markings=True, dashed_lanes=(), layer=ROAD):
+        """A road ribbon with its lane markings (edge lines and dashed lane lines)."""
+        e = self.e
+        p3 = [(x, y, z) for x, z in pts]
+        children = []
+        # Markings follow the road with every other point: they are thin, a metre off is not seen.
+        thin = pts[::2] if pts[::2][-1] == pts[-1] else pts[::2] + [pts[-1]]
+        if markings:
+            my = y + 0.03
+            for side in (-1, 1):
+                edge = geo.offset_polyline(thin, side * (width / 2 - 0.6))
+                children.append(mesh(e, "Edge" + ("L" if side < 0 else "R"), road([(x, my, z) for x, z in edge], 0.25),
+                                     "Materials/Line", layer=layer, shadows=False))
+            for i, off in enumerate(dashed_lanes):
+                lane = geo.offset_polyline(thin, off)
+                children.append(mesh(e, "Lane%d" % i, road([(x, my, z) for x, z in lane], 0.2, uv=0.2 / 12.0),
+                                     "Materials/LineDash", layer=layer, shadows=False))
+        self._count("road pieces")
+        return mesh(e, name, road(p3, width, uv=width / 8.0), "Materials/Road", layer=layer, shadows=False,
+                    children=children)
+
+    def tree(self, x, z, kind, s):
+        self._count("trees")
+        return place("Props/" + kind, pos=(x, 0, z), rot=(0, self.rng.uniform(0, 360), 0), scale=rnd(s, 2))
+
+    # ---- highways
+
+    def highway_section(self, r):
+        rng = self.rng
+        e = self.e
+        hw = geo.HIGHWAY_WIDTH
+        med = 0.9
+        lanes = [-(med + 3.6), med + 3.6]
+        pts = r.points
+        children = [self.road_piece("Road", pts, hw, dashed_lanes=lanes)]
+        # The median: two solid lines and a low barrier strip.
+        for side in (-1, 1):
+            ml = geo.offset_polyline(pts[::2] + [pts[-1]], side * med)
+            children.append(mesh(e, "Median" + ("L" if side < 0 else "R"),
+                                 road([(x, ROAD_Y + 0.03, z) for x, z in ml], 0.2), "Materials/Line",
+                                 layer=ROAD, shadows=False))
+        children.append(mesh(e, "Barrier", road([(x, ROAD_Y + 0.6, z) for x, z in pts[::2] + [pts[-1]]], 0.5),
+                             "Materials/Barrier",
+                             layer=ROAD, shadows=False))
+        # Tunnels where the highway crosses the mountains.
+        inside = [i for i, p in enumerate(pts) if geo.in_alps(p, margin=30)]
+        if inside:
+            children.append(self.tunnel(r, inside[0], inside[-1]))
+        trees, props, grass = [], [], []
+        # Woods and single trees beside the road.
+        n_clumps = int(r.length / 240)
+        for k in range(n_clumps):
+            i = rng.randrange(len(pts))
+            px, pz = pts[i]
+            side = rng.choice((-1, 1))
+            d = rng.uniform(45, 200)
+            a = pts[max(0, i - 1)]
+            b = pts[min(len(pts) - 1, i + 1)]
+            dx, dz = b[0] - a[0], b[1] - a[1]
+            n = math.hypot(dx, dz) or 1
+            cx, cz = px + dz / n * d * side, pz - dx / n * d * side
+            kind = rng.choice(("Tree", "Tree", "Pine", "Pine", "Birch")) if r.index % 3 else rng.choice(
+                ("Tree", "Birch", "Autumn"))
+            for _ in range(rng.randint(3, 9)):
+                tx, tz = cx + rng.gauss(0, 16), cz + rng.gauss(0, 16)
+                if self.near_road((tx, tz), 12) or self.near_city((tx, tz), 60) or geo.in_alps((tx, tz), 60):
+                    continue
+                trees.append(self.tree(tx, tz, kind, rng.uniform(0.8, 1.35)))
+        # Fields, farms and wind turbines give each stretch its character.
+        for k in range(int(r.length / 700)):
+            i = rng.randrange(len(pts))
+            px, pz = pts[i]
+            side = rng.choice((-1, 1))
+            d = rng.uniform(140, 420)
+            ang = rng.uniform(0, 360)
+            fx, fz = px + math.cos(math.radians(ang)) * d, pz + math.sin(math.radians(ang)) * d
+            if self.near_road((fx, fz), 120) or self.near_city((fx, fz), 150) or geo.in_alps((fx, fz), 200):
+                continue
+            props.append(mesh(e, "Field%d" % k, plane(rng.choice((160, 200, 240)), rng.choice((120, 160))),
+                              rng.choice(("Materials/Field", "Materials/FieldGreen", "Materials/Meadow")),
+                              pos=(fx, 0.04, fz), rot=(0, ang, 0), layer=WORLD, shadows=False))
+            if rng.random() < 0.5:
+                props.append(self.farm("Farm%d" % k, fx + 90, fz + 60, ang))
+        north = r.index in (1, 2, 4, 9)  # the flat north gets wind farms
+        if north:
+            for k in range(6):
+                i = rng.randrange(len(pts))
+                px, pz = pts[i]
+                d = rng.uniform(250, 500) * rng.choice((-1, 1))
+                tx, tz = px + d, pz + rng.uniform(-200, 200)
+                if self.near_road((tx, tz), 150) or self.near_city((tx, tz), 200):
+                    continue
+                props.append(place("Props/WindTurbine", pos=(tx, 0, tz), rot=(0, 200 + rng.uniform(-15, 15), 0)))
+                self._count("wind turbines")
+        # Gentle hills away from the road.
+        for k in range(int(r.length / 900)):
+            i = rng.randrange(len(pts))
+            px, pz = pts[i]
+            d = rng.uniform(420, 700) * rng.choice((-1, 1))
+            hx, hz = px + d * 0.7, pz + d * 0.7
+            if self.near_road((hx, hz), 300) or self.near_city((hx, hz), 350) or geo.in_alps((hx, hz), 400):
+                continue
+            props.append(mesh(e, "Hill%d" % k, terrain(400, 400, 16, rng.uniform(12, 28), 0.012, k % 4),
+                              "Materials/Hill", pos=(hx, -4, hz), layer=WORLD, shadows=False))
+        # Grass: meadow patches and tufts along the verges.
+        for k in range(int(r.length / 120)):
+            i = rng.randrange(len(pts))
+            px, pz = pts[i]
+            side = rng.choice((-1, 1))
+            q = geo.offset_polyline(pts[max(0, i - 1):i + 2], side * rng.uniform(20, 60))[min(1, i)]
+            if self.near_road(q, 6) or self.near_city(q, 40) or geo.in_alps(q, 30):
+                continue
+            if k % 3 == 0:
+                grass.append(mesh(e, "Patch%d" % k, plane(30, 30), "Materials/Meadow", pos=(q[0], 0.06, q[1]),
+                                  rot=(0, rng.uniform(0, 90), 0), layer=WORLD, shadows=False))
+            else:
+                grass.append(place("Props/Grass", pos=(q[0], 0, q[1]), rot=(0, rng.uniform(0, 360), 0),
+                                   scale=rnd(rng.uniform(0.8, 1.6), 2)))
+            self._count("grass")
+        children += [obj("Trees", children=trees), obj("Props", children=props), obj("Grass", children=grass)]
+        return obj(r.section, children=children)
+
+    def farm(self, name, x, z, ang):
+        e = self.e
+        return obj(name, pos=(x, 0, z), rot=(0, ang, 0), layer=BLDG, children=[
+            mesh(e, "House", box(10, 6, 14), "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG),
+            mesh(e, "Roof", box(11, 1.2, 15), "Materials/City/Bremen/Roof", pos=(0, 6.6, 0), layer=BLDG),
+            mesh(e, "Barn", box(14, 8, 22), "Materials/City/Bremen/Wall0", pos=(18, 4, 4), layer=BLDG),
+            mesh(e, "Silo", cyl(3, 14, 12), "Materials/Concrete", pos=(-10, 7, 8), layer=BLDG),
+        ])
+
+    def tunnel(self, r, i0, i1):
+        """A tunnel tube over the stretch of road inside the mountains, with lit portals."""
+        e = self.e
+        pts = r.points[max(0, i0 - 1):i1 + 2]
+        hw = geo.HIGHWAY_WIDTH / 2 + 1.0
+        parts = []
+        for k in range(len(pts) - 1):
+            (ax, az), (bx, bz) = pts[k], pts[k + 1]
+            mx, mz = (ax + bx) / 2, (az + bz) / 2
+            seg = math.hypot(bx - ax, bz - az) + 0.6
+            yaw = yaw_of(bx - ax, bz - az)
+            parts.append(obj("S%d" % k, pos=(mx, 0, mz), rot=(0, yaw, 0), layer=WORLD, children=[
+                mesh(e, "WallL", box(1.0, 9, seg), "Materials/TunnelWall", pos=(-hw, 4.5, 0), layer=WORLD,
+                     extra=[e.comp("BoxCollider")]),
+                mesh(e, "WallR", box(1.0, 9, seg), "Materials/TunnelWall", pos=(hw, 4.5, 0), layer=WORLD,
+                     extra=[e.comp("BoxCollider")]),
+                mesh(e, "Roof", box(2 * hw + 1, 1.0, seg), "Materials/TunnelWall", pos=(0, 9.5, 0), layer=WORLD),
+                mesh(e, "Lamps", box(0.4, 0.1, seg - 4), "Materials/TunnelLight", pos=(0, 8.95, 0), layer=WORLD,
+                     shadows=False),
+            ]))
+        for end, (p, q) in (("PortalN", (pts[0], pts[1])), ("PortalS", (pts[-1], pts[-2]))):
+            yaw = yaw_of(q[0] - p[0], q[1] - p[1])
+            parts.append(mesh(e, end, box(2 * hw + 8, 14, 3), "Materials/Concrete", pos=(p[0], 7, p[1]),
+                              rot=(0, yaw, 0), layer=WORLD, children=[]))
+            # The portal frame is a wall with the road's opening: two pillars and a lintel.
+        fixed = []
+        for p in parts:
+            if p["name"].startswith("Portal"):
+                pos, rot = p["position"], p.get("rotation", [0, 0, 0])
+                fixed.append(obj(p["name"], pos=(pos[0], 0, pos[2]), rot=rot, layer=WORLD, children=[
+                    mesh(e, "PillarL", box(4, 14, 3), "Materials/Concrete", pos=(-hw - 2.5, 7, 0), layer=WORLD),
+                    mesh(e, "PillarR", box(4, 14, 3), "Materials/Concrete", pos=(hw + 2.5, 7, 0), layer=WORLD),
+                    mesh(e, "Lintel", box(2 * hw + 9, 4, 3), "Materials/Concrete", pos=(0, 12, 0), layer=WORLD)]))
+            else:
+                fixed.append(p)
+        a, b = pts[0], pts[-1]
+        length = geo.polyline_length(pts)
+        self.tunnels.append(dict(section=r.section, mid=((a[0] + b[0]) / 2, (a[1] + b[1]) / 2),
+                                 yaw=yaw_of(b[0] - a[0], b[1] - a[1]), length=length))
+        self._count("tunnels")
+        return obj("Tunnel", layer=WORLD, children=fixed)
+
+    # ---- the mountains
+
+    def alps_section(self):
+        e = self.e
+        rng = self.rng
+        z0, z1 = geo.ALPS_Z
+        depth = z1 - z0
+        tiles = []
+        x = geo.ALPS_X[0]
+        k = 0
+        while x < geo.ALPS_X[1]:
+            w = 800
+            cx, cz = x + w / 2, (z0 + z1) / 2
+            base = 40 + rng.uniform(0, 30)
+            block = [mesh(e, "Base", box(w, base, depth), "Materials/Rock", pos=(0, base / 2, 0), layer=WORLD,
+                          shadows=False),
+                     mesh(e, "Top", terrain(w, depth, 24, 70, 0.006, k % 5), "Materials/Rock", pos=(0, base + 20, 0),
+                          layer=WORLD, shadows=False)]
+            for j in range(3):
+                px, pz = rng.uniform(-w / 2 + 120, w / 2 - 120), rng.uniform(-depth / 2 + 150, depth / 2 - 150)
+                # Keep the peaks off the tunnels' line.
+                if any(abs((cx + px) - geo.NODES[n][0]) < 1 for n in ()):
+                    continue
+                h = rng.uniform(180, 320)
+                rad = rng.uniform(160, 240)
+                block.append(mesh(e, "Peak%d" % j, sphere(1, 12, 6), "Materials/Rock", pos=(px, base, pz),
+                                  scale=(rad, h, rad), layer=WORLD, shadows=False, children=[
+                                      mesh(e, "Snow", sphere(1, 12, 6), "Materials/Snow", pos=(0, 0.62, 0),
+                                           scale=(0.45, 0.42, 0.45), layer=WORLD, shadows=False)]))
+            tiles.append(obj("Massif%d" % k, pos=(cx, 0, cz), layer=WORLD, children=block))
+            x += w
+            k += 1
+        self._count("massifs", k)
+        return obj("Alps", children=tiles)
+
+    # ---- cities
+
+    def city_section(self, city):
+        e = self.e
+        rng = self.rng
+        st = STYLE[city]
+        cx, cz = CITIES[city]
+        streets = self.streets[city]
+        dep = self.depots[city]
+        ch = []
+        ch.append(mesh(e, "Ground", plane(1160, 1160), "Materials/Pavement", pos=(cx, 0.05, cz), layer=WORLD,
+                       shadows=False))
+        # Streets: a ring, cross streets, and the street to the yard.
+        st_children = [self.road_piece("Ring", streets["ring"], 12, y=ROAD_Y - 0.01, dashed_lanes=[0]),
+                       self.road_piece("YardStreet", streets["yard"], 12, y=ROAD_Y - 0.005, dashed_lanes=[0])]
+        for i, c in enumerate(streets["cross"]):
+            st_children.append(self.road_piece("Street%d" % i, c, 10, y=ROAD_Y - 0.008, dashed_lanes=[0]))
+        ch.append(obj("Streets", children=st_children))
+        # Buildings on a jittered grid, clear of every road and the yard.
+        lines = [streets["ring"], streets["yard"]] + streets["cross"]
+        blds = []
+        step = 58
+        n = int(geo.CITY_RADIUS / step)
+        for i in range(-n, n + 1):
+            for j in range(-n, n + 1):
+                bx, bz = cx + i * step + rng.uniform(-5, 5), cz + j * step + rng.uniform(-5, 5)
+                r0 = geo.dist((bx, bz), (cx, cz))
+                if r0 > geo.CITY_RADIUS or r0 < 70:
+                    continue
+                if geo.dist((bx, bz), dep["pos"]) < 110:
+                    continue
+                if self.near_road((bx, bz), 22) or any(geo.dist_to_polyline((bx, bz), l) < 24 for l in lines):
+                    continue
+                if rng.random() < 0.12:
+                    # A small park.
+                    for _ in range(3):
+                        blds.append(self.tree(bx + rng.uniform(-14, 14), bz + rng.uniform(-14, 14), "Tree",
+                                              rng.uniform(0.8, 1.1)))
+                    continue
+                w = rng.choice((22, 26, 30))
+                d = rng.choice((22, 26, 30))
+                tall = rng.random() < st["tall"] * (1.6 - r0 / geo.CITY_RADIUS)
+                floors = rng.randint(*st["floors"]) * (rng.randint(3, 6) if tall else 1)
+                h = floors * 3.2
+                mat = "Materials/City/%s/Wall%d" % (city, rng.randrange(4))
+                roofs = []
+                if not tall:
+                    roofs = [mesh(e, "Roof", box(w + 0.6, 1.4, d + 0.6), "Materials/City/%s/Roof" % city,
+                                  pos=(0, h / 2 + 0.7, 0), layer=BLDG)]
+                blds.append(mesh(e, "B%d_%d" % (i + n, j + n), building(w, h, d, floors), mat, pos=(bx, h / 2, bz),
+                                 rot=(0, rng.choice((0, 0, 90, 15)), 0) if city != "Frankfurt" else None, layer=BLDG,
+                                 extra=[e.comp("BoxCollider")], children=roofs))
+                self._count("buildings")
+        ch.append(obj("Buildings", children=blds))
+        ch.append(self.landmark(city))
+        ch.append(self.yard(city))
+        return obj(city, children=ch)
+
+    def yard(self, city):
+        """The service yard: job point, repair and fuel, the trailer park and the
+        delivery bay. Its scene-wide parts (zones, spawn points) are in "Areas"."""
+        e = self.e
+        dep = self.depots[city]
+        yaw = math.degrees(dep["angle"])
+        x, z = dep["pos"]
+        L = lambda u, v: self.yard_point(city, u, v)
+        jobs_pos = L(-45, -20)
+        rep_pos = L(45, -28)
+        fuel_pos = L(-40, 28)
+        bay = L(25, 22)
+        children = [
+            mesh(e, "Pad", box(150, 0.3, 100), "Materials/Road", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+                 layer=ROAD, shadows=False),
+            obj(city + "Repair", pos=(rep_pos[0], 0, rep_pos[1]), rot=(0, yaw, 0), comps=[
+                e.comp("BoxCollider", center=[0, 3, 0], size=[22, 6, 22], isTrigger=True),
+                e.comp("RepairAndGas", Type="Repair", price=1.0)], children=[
+                mesh(e, "Garage", box(28, 10, 18), "Materials/Concrete", pos=(0, 5, 22), layer=BLDG,
+                     extra=[e.comp("BoxCollider")], children=[
+                         mesh(e, "Door", box(12, 7, 0.3), "Materials/Vehicle/DarkGrey", pos=(0, -1.5, -9.1),
+                              layer=BLDG),
+                         mesh(e, "Sign", box(10, 2, 0.3), "Materials/Sign", pos=(0, 4, -9.2), layer=BLDG)]),
+                mesh(e, "Marker", box(20, 0.05, 20), "Materials/YardMarking", pos=(0, ROAD_Y + 0.02, 0), layer=ROAD,
+                     shadows=False),
+                obj("Jobs", pos=self._rel(rep_pos, jobs_pos, yaw), comps=[
+                    e.comp("BoxCollider", center=[0, 3, 0], size=[12, 6, 12], isTrigger=True),
+                    e.comp("OpenJobList")], children=[
+                    mesh(e, "Board", box(4, 3, 0.3), "Materials/Sign", pos=(7, 3.5, 0), rot=(0, 90, 0), layer=PROPS,
+                         children=[mesh(e, "Post", box(0.3, 2, 0.3), "Materials/Concrete", pos=(0, -2.5, 0),
+                                        layer=PROPS)]),
+                    mesh(e, "Pad", cyl(6, 0.06, 24), "Materials/Marker", pos=(0, ROAD_Y + 0.04, 0), layer=PROPS,
+                         shadows=False)]),
+            ]),
+            obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
+                e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
+                e.comp("RepairAndGas", Type="Gas", price=1.0)], children=self.fuel_station_parts()),
+            obj("Bay", pos=(bay[0], 0, bay[1]), rot=(0, yaw, 0), children=[
+                mesh(e, "LineL", box(0.25, 0.04, 18), "Materials/YardMarking", pos=(-2.2, ROAD_Y + 0.02, 0),
+                     layer=ROAD, shadows=False),
+                mesh(e, "LineR", box(0.25, 0.04, 18), "Materials/YardMarking", pos=(2.2, ROAD_Y + 0.02, 0),
+                     layer=ROAD, shadows=False),
+                mesh(e, "LineB", box(4.6, 0.04, 0.25), "Materials/YardMarking", pos=(0, ROAD_Y + 0.02, 9),
+                     layer=ROAD, shadows=False)]),
+        ]
+        return obj("Yard", children=children)
+
+    def fuel_station_parts(self):
+        e = self.e
+        return [mesh(e, "Canopy", box(14, 0.8, 18), "Materials/SignWhite", pos=(0, 6, 0), layer=BLDG),
+                mesh(e, "Post1", box(0.6, 6, 0.6), "Materials/Concrete", pos=(-5, 3, -6), layer=BLDG,
+                     extra=[e.comp("BoxCollider")]),
+                mesh(e, "Post2", box(0.6, 6, 0.6), "Materials/Concrete", pos=(5, 3, 6), layer=BLDG,
+                     extra=[e.comp("BoxCollider")]),
+                mesh(e, "Pump", box(1.0, 1.8, 0.6), "Materials/Sign", pos=(0, 0.9, 0), layer=BLDG)]
+
+    def _rel(self, origin, p, yaw):
+        dx, dz = p[0] - origin[0], p[1] - origin[1]
+        a = math.radians(yaw)
+        # world = R(yaw) * local  ->  local = R(-yaw) * world
+        return (dx * math.cos(a) - dz * math.sin(a), 0, dx * math.sin(a) + dz * math.cos(a))
+
+    def yard_point(self, city, u, v):
+        """A point of a yard in its own axes: u away from the city centre, v to the right."""
+        dep = self.depots[city]
+        a = dep["angle"]
+        x, z = dep["pos"]
+        fu = (math.sin(a), math.cos(a))
+        fv = (math.cos(a), -math.sin(a))
+        return (x + fu[0] * u + fv[0] * v, z + fu[1] * u + fv[1] * v)
+
+    def landmark(self, city):
+        """Something each city is known by, near its centre."""
+        e = self.e
+        cx, cz = CITIES[city]
+        st = STYLE[city]
+        # Off the centre, clear of the highways that meet there.
+        best = None
+        for a in range(0, 360, 15):
+            for d in (150, 200, 120, 250):
+                p = (cx + math.sin(math.radians(a)) * d, cz + math.cos(math.radians(a)) * d)
+                if not self.near_road(p, 60) and geo.dist_to_polyline(p, self.streets[city]["ring"]) > 50 and \
+                        geo.dist(p, self.depots[city]["pos"]) > 140:
+                    best = p
+                    break
+            if best:
+                break
+        x, z = best or (cx + 150, cz + 150)
+        L = lambda name, parts: obj("Landmark", pos=(x, 0, z), layer=BLDG, children=parts)
+        wall = "Materials/City/%s/Wall0" % city
+        roof = "Materials/City/%s/Roof" % city
+        col = [e.comp("BoxCollider")]
+        if city == "Berlin":
+            # A television tower with its ball, and a columned gate.
+            return L(city, [
+                mesh(e, "Shaft", cyl(4, 200, 16), "Materials/Concrete", pos=(0, 100, 0), layer=BLDG, extra=col),
+                mesh(e, "Ball", sphere(16, 20, 10), "Materials/Vehicle/Chrome", pos=(0, 205, 0), layer=BLDG),
+                mesh(e, "Spire", cyl(1.2, 60, 8), "Materials/SignWhite", pos=(0, 245, 0), layer=BLDG),
+                obj("Gate", pos=(0, 0, -70), children=[
+                    mesh(e, "Col%d" % i, box(3, 20, 3), wall, pos=(-22.5 + i * 9, 10, 0), layer=BLDG, extra=col)
+                    for i in range(6)] + [
+                    mesh(e, "Attic", box(52, 6, 10), wall, pos=(0, 23, 0), layer=BLDG),
+                    mesh(e, "Chariot", box(8, 5, 4), "Materials/Cargo/Transformer", pos=(0, 28.5, 0), layer=BLDG)]),
+            ])
+        if city == "Bremen":
+            # Twin church spires over brick gables, and a windmill.
+            return L(city, [
+                mesh(e, "Nave", box(26, 24, 60), wall, pos=(0, 12, 0), layer=BLDG, extra=col),
+                mesh(e, "Roof", box(27, 3, 61), roof, pos=(0, 25.5, 0), layer=BLDG),
+                mesh(e, "TowerL", box(10, 70, 10), wall, pos=(-8, 35, 34), layer=BLDG, extra=col),
+                mesh(e, "TowerR", box(10, 70, 10), wall, pos=(8, 35, 34), layer=BLDG, extra=col),
+                mesh(e, "SpireL", cyl(5.5, 28, 4), "Materials/GrassDark", pos=(-8, 84, 34), layer=BLDG),
+                mesh(e, "SpireR", cyl(5.5, 28, 4), "Materials/GrassDark", pos=(8, 84, 34), layer=BLDG),
+                place("Props/Windmill", pos=(70, 0, -40)),
+            ])
+        if city == "Leipzig":
+            # A massive stepped monument on a terrace with a lake before it.
+            return L(city, [
+                mesh(e, "Lake", plane(90, 40), "Materials/Water", pos=(0, 0.1, -60), layer=WORLD, shadows=False),
+                mesh(e, "Terrace", box(70, 6, 70), "Materials/Concrete", pos=(0, 3, 0), layer=BLDG, extra=col),
+                mesh(e, "Body", box(46, 50, 46), "Materials/Rock", pos=(0, 31, 0), layer=BLDG, extra=col),
+                mesh(e, "Crown", cyl(18, 22, 12), "Materials/Rock", pos=(0, 67, 0), layer=BLDG),
+                mesh(e, "Cap", sphere(14, 12, 6), "Materials/Rock", pos=(0, 78, 0), scale=(1, 0.5, 1), layer=BLDG),
+            ])
+        if city == "Frankfurt":
+            # A cluster of glass towers.
+            parts = []
+            for i, (dx, dz, h, w) in enumerate(((0, 0, 250, 40), (60, 20, 200, 36), (-55, 30, 180, 34),
+                                                 (20, -60, 160, 30), (-40, -50, 220, 32))):
+                parts.append(mesh(e, "Tower%d" % i, building(w, h, w, int(h / 4)), "Materials/Vehicle/Glass",
+                                  pos=(dx, h / 2, dz), layer=BLDG, extra=col, children=[
+                                      mesh(e, "Crown", box(w * 0.6, 12, w * 0.6), "Materials/Vehicle/Chrome",
+                                           pos=(0, h / 2 + 6, 0), layer=BLDG)]))
+            return L(city, parts)
+        if city == "Prague":
+            # A castle on a hill: walls, a cathedral with spires and red roofs.
+            return L(city, [
+                mesh(e, "Hill", sphere(1, 16, 8), "Materials/Hill", pos=(0, 0, 0), scale=(90, 30, 70), layer=WORLD),
+                mesh(e, "Walls", box(120, 18, 40), wall, pos=(0, 30, 0), layer=BLDG, extra=col),
+                mesh(e, "Roofs", box(122, 4, 42), roof, pos=(0, 41, 0), layer=BLDG),
+                mesh(e, "Nave", box(16, 30, 50), "Materials/Rock", pos=(0, 45, 0), layer=BLDG),
+                mesh(e, "Spire1", cyl(4, 50, 6), "Materials/Rock", pos=(-6, 70, 20), layer=BLDG),
+                mesh(e, "Spire2", cyl(4, 50, 6), "Materials/Rock", pos=(6, 70, 20), layer=BLDG),
+                mesh(e, "Dome", sphere(7, 12, 6), "Materials/GrassDark", pos=(0, 98, 20), layer=BLDG),
+            ])
+        if city == "Munich":
+            # Twin towers with round domes beside a blue-and-white hall.
+            return L(city, [
+                mesh(e, "Hall", box(30, 30, 70), "Materials/City/Munich/Wall0", pos=(0, 15, 0), layer=BLDG,
+                     extra=col),
+                mesh(e, "Roof", box(31, 4, 71), roof, pos=(0, 32, 0), layer=BLDG),
+                mesh(e, "TowerL", box(12, 80, 12), "Materials/City/Bremen/Wall0", pos=(-9, 40, 38), layer=BLDG,
+                     extra=col),
+                mesh(e, "TowerR", box(12, 80, 12), "Materials/City/Bremen/Wall0", pos=(9, 40, 38), layer=BLDG,
+                     extra=col),
+                mesh(e, "DomeL", sphere(7, 14, 8), "Materials/GrassDark", pos=(-9, 84, 38), scale=(1, 1.3, 1),
+                     layer=BLDG),
+                mesh(e, "DomeR", sphere(7, 14, 8), "Materials/GrassDark", pos=(9, 84, 38), scale=(1, 1.3, 1),
+                     layer=BLDG),
+            ])
+        if city == "Vienna":
+            # A giant wheel by a yellow palace.
+            spokes = [mesh(e, "Spoke%d" % i, box(1, 60, 1), "Materials/Cargo/CarRed", rot=(0, 0, i * 22.5),
+                           layer=BLDG) for i in range(8)]
+            cabins = [mesh(e, "Cabin%d" % i, box(4, 3, 3), "Materials/Cargo/CarRed",
+                           pos=(math.cos(math.radians(i * 30)) * 30, math.sin(math.radians(i * 30)) * 30, 0),
+                           layer=BLDG) for i in range(12)]
+            return L(city, [
+                obj("Wheel", pos=(0, 36, 0), children=[
+                    mesh(e, "Rim", cyl(30, 1.5, 36), "Materials/Cargo/CarRed", rot=(90, 0, 0), layer=BLDG),
+                    mesh(e, "Hub", cyl(3, 4, 12), "Materials/Vehicle/DarkGrey", rot=(90, 0, 0), layer=BLDG)]
+                    + spokes + cabins),
+                mesh(e, "LegL", box(2, 40, 2), "Materials/Vehicle/DarkGrey", pos=(-10, 18, 0), rot=(0, 0, -16),
+                     layer=BLDG, extra=col),
+                mesh(e, "LegR", box(2, 40, 2), "Materials/Vehicle/DarkGrey", pos=(10, 18, 0), rot=(0, 0, 16),
+                     layer=BLDG, extra=col),
+                mesh(e, "Palace", box(110, 22, 26), "Materials/City/Vienna/Wall0", pos=(0, 11, -70), layer=BLDG,
+                     extra=col),
+                mesh(e, "PalaceRoof", box(112, 3, 28), roof, pos=(0, 23.5, -70), layer=BLDG),
+            ])
+        if city == "Milan":
+            # A white cathedral bristling with spires.
+            parts = [mesh(e, "Nave", box(50, 40, 90), "Materials/SignWhite", pos=(0, 20, 0), layer=BLDG, extra=col),
+                     mesh(e, "Roof", box(40, 10, 88), "Materials/SignWhite", pos=(0, 45, 0), layer=BLDG),
+                     mesh(e, "Spire", cyl(2, 60, 8), "Materials/SignWhite", pos=(0, 80, 0), layer=BLDG),
+                     mesh(e, "Madonna", sphere(2.5, 10, 6), "Materials/YardMarking", pos=(0, 112, 0), layer=BLDG)]
+            for i in range(14):
+                sx = -24 if i % 2 == 0 else 24
+                parts.append(mesh(e, "Pinnacle%d" % i, cyl(0.9, 14, 6), "Materials/SignWhite",
+                                  pos=(sx, 47, -42 + (i // 2) * 14), layer=BLDG))
+            return L(city, parts)
+        # Venice: canals, a brick bell tower and a domed church.
+        return L(city, [
+            mesh(e, "CanalA", plane(420, 26), "Materials/Water", pos=(0, 0.12, 60), layer=WORLD, shadows=False),
+            mesh(e, "CanalB", plane(26, 300), "Materials/Water", pos=(-90, 0.12, -40), layer=WORLD, shadows=False),
+            mesh(e, "Tower", box(12, 90, 12), "Materials/City/Venice/Wall2", pos=(0, 45, 0), layer=BLDG, extra=col),
+            mesh(e, "Belfry", box(13, 10, 13), "Materials/SignWhite", pos=(0, 95, 0), layer=BLDG),
+            mesh(e, "Top", cyl(7, 16, 4), "Materials/GrassDark", pos=(0, 108, 0), layer=BLDG),
+            mesh(e, "Church", box(50, 24, 50), "Materials/City/Venice/Wall3", pos=(40, 12, -20), layer=BLDG, extra=col),
+            mesh(e, "Dome", sphere(14, 16, 8), "Materials/GrassDark", pos=(40, 26, -20), layer=BLDG),
+        ])

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the world content: the scene "Main" and the resources that go with it (trucks,
+trailers, upgrade items, paint, materials, props, the route template, the tutorial).
+
+    python3 tools/worldgen/worldgen.py                      # types from available.json
+    python3 tools/worldgen/worldgen.py --probe build/x/longhaul   # ask a build, then write
+
+The output is the same for the same types: every random choice comes from one seeded
+generator. Component types the build does not register yet are left out and listed.
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import geo  # noqa: E402
+import materials  # noqa: E402
+import probe  # noqa: E402
+import scene  # noqa: E402
+import schema  # noqa: E402
+import ui  # noqa: E402
+import vehicles  # noqa: E402
+import world  # noqa: E402
+from build import Writer  # noqa: E402
+
+AVAILABLE = os.path.join(HERE, "available.json")
+SEED = 20240611
+
+
+def count_objects(o):
+    n = 1
+    for c in o.get("children", []):
+        n += count_objects(c)
+    return n
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--content", default=os.path.join(HERE, "..", "..", "content"), help="content folder")
+    ap.add_argument("--probe", metavar="BINARY", help="ask this longhaul build which component types exist "
+                                                      "(and which declared fields are missing) and remember it")
+    ap.add_argument("--items", action="store_true", help="print how each upgrade item sits on each truck")
+    args = ap.parse_args(argv)
+    content = os.path.abspath(args.content)
+    project = json.load(open(os.path.join(content, "project.json")))
+
+    if args.probe:
+        avail = probe.available_types(args.probe, project, schema.FIELDS.keys())
+        problems = {}
+        for t in sorted(avail):
+            miss = probe.missing_fields(args.probe, project, t, set(schema.FIELDS[t].values()))
+            if miss:
+                problems[t] = miss
+        with open(AVAILABLE, "w") as f:
+            json.dump({"types": sorted(avail)}, f, indent=1)
+            f.write("\n")
+        for t, miss in problems.items():
+            print("schema: %s has no field(s) %s in this build" % (t, ", ".join(miss)), file=sys.stderr)
+        if problems:
+            print("fix the field names in tools/worldgen/schema.py", file=sys.stderr)
+            return 1
+    if os.path.exists(AVAILABLE):
+        avail = set(json.load(open(AVAILABLE))["types"])
+    else:
+        avail = set(schema.BASE_TYPES)
+
+    e = schema.Emitter(avail)
+    rng = geo.make_rng(SEED)
+    world.city_materials(materials)
+    w = world.World(e, materials, rng)
+    crossings = geo.check_crossings(w.roads)
+    if crossings:
+        print("highways cross away from junctions: %s" % crossings, file=sys.stderr)
+        return 1
+
+    out = Writer(content)
+    main_scene = scene.main_scene(e, w)
+    res = {}
+    res.update(scene.props(e))
+    res["Navigation"] = scene.navigation(e, w)
+    res["Tutorial"] = ui.tutorial(e)
+    for n in vehicles.TRUCK_NAMES:
+        res["Truck/" + n] = vehicles.truck_template(e, n)
+    for n in vehicles.TRAILERS:
+        res["Trailer/" + n] = vehicles.trailer_template(e, n)
+    res.update(vehicles.upgrade_items(e))
+    materials.mat("Materials/Route", "#35D0FF", shader="Unlit/Color")
+    res.update(materials.MATERIALS)
+    res.update(materials.TEXTURES)
+    res.update(vehicles.truck_materials())
+    res.update(materials.paint_textures())
+    res.update(ui.sprites())
+
+    out.write("scenes/Main.json", main_scene)
+    for path in sorted(res):
+        out.write("resources/" + path + ".json", res[path])
+
+    if args.items:
+        print("\n".join(vehicles.item_report()))
+    objects = sum(count_objects(o) for o in main_scene["objects"])
+    size = sum(n for _, n in out.files)
+    print("wrote %d files, %.0f KiB; the scene has %d objects" % (len(out.files), size / 1024, objects))
+    print("  " + ", ".join("%s %d" % kv for kv in sorted(w.counts.items())))
+    for c in geo.CITY_ORDER:
+        print("  %-9s at %6.0f %6.0f" % (c, *geo.CITIES[c]))
+    if e.skipped:
+        print("left out until the build registers them: " + ", ".join(sorted(e.skipped)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
