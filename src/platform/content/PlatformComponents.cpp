@@ -9,6 +9,7 @@ void RegisterVehicleComponents();
 void RegisterRenderComponents();
 void RegisterAudioComponents();
 void RegisterInputComponents();
+void RegisterRainComponents();
 void RegisterSkyComponents();
 void RegisterSplineComponents();
 
@@ -22,6 +23,7 @@ void RegisterPlatformComponents() {
     RegisterRenderComponents();
     RegisterAudioComponents();
     RegisterInputComponents();
+    RegisterRainComponents();
     RegisterSkyComponents();
     RegisterSplineComponents();
 }

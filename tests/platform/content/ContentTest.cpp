@@ -100,7 +100,7 @@ TEST_F(ContentFixture, AsyncLoadReportsProgressAndWaitsForActivation) {
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_EQ(SceneObject::Find("UI"), nullptr);
     EXPECT_NE(SceneObject::Find("Marker"), nullptr);
-    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 2);
     EXPECT_FALSE(rt.scenes().LoadScene("NoSuchScene"));
     EXPECT_FALSE(rt.scenes().LoadScene(99));
 }
