@@ -253,6 +253,7 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
+    clearing_ = true;
     for (auto& r : roots_)
         if (!r->destroyed_) r->RunDestroyHooks();
     components_.clear();
@@ -269,6 +270,7 @@ void Scene::Clear() {
     componentGraveyard_.clear();
     objectCount_ = 0;
     listsDirty_ = false;
+    clearing_ = false;
 }
 
 } // namespace platform

@@ -74,6 +74,9 @@ public:
     void FlushDestroyed();
     // Destroys everything now (scene unload).
     void Clear();
+    // True while Clear() runs: hooks that react to other objects leaving (trigger exits)
+    // are not owed to a scene that is going away as a whole.
+    bool isClearing() const { return clearing_; }
 
 private:
     friend class SceneObject;
@@ -111,6 +114,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     bool listsDirty_ = false;
+    bool clearing_ = false;
     size_t objectCount_ = 0;
     size_t deadComponents_ = 0;
 };

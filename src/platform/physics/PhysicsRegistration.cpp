@@ -1,7 +1,23 @@
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Content.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace platform {
 
-void RegisterPhysicsComponents() {}
+void RegisterPhysicsComponents() {
+    RegisterComponent<Rigidbody>("Rigidbody");
+    RegisterComponent<BoxCollider>("BoxCollider");
+    RegisterComponent<SphereCollider>("SphereCollider");
+    RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    RegisterComponent<MeshCollider>("MeshCollider");
+    RegisterComponent<ConfigurableJoint>("ConfigurableJoint");
+    // Gravity, the layers that pass through each other and the query default come with
+    // the project.
+    Content::AddProjectHook([](const Json& project) { Physics::ApplyProjectSettings(project); });
+}
 
 } // namespace platform

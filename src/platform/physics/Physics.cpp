@@ -1,0 +1,389 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/content/Content.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/WorldImpl.h"
+
+namespace platform {
+
+using detail::Body;
+using detail::ToBt;
+using detail::ToVec;
+
+namespace {
+
+struct Settings {
+    Vector3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    // Bit b of ignore[a]: layers a and b pass through each other.
+    std::array<uint32_t, Layers::kCount> ignore{};
+};
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+// Rays longer than this are cut: nothing in a world lies farther.
+constexpr float kLongestRay = 1.0e6f;
+
+detail::WorldImpl* QueryWorld() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w) return nullptr;
+    w->impl().Flush();
+    return &w->impl();
+}
+
+bool HitsTriggers(QueryTriggerInteraction q) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && S().queriesHitTriggers);
+}
+
+bool InMask(uint32_t mask, const Collider* c) {
+    const int layer = c->gameObject().layer();
+    return layer >= 0 && layer < 32 && (mask >> layer) & 1u;
+}
+
+const Body* BodyOf(const btCollisionObject* co) { return co ? static_cast<const Body*>(co->getUserPointer()) : nullptr; }
+
+// Which bodies a query looks at before any shape is tested.
+struct QueryFilter {
+    uint32_t mask;
+    bool triggers;
+    const Rigidbody* ignore;
+    bool Wants(const btCollisionObject* co) const {
+        const Body* b = BodyOf(co);
+        if (!b || b->dead || b->slots.empty()) return false;
+        if (b->kind == Body::Kind::Trigger && !triggers) return false;
+        if (ignore && b->rb == ignore) return false;
+        // A body of many colliders is sorted out collider by collider, when hit.
+        if (b->slots.size() == 1 && !InMask(mask, b->slots[0])) return false;
+        return true;
+    }
+};
+
+struct RayQuery : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 from, to;
+    bool all = false;
+    std::vector<RaycastHit> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const Body* b = BodyOf(r.m_collisionObject);
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = b ? b->ColliderAt(index) : nullptr;
+        if (!c || !InMask(filter.mask, c)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.point = ToVec(from.lerp(to, r.m_hitFraction));
+        hit.normal = Normalized(ToVec(n));
+        hit.distance = static_cast<float>((to - from).length() * r.m_hitFraction);
+        hit.collider = c;
+        hit.rigidbody = c->attachedRigidbody();
+        hit.triangleIndex = c->shapeKind() == Collider::ShapeKind::Mesh ? index : -1;
+        if (all) {
+            hits.push_back(hit);
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+        if (r.m_hitFraction <= m_closestHitFraction) {
+            hits.assign(1, hit);
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
+          const Rigidbody* ignore, bool all, std::vector<RaycastHit>& out) {
+    out.clear();
+    detail::WorldImpl* w = QueryWorld();
+    if (!w) return false;
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
+    const float len = Magnitude(direction);
+    if (len < 1e-12f) return false;
+    const float dist = std::min(maxDistance, kLongestRay);
+    RayQuery cb;
+    cb.filter = {mask, HitsTriggers(q), ignore};
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + direction / len * dist);
+    cb.all = all;
+    w->world().rayTest(cb.from, cb.to, cb);
+    out = std::move(cb.hits);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return !out.empty();
+}
+
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* probe = nullptr;
+    std::vector<Collider*> found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
+        int index = firstIsProbe ? i1 : i0;
+        if (index < 0) index = other->m_index;
+        const Body* b = BodyOf(other->getCollisionObject());
+        Collider* c = b ? b->ColliderAt(index) : nullptr;
+        if (c && InMask(filter.mask, c)) found.push_back(c);
+        return 0;
+    }
+};
+
+} // namespace
+
+// ============================================================================ settings
+
+Vector3 Physics::gravity() { return S().gravity; }
+
+void Physics::SetGravity(const Vector3& g) {
+    if (!IsFinite(g)) {
+        Log::Error("physics: gravity (", g.x, ", ", g.y, ", ", g.z, ") is not a number; it stays as it was");
+        return;
+    }
+    S().gravity = g;
+    if (auto* w = PhysicsWorld::Current()) w->impl().SetGravity(g);
+}
+
+bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool on) { S().queriesHitTriggers = on; }
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) {
+        Log::Error("physics: layers ", a, " and ", b, " are not both layers 0..31");
+        return;
+    }
+    auto& m = S().ignore;
+    const uint32_t before = m[a];
+    if (ignore) m[a] |= 1u << b, m[b] |= 1u << a;
+    else m[a] &= ~(1u << b), m[b] &= ~(1u << a);
+    if (m[a] != before)
+        if (auto* w = PhysicsWorld::Current()) w->impl().RefreshFilters();
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) return false;
+    return (S().ignore[a] >> b) & 1u;
+}
+
+void Physics::ResetSettings() {
+    const bool hadIgnores = std::any_of(S().ignore.begin(), S().ignore.end(), [](uint32_t m) { return m != 0; });
+    S() = Settings{};
+    if (auto* w = PhysicsWorld::Current()) {
+        w->impl().SetGravity(S().gravity);
+        if (hadIgnores) w->impl().RefreshFilters();
+    }
+}
+
+void Physics::ApplyProjectSettings(const Json& project) {
+    Settings next;
+    if (project.is_object() && project.contains("physics")) {
+        const Json& p = project["physics"];
+        auto fail = [](const std::string& place, const std::string& what) {
+            throw ContentError("project.json: /physics" + place + ": " + what);
+        };
+        if (!p.is_object()) fail("", "expected an object with \"gravity\", \"ignore\" and \"queriesHitTriggers\"");
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.key() != "gravity" && it.key() != "ignore" && it.key() != "queriesHitTriggers" && it.key() != "comment")
+                fail("/" + it.key(), "unknown physics setting '" + it.key() + "'");
+        if (p.contains("gravity")) {
+            const Json& g = p["gravity"];
+            if (!g.is_array() || g.size() != 3 || !std::all_of(g.begin(), g.end(), [](const Json& v) { return v.is_number(); }))
+                fail("/gravity", "expected three numbers, found " + g.dump());
+            next.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+            if (!IsFinite(next.gravity)) fail("/gravity", "expected finite numbers, found " + g.dump());
+        }
+        if (p.contains("queriesHitTriggers")) {
+            if (!p["queriesHitTriggers"].is_boolean()) fail("/queriesHitTriggers", "expected true or false");
+            next.queriesHitTriggers = p["queriesHitTriggers"].get<bool>();
+        }
+        if (p.contains("ignore")) {
+            const Json& list = p["ignore"];
+            if (!list.is_array()) fail("/ignore", "expected a list of layer pairs such as [\"Traffic\", \"Traffic\"]");
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Json& pair = list[i];
+                const std::string place = "/ignore/" + std::to_string(i);
+                if (!pair.is_array() || pair.size() != 2) fail(place, "expected a pair of layer names, found " + pair.dump());
+                int layers[2];
+                for (int k = 0; k < 2; ++k) {
+                    if (!pair[k].is_string()) fail(place, "expected a layer name, found " + pair[k].dump());
+                    layers[k] = Layers::NameToLayer(pair[k].get<std::string>());
+                    if (layers[k] < 0) fail(place, "layer '" + pair[k].get<std::string>() + "' is not declared in \"layers\"");
+                }
+                next.ignore[layers[0]] |= 1u << layers[1];
+                next.ignore[layers[1]] |= 1u << layers[0];
+            }
+        }
+    }
+    S() = next;
+    if (auto* w = PhysicsWorld::Current()) {
+        w->impl().SetGravity(next.gravity);
+        w->impl().RefreshFilters();
+    }
+}
+
+// ============================================================================= queries
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    std::vector<RaycastHit> hits;
+    if (!Cast(origin, direction, maxDistance, layerMask, triggers, ignore, false, hits)) return false;
+    hit = hits[0];
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    std::vector<RaycastHit> hits;
+    Cast(origin, direction, maxDistance, layerMask, triggers, ignore, true, hits);
+    return hits;
+}
+
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, uint32_t layerMask,
+                       QueryTriggerInteraction triggers) {
+    const Vector3 d = end - start;
+    const float len = Magnitude(d);
+    if (len <= 0) return false;
+    return Raycast(start, d, hit, len, layerMask, triggers);
+}
+
+bool Physics::Linecast(const Vector3& start, const Vector3& end, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Linecast(start, end, hit, layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+    detail::WorldImpl* w = QueryWorld();
+    if (!w || !IsFinite(position) || !std::isfinite(radius) || radius < 0) return {};
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    OverlapQuery cb;
+    cb.filter = {layerMask, HitsTriggers(triggers), nullptr};
+    cb.probe = &probe;
+    w->world().contactTest(&probe, cb);
+    auto& found = cb.found;
+    std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->physicsId() < b->physicsId(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+bool Physics::CheckSphere(const Vector3& position, float radius, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+}
+
+void Physics::SyncTransforms() {
+    if (detail::WorldImpl* w = QueryWorld()) w->SyncPoses(false);
+}
+
+// ====================================================================== content names
+
+namespace {
+const std::pair<const char*, ConfigurableJointMotion> kMotions[] = {
+    {"Locked", ConfigurableJointMotion::Locked},
+    {"Limited", ConfigurableJointMotion::Limited},
+    {"Free", ConfigurableJointMotion::Free},
+};
+const std::pair<const char*, RigidbodyConstraints> kConstraints[] = {
+    {"None", RigidbodyConstraints::None},
+    {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+    {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+    {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+    {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+    {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+    {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+    {"FreezePosition", RigidbodyConstraints::FreezePosition},
+    {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+    {"FreezeAll", RigidbodyConstraints::FreezeAll},
+};
+} // namespace
+
+void FieldTraits<ConfigurableJointMotion>::Read(ConfigurableJointMotion& v, const Json& j, LoadContext& ctx) {
+    for (auto& [name, m] : kMotions)
+        if ((j.is_string() && j.get<std::string>() == name) || (j.is_number_integer() && j.get<int>() == static_cast<int>(m))) {
+            v = m;
+            return;
+        }
+    ctx.Error("expected \"Locked\", \"Limited\" or \"Free\", found " + j.dump());
+}
+
+Json FieldTraits<ConfigurableJointMotion>::Write(const ConfigurableJointMotion& v) {
+    for (auto& [name, m] : kMotions)
+        if (m == v) return name;
+    return static_cast<int>(v);
+}
+
+void FieldTraits<RigidbodyConstraints>::Read(RigidbodyConstraints& v, const Json& j, LoadContext& ctx) {
+    constexpr unsigned kAll = static_cast<unsigned>(RigidbodyConstraints::FreezeAll);
+    if (j.is_number_integer()) {
+        const long long n = j.get<long long>();
+        if (n < 0 || (static_cast<unsigned long long>(n) & ~static_cast<unsigned long long>(kAll)) != 0)
+            return ctx.Error("constraints " + j.dump() + " has bits that freeze nothing");
+        v = static_cast<RigidbodyConstraints>(static_cast<unsigned>(n));
+        return;
+    }
+    auto one = [&](const Json& e, RigidbodyConstraints& out) {
+        if (e.is_string())
+            for (auto& [name, c] : kConstraints)
+                if (e.get<std::string>() == name) {
+                    out = c;
+                    return true;
+                }
+        ctx.Error("expected a constraint name such as \"FreezeRotation\" or \"FreezePositionY\", found " + e.dump());
+        return false;
+    };
+    RigidbodyConstraints c = RigidbodyConstraints::None;
+    if (j.is_array()) {
+        for (const Json& e : j) {
+            RigidbodyConstraints part;
+            if (!one(e, part)) return;
+            c = c | part;
+        }
+    } else if (!one(j, c)) {
+        return;
+    }
+    v = c;
+}
+
+Json FieldTraits<RigidbodyConstraints>::Write(const RigidbodyConstraints& v) {
+    Json list = Json::array();
+    for (auto& [name, c] : kConstraints) {
+        const unsigned bits = static_cast<unsigned>(c);
+        if (bits != 0 && (bits & (bits - 1)) == 0 && HasFlag(v, c)) list.push_back(name);
+    }
+    return list;
+}
+
+void FieldTraits<RigidbodyInterpolation>::Read(RigidbodyInterpolation& v, const Json& j, LoadContext& ctx) {
+    if ((j.is_string() && j.get<std::string>() == "None") || (j.is_number_integer() && j.get<int>() == 0)) {
+        v = RigidbodyInterpolation::None;
+        return;
+    }
+    ctx.Error("bodies are drawn at their last physics pose; the only interpolation is \"None\", found " + j.dump());
+}
+
+} // namespace platform

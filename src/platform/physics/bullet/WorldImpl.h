@@ -1,0 +1,218 @@
+#pragma once
+// The Bullet side of the physics world. Only the physics .cpp files include this header;
+// nothing of Bullet is visible to the rest of the runtime or to the game.
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+class Scene;
+class SceneObject;
+class Transform;
+} // namespace platform
+
+namespace platform::detail {
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 ToVec(const btVector3& v) {
+    return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion ToQuat(const btQuaternion& q) {
+    return Quaternion(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                      static_cast<float>(q.z()));
+}
+inline btTransform ToBt(const Quaternion& q, const Vector3& p) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Triangles of one mesh, shared by every collider built from it.
+struct MeshShapeData {
+    std::vector<btScalar> vertices; // x, y, z per vertex
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+// One object in the Bullet world.
+//   Rigid:   a Rigidbody with the solid colliders that belong to it (one compound).
+//   Static:  one solid collider that does not move with a body's dynamics.
+//   Trigger: one trigger collider; it follows its object and pushes nothing.
+struct Body {
+    enum class Kind { Rigid, Static, Trigger };
+    Kind kind = Kind::Static;
+    // Rigid: the body. Static/Trigger: the body the collider belongs to, for messages and
+    // filtering (it does not move with it through the simulation).
+    Rigidbody* rb = nullptr;
+    SceneObject* object = nullptr;     // whose Transform gives the pose
+    std::vector<Collider*> colliders;  // members
+    std::vector<Collider*> slots;      // member per compound child (what contact indices name)
+    std::unique_ptr<btCollisionObject> co;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::shared_ptr<MeshShapeData> mesh;
+    Vector3 com{0};    // centre of mass in body space (object's position and rotation, unscaled)
+    Vector3 offset{0}; // Static/Trigger: the shape's centre in the collider's (scaled) space
+    Vector3 scale{1};
+    bool kinematic = false;
+    bool dirty = true;
+    bool dead = false;
+    bool inWorld = false;
+    int layer = 0;
+    uint32_t generation = 0;
+    int depth = 0;
+    uint64_t serial = 0;
+    // The object's pose as last read or written: a different Transform pose means the
+    // game moved it.
+    Vector3 pos{0};
+    Quaternion rot{1, 0, 0, 0};
+    // Kinematic MovePosition target to write back after the step.
+    bool writeMove = false;
+    Vector3 movePos{0};
+    Quaternion moveRot{1, 0, 0, 0};
+    // Last finite state and the motion just before the step.
+    btTransform good = btTransform::getIdentity();
+    btVector3 goodLin{0, 0, 0}, goodAng{0, 0, 0};
+    btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
+    bool wasActive = false;
+    int reports = 0;
+
+    btRigidBody* rigid() const { return kind == Kind::Rigid ? static_cast<btRigidBody*>(co.get()) : nullptr; }
+    bool dynamic() const { return kind == Kind::Rigid && !kinematic; }
+    // The collider a contact or hit index names.
+    Collider* ColliderAt(int index) const {
+        if (slots.empty()) return nullptr;
+        if (slots.size() > 1 && index >= 0 && static_cast<size_t>(index) < slots.size()) return slots[index];
+        return slots[0];
+    }
+};
+
+struct Joint {
+    ConfigurableJoint* joint = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    Body* a = nullptr; // connected body
+    Body* b = nullptr; // the joint's own body
+    uint32_t genA = 0, genB = 0;
+    ConfigurableJoint::Settings built{};
+    bool dirty = true;
+};
+
+// A pair of colliders touching at the end of a step.
+struct Pair {
+    uint64_t ida = 0, idb = 0;
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool announced = false; // its enter was delivered, so a departure is an exit
+};
+
+class WorldImpl {
+public:
+    WorldImpl();
+    ~WorldImpl();
+
+    // ---- component notifications
+    void ColliderEnabled(Collider* c);
+    void ColliderDisabled(Collider* c);
+    void RigidbodyEnabled(Rigidbody* rb);
+    void RigidbodyDisabled(Rigidbody* rb);
+    void RigidbodyChanged(Rigidbody* rb); // mass, kinematic state, centre of mass
+    void JointEnabled(ConfigurableJoint* j);
+    void JointDisabled(ConfigurableJoint* j);
+    void JointChanged(ConfigurableJoint* j);
+    void ApplyBodySettings(Body* b);       // drag, gravity, freeze flags
+    void Report(Body* b, const std::string& what);
+
+    // ---- the step
+    void Step(float dt);
+    // Builds and removes what changed since the last step.
+    void Flush();
+    // Pushes Transforms into Bullet. With `consumeMoves`, MovePosition targets are taken too.
+    void SyncPoses(bool consumeMoves);
+    void SetGravity(const Vector3& g);
+    void RefreshFilters(); // the layer matrix changed
+
+    int AddStepCallback(PhysicsWorld::StepPhase phase, int order, PhysicsWorld::StepCallback cb);
+    void RemoveStepCallback(int id);
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+    size_t jointCount() const;
+    size_t steps = 0;
+
+    // Whether two objects may touch (layers, triggers, bodies).
+    bool Pairs(const Body* a, const Body* b) const;
+    static bool Accepts(SceneObject* o);
+
+    void DetachAll(); // the world goes before its components
+
+private:
+    struct Filter : btOverlapFilterCallback {
+        WorldImpl* self = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+    struct Callback {
+        int id;
+        PhysicsWorld::StepPhase phase;
+        int order;
+        uint64_t seq;
+        PhysicsWorld::StepCallback fn;
+    };
+    struct Event;
+
+    void Resolve(Collider* c);
+    void Detach(Collider* c);
+    Rigidbody* OwnerOf(Collider* c) const;
+    Body* NewBody(Body::Kind kind);
+    void Build(Body* b);
+    void BuildRigid(Body* b);
+    bool BuildSingle(Body* b);
+    void AddToWorld(Body* b);
+    void RemoveFromWorld(Body* b);
+    void TearDown(Joint* j);
+    void BuildJoint(Joint* j);
+    bool CheckChanges();
+    void SavePreStep();
+    void WriteBack();
+    void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
+    void DeliverEvents();
+    void ExitPairsOf(Collider* c);
+    Vector3 PointVelocity(const Body* b, const btVector3& p) const;
+    std::shared_ptr<MeshShapeData> MeshData(const MeshCollider& c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    Filter filter_;
+
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<Body*> order_; // rigid bodies, parents before children
+    bool orderDirty_ = true;
+    std::vector<std::unique_ptr<Joint>> joints_;
+    std::vector<Ref<Collider>> pending_;
+    bool structureDirty_ = true;
+    std::vector<Pair> pairs_;
+    std::vector<Callback> callbacks_;
+    int nextCallbackId_ = 1;
+    uint64_t nextCallbackSeq_ = 1;
+    uint64_t nextSerial_ = 1;
+    struct CachedMesh {
+        uint64_t id, version;
+        std::weak_ptr<MeshShapeData> data;
+    };
+    std::vector<CachedMesh> meshCache_;
+};
+
+} // namespace platform::detail
