@@ -65,7 +65,7 @@ class UiBuilder:
 
 def dashboard(u):
     e = u.e
-    gauge = lambda name, pos, label, color, msg_text: u.node(name, BL, pos, (170, 170), children=[
+    gauge = lambda name, pos, label, color, msg_text: u.node(name, BC, pos, (170, 170), children=[
         u.image("Back", size=(170, 170), color=PANEL, sprite="Sprites/Circle"),
         u.image("Radial", size=(150, 150), color=color, sprite="Sprites/Ring", fill=(4, 2, 1.0)),
         u.text("Label", label, pos=(0, -8), size=(150, 50), font=26),
@@ -73,21 +73,21 @@ def dashboard(u):
             u.image("Image", size=(360, 90), color=DARK, sprite="Sprites/RoundRect", children=[
                 u.text("Text", msg_text, size=(340, 80), font=26)])]),
     ])
-    fuel = gauge("Fuel", (470, 110), "FUEL", (0.95, 0.75, 0.15, 1), "Low fuel!")
+    fuel = gauge("Fuel", (-250, 150), "FUEL", (0.95, 0.75, 0.15, 1), "Low fuel!")
     fuel["children"].append(u.button("FuelRunOut", "FuelRunOut", pos=(0, 0), size=(170, 170),
                                      color=(1, 0, 0, 0.78), active=False, label="SERVICE", font=26))
-    damage = gauge("TruckDamage", (660, 110), "TRUCK", (0.3, 0.85, 0.35, 1), "")
+    damage = gauge("TruckDamage", (250, 150), "TRUCK", (0.3, 0.85, 0.35, 1), "")
     damage["children"].append(u.button("Wreck", "Wreck", pos=(0, 0), size=(170, 170), color=(1, 0, 0, 0.78),
                                        active=False, label="REPAIR", font=26))
-    rpm = u.node("RPM", BL, (190, 190), (340, 340), children=[
-        u.image("Dial", size=(340, 340), color=PANEL, sprite="Sprites/Circle"),
-        u.image("Scale", size=(310, 310), color=(1, 1, 1, 0.5), sprite="Sprites/Ring", fill=(4, 0, 0.75)),
-        u.image("RpmNeedle", size=(10, 140), pivot=(0.5, 0), color=(0.93, 0.26, 0.16, 1)),
-        u.text("Speed", "0", pos=(0, -60), size=(220, 80), font=64, bold=True),
-        u.text("Unit", "KM/H", pos=(0, -112), size=(200, 40), font=26, color=(0.8, 0.85, 0.9, 1)),
-        u.text("Gear", "N", pos=(0, 60), size=(120, 60), font=44, color=(0.4, 1, 0.16, 1)),
+    rpm = u.node("RPM", BC, (0, 230), (300, 300), children=[
+        u.image("Dial", size=(300, 300), color=PANEL, sprite="Sprites/Circle"),
+        u.image("Scale", size=(276, 276), color=(1, 1, 1, 0.5), sprite="Sprites/Ring", fill=(4, 0, 0.75)),
+        u.image("RpmNeedle", size=(8, 120), pivot=(0.5, 0), color=(0.93, 0.26, 0.16, 1)),
+        u.text("Speed", "0", pos=(0, -55), size=(200, 70), font=56, bold=True),
+        u.text("Unit", "KM/H", pos=(0, -100), size=(200, 40), font=24, color=(0.8, 0.85, 0.9, 1)),
+        u.text("Gear", "N", pos=(0, 70), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
     ])
-    nav = u.node("Nav", BR, (-210, 470), (360, 70), children=[
+    nav = u.node("Nav", TR, (-200, -510), (340, 70), children=[
         u.image("Bg", size=(360, 70), color=PANEL, sprite="Sprites/RoundRect"),
         u.node("Text", size=(340, 60), children=[u.text("KmLeft", "", size=(340, 60), font=34)])])
     bottom = u.image("BottomBg", BC, (0, 0), (1400, 60), color=PANEL, pivot=(0.5, 0), children=[
@@ -120,8 +120,8 @@ def dashboard(u):
             u.text("Text", "1/3", size=(110, 110), font=30, color=(0.08, 0.1, 0.12, 1))]),
         u.button("Headlights Button", "Headlight", TR, (-220, -90), (110, 110), label="LIGHT", font=24),
         u.button("Tow Button", None, TR, (-350, -90), (110, 110), label="TOW", font=24),
-        u.image("LeftIndicator", TC, (-90, -70), (70, 50), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
-        u.image("RightIndicator", TC, (90, -70), (70, 50), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
+        u.image("LeftIndicator", TC, (-70, -60), (56, 36), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
+        u.image("RightIndicator", TC, (70, -60), (56, 36), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
     ])
 
 
@@ -130,19 +130,19 @@ def controls(u):
     signals = lambda: [u.button("SignalLeft", "LeftIndicator", BL, (90, 560), (110, 90), sprite="Sprites/ArrowLeft"),
                        u.button("SignalRight", "RightIndicator", BR, (-90, 560), (110, 90),
                                 sprite="Sprites/ArrowRight"),
-                       u.hold("Horn", BC, (0, 190), (150, 90), "HORN")]
+                       u.hold("Horn", BL, (255, 330), (150, 90), "HORN")]
     buttons = u.node("Button", stretch=True, children=[
-        u.hold("Left", BL, (120, 330), (190, 190), "<"),
-        u.hold("Right", BL, (340, 330), (190, 190), ">")] + signals())
+        u.hold("Left", BL, (140, 150), (200, 200), "<"),
+        u.hold("Right", BL, (370, 150), (200, 200), ">")] + signals())
     tilt = u.node("Accelerometer", stretch=True, active=False, children=signals())
     wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
-        u.image("Steering Wheel", BL, (260, 360), (320, 320), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
+        u.image("Steering Wheel", BL, (260, 240), (320, 320), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
                 raycast=True, extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
                                             maximumSteeringAngle=270, wheelReleasedSpeed=400)])] + signals())
-    gear = u.button("Gear", "Gear", BR, (-470, 330), (120, 200), sprite="Sprites/RoundRect", children=[
+    gear = u.button("Gear", "Gear", BR, (-470, 230), (120, 200), sprite="Sprites/RoundRect", children=[
         u.image("img", pos=(1.5, 11.3), size=(60, 60), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 1)),
         u.text("Text", "D", pos=(1.4, 13.9), size=(100, 60), font=40, color=(0.08, 0.1, 0.12, 1))])
-    manual = u.node("ManualGear", BR, (-470, 330), (160, 220), active=False, children=[
+    manual = u.node("ManualGear", stretch=True, active=False, children=[
         u.button("Up", "GearUp", BR, (-294.7, 137.3), (160, 85), sprite="Sprites/RoundRect", label="+"),
         u.button("Down", "GearDown", BR, (-294.7, 42.3), (160, 85), sprite="Sprites/RoundRect", label="-")])
     comps = [e.comp("Drv_MobileButtons", gasButton="UI/Controls/Gas", brakeButton="UI/Controls/Brake",
@@ -156,7 +156,7 @@ def controls(u):
         u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8)),
         u.hold("Air", BR, (-310, 390), (150, 110), "RET"),
         u.hold("Handbrake", BR, (-120, 450), (150, 110), "P"),
-        u.button("CC", "CC", BR, (-470, 520), (120, 120), children=[
+        u.button("CC", "CC", BR, (-470, 420), (120, 120), children=[
             u.image("CC", size=(90, 90), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),
         gear, manual,
         u.button("ConnectTrailer", "ConnectTrailer", BC, (0, 330), (300, 100), sprite="Sprites/RoundRect",
@@ -184,9 +184,9 @@ def build_ui(e):
     children = [
         u.image("OrBitArea", stretch=True, color=(0, 0, 0, 0), raycast=True, extra=[e.comp("Drv_UIController")]),
         dashboard(u),
-        u.image("NavMask", BR, (-210, 260), (360, 300), color=(1, 1, 1, 1), sprite="Sprites/RoundRect",
+        u.image("NavMask", TR, (-200, -320), (340, 280), color=(1, 1, 1, 1), sprite="Sprites/RoundRect",
                 extra=[e.comp("Mask", showMaskGraphic=False)], children=[
-                    obj("Masked", layer="UI", comps=[u.rect(MC, (0, 0), (360, 300)),
+                    obj("Masked", layer="UI", comps=[u.rect(MC, (0, 0), (340, 280)),
                                                      e.comp("RawImage", texture="Textures/MiniMap",
                                                             raycastTarget=False)])]),
         u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40),
@@ -213,9 +213,9 @@ def tutorial(e):
     """The first-start greeting, a child of "UI": "Start/Page1/Shadow/Welcome" gets the
     player's name. It lets pointers through, so driving works while it is shown."""
     u = UiBuilder(e)
-    page1 = u.node("Page1", TL, (520, -260), (900, 360), children=[
-        u.image("Shadow", size=(900, 360), color=DARK, sprite="Sprites/RoundRect", children=[
-            u.text("Welcome", "Welcome Driver", pos=(0, 120), size=(860, 80), font=44, bold=True),
+    page1 = u.node("Page1", TC, (0, -330), (900, 300), children=[
+        u.image("Shadow", size=(900, 300), color=DARK, sprite="Sprites/RoundRect", children=[
+            u.text("Welcome", "Welcome Driver", pos=(0, 95), size=(860, 80), font=44, bold=True),
             u.text("Body", "Start the engine, pick a job at your city's yard and deliver the trailer.\n"
                            "Keys: W/S or arrows to drive, A/D to steer, Space for the handbrake.",
                    pos=(0, -40), size=(860, 220), font=28),

@@ -277,22 +277,19 @@ class World:
         while x < geo.ALPS_X[1]:
             w = 800
             cx, cz = x + w / 2, (z0 + z1) / 2
-            base = 40 + rng.uniform(0, 30)
+            base = 22 + rng.uniform(0, 10)
             block = [mesh(e, "Base", box(w, base, depth), "Materials/Rock", pos=(0, base / 2, 0), layer=WORLD,
-                          shadows=False),
-                     mesh(e, "Top", terrain(w, depth, 24, 70, 0.006, k % 5), "Materials/Rock", pos=(0, base + 20, 0),
-                          layer=WORLD, shadows=False)]
-            for j in range(3):
-                px, pz = rng.uniform(-w / 2 + 120, w / 2 - 120), rng.uniform(-depth / 2 + 150, depth / 2 - 150)
-                # Keep the peaks off the tunnels' line.
-                if any(abs((cx + px) - geo.NODES[n][0]) < 1 for n in ()):
-                    continue
-                h = rng.uniform(180, 320)
-                rad = rng.uniform(160, 240)
-                block.append(mesh(e, "Peak%d" % j, sphere(1, 12, 6), "Materials/Rock", pos=(px, base, pz),
-                                  scale=(rad, h, rad), layer=WORLD, shadows=False, children=[
-                                      mesh(e, "Snow", sphere(1, 12, 6), "Materials/Snow", pos=(0, 0.62, 0),
-                                           scale=(0.45, 0.42, 0.45), layer=WORLD, shadows=False)]))
+                          shadows=False)]
+            # Peaks: cubes standing on a corner, half sunk, with a snow cap on the tip.
+            for j in range(7):
+                px, pz = rng.uniform(-w / 2 + 60, w / 2 - 60), rng.uniform(-depth / 2 + 80, depth / 2 - 80)
+                s_ = rng.uniform(150, 280)
+                tip = s_ * 0.866
+                block.append(mesh(e, "Peak%d" % j, box(1, 1, 1), "Materials/Rock", pos=(px, base + tip * 0.1, pz),
+                                  rot=(35.26, rng.uniform(0, 90), 45), scale=s_, layer=WORLD, shadows=False))
+                block.append(mesh(e, "Snow%d" % j, box(1, 1, 1), "Materials/Snow",
+                                  pos=(px, base + tip * 0.1 + tip * 0.62, pz),
+                                  rot=(35.26, rng.uniform(0, 90), 45), scale=s_ * 0.38, layer=WORLD, shadows=False))
             tiles.append(obj("Massif%d" % k, pos=(cx, 0, cz), layer=WORLD, children=block))
             x += w
             k += 1
@@ -309,7 +306,7 @@ class World:
         streets = self.streets[city]
         dep = self.depots[city]
         ch = []
-        ch.append(mesh(e, "Ground", plane(1160, 1160), "Materials/Pavement", pos=(cx, 0.05, cz), layer=WORLD,
+        ch.append(mesh(e, "Ground", plane(1160, 1160), "Materials/Pavement", pos=(cx, 0.1, cz), layer=WORLD,
                        shadows=False))
         # Streets: a ring, cross streets, and the street to the yard.
         st_children = [self.road_piece("Ring", streets["ring"], 12, y=ROAD_Y - 0.01, dashed_lanes=[0]),
@@ -345,9 +342,11 @@ class World:
                 h = floors * 3.2
                 mat = "Materials/City/%s/Wall%d" % (city, rng.randrange(4))
                 roofs = []
-                if not tall:
-                    roofs = [mesh(e, "Roof", box(w + 0.6, 1.4, d + 0.6), "Materials/City/%s/Roof" % city,
-                                  pos=(0, h / 2 + 0.7, 0), layer=BLDG)]
+                if not tall and city != "Frankfurt":
+                    # A gable: a square beam turned on its edge, half above the top.
+                    side = (w + 0.8) / math.sqrt(2)
+                    roofs = [mesh(e, "Roof", box(side, side, d + 0.8), "Materials/City/%s/Roof" % city,
+                                  pos=(0, h / 2, 0), rot=(0, 0, 45), layer=BLDG)]
                 blds.append(mesh(e, "B%d_%d" % (i + n, j + n), building(w, h, d, floors), mat, pos=(bx, h / 2, bz),
                                  rot=(0, rng.choice((0, 0, 90, 15)), 0) if city != "Frankfurt" else None, layer=BLDG,
                                  extra=[e.comp("BoxCollider")], children=roofs))
