@@ -307,6 +307,8 @@ void Desktop::Present() {
     m.Pace();
 }
 
+void Desktop::WaitForGpu() { glFinish(); }
+
 double Desktop::FrameSeconds() {
     Impl& m = *impl_;
     double now = Now();

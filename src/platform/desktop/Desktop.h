@@ -60,6 +60,8 @@ public:
 
     // Shows the frame the renderer drew last, then waits as the frame pacing asks.
     void Present();
+    // Waits until the GPU has finished everything asked of it (measurements).
+    void WaitForGpu();
     // Real seconds since the previous call (the first call: one frame at the cap).
     double FrameSeconds();
 

@@ -38,10 +38,14 @@ const std::pair<uint32_t, uint32_t> kRanges[] = {
 };
 constexpr int kWhiteRows = 4;
 
-std::mutex g_atlasMutex;
+std::mutex& AtlasMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+// Kept for the whole run: fonts still alive at exit may ask it while statics go away.
 std::unordered_map<const Texture*, Vector2>& WhiteTexels() {
-    static std::unordered_map<const Texture*, Vector2> m;
-    return m;
+    static auto* m = new std::unordered_map<const Texture*, Vector2>();
+    return *m;
 }
 
 std::vector<std::string> FontDataDirs() {
@@ -71,7 +75,7 @@ const Font::Glyph* Font::Atlas::Find(uint32_t cp) const {
 }
 
 Font::~Font() {
-    std::lock_guard lock(g_atlasMutex);
+    std::lock_guard lock(AtlasMutex());
     for (auto& [size, atlas] : atlases_) WhiteTexels().erase(atlas->texture.get());
 }
 
@@ -241,7 +245,7 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
             atlas->glyphs[cp] = g;
         }
     {
-        std::lock_guard lock(g_atlasMutex);
+        std::lock_guard lock(AtlasMutex());
         WhiteTexels()[tex.get()] = atlas->whiteUv;
     }
     Atlas& ref = *atlas;
@@ -255,7 +259,7 @@ float Font::Kerning(uint32_t a, uint32_t b, int pixelSize) const {
 }
 
 bool Font::WhiteTexel(const Texture* t, Vector2& uv) {
-    std::lock_guard lock(g_atlasMutex);
+    std::lock_guard lock(AtlasMutex());
     auto it = WhiteTexels().find(t);
     if (it == WhiteTexels().end()) return false;
     uv = it->second;

@@ -289,6 +289,7 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
     emit(opaque, list.opaque);
     emit(transparent, list.transparent);
 
+
     // ---- the sun's shadow map, fitted round the near part of the view
     if (wantShadows && !casterCandidates.empty()) {
         Matrix4 invVp = glm::inverse(v.projection * v.view);

@@ -39,7 +39,7 @@ struct Program {
     GLuint id = 0;
     // Per view
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, ambientSky = -1, ambientGround = -1, sunDir = -1,
-          sunColor = -1, shadows = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1, spotCount = -1,
+          sunColor = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1, spotCount = -1,
           spotPos = -1, spotDir = -1, spotColor = -1, fogMode = -1, fogColor = -1, fogParams = -1, skyColor = -1,
           reflectionIntensity = -1;
     // Per material
@@ -48,7 +48,6 @@ struct Program {
     uint64_t viewSerial = 0;
     const Material* lastMaterial = nullptr;
     uint64_t lastMaterialVersion = 0;
-    int lastShadows = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
@@ -358,14 +357,16 @@ struct GlBackend::Impl {
 
     // ---- programs
 
-    static int VariantKey(ShaderProgram p, bool specularSetup, bool specOff, bool flat) {
-        return static_cast<int>(p) | (specularSetup ? 8 : 0) | (specOff ? 16 : 0) | (flat ? 32 : 0);
-    }
+    struct Features {
+        bool specularSetup = false, specOff = false, flat = false, shadows = false, spots = false;
+    };
 
-    Program* ProgramFor(ShaderProgram p, bool specularSetup, bool specOff, bool flat, std::string* errorOut = nullptr) {
-        if (p != ShaderProgram::Standard) specularSetup = specOff = false;
-        if (p != ShaderProgram::Unlit) flat = false;
-        int key = VariantKey(p, specularSetup, specOff, flat);
+    Program* ProgramFor(ShaderProgram p, Features f, std::string* errorOut = nullptr) {
+        if (p != ShaderProgram::Standard) f.specularSetup = f.specOff = false;
+        if (p != ShaderProgram::Unlit) f.flat = false;
+        if (p == ShaderProgram::Unlit) f.shadows = f.spots = false;
+        int key = static_cast<int>(p) | (f.specularSetup ? 8 : 0) | (f.specOff ? 16 : 0) | (f.flat ? 32 : 0) |
+                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0);
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.id ? &it->second : nullptr;
         std::string defines;
@@ -375,9 +376,11 @@ struct GlBackend::Impl {
         case ShaderProgram::Diffuse: defines = "#define PROGRAM_DIFFUSE\n"; break;
         case ShaderProgram::Standard: defines = "#define PROGRAM_STANDARD\n"; break;
         }
-        if (specularSetup) defines += "#define SPECULAR_SETUP\n";
-        if (specOff) defines += "#define SPECULAR_OFF\n";
-        if (flat) defines += "#define FLAT\n";
+        if (f.specularSetup) defines += "#define SPECULAR_SETUP\n";
+        if (f.specOff) defines += "#define SPECULAR_OFF\n";
+        if (f.flat) defines += "#define FLAT\n";
+        if (f.shadows) defines += "#define SHADOWS\n";
+        if (f.spots) defines += "#define SPOTS\n";
         std::string error;
         Program prog;
         prog.id = Link(defines, kLitVertex, kLitFragment, error);
@@ -396,7 +399,6 @@ struct GlBackend::Impl {
         prog.ambientGround = loc("u_ambientGround");
         prog.sunDir = loc("u_sunDir");
         prog.sunColor = loc("u_sunColor");
-        prog.shadows = loc("u_shadows");
         prog.shadowMap = loc("u_shadowMap");
         prog.shadowStrength = loc("u_shadowStrength");
         prog.shadowTexel = loc("u_shadowTexel");
@@ -431,7 +433,6 @@ struct GlBackend::Impl {
         if (p.viewSerial == viewSerial) return;
         p.viewSerial = viewSerial;
         p.lastMaterial = nullptr;
-        p.lastShadows = -1;
         Matrix4 vp = v.projection * v.view;
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &vp[0][0]);
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &v.shadowMatrix[0][0]);
@@ -549,17 +550,17 @@ struct GlBackend::Impl {
         for (const DrawBatch& b : batches) {
             const Shader* s = b.shader ? b.shader : b.material->shader();
             ShaderProgram p = static_cast<ShaderProgram>(std::min(static_cast<int>(s->program), std::max(0, v.maxShaderCost)));
-            bool specOff = b.material->IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF");
-            Program* prog = ProgramFor(p, s->specularSetup, specOff, s->flat);
+            Features f;
+            f.specularSetup = s->specularSetup;
+            f.specOff = b.material->IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF");
+            f.flat = s->flat;
+            f.shadows = v.shadows && b.receiveShadows;
+            f.spots = !v.spots.empty();
+            Program* prog = ProgramFor(p, f);
             if (!prog) continue;
             glUseProgram(prog->id);
             SetViewUniforms(*prog, v);
             SetMaterialUniforms(*prog, *b.material, v);
-            int shadows = v.shadows && b.receiveShadows ? 1 : 0;
-            if (prog->lastShadows != shadows) {
-                glUniform1i(prog->shadows, shadows);
-                prog->lastShadows = shadows;
-            }
             DrawInstanced(b, instanceBase);
         }
     }
@@ -581,13 +582,15 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
 
-    // The costliest program first: if it compiles, the others do.
-    if (!d.ProgramFor(ShaderProgram::Standard, false, false, false, &error)) {
+    // The costliest variant first: if it compiles, the others do.
+    Impl::Features all;
+    all.specularSetup = all.shadows = all.spots = true;
+    if (!d.ProgramFor(ShaderProgram::Standard, all, &error)) {
         error = "the standard GPU program does not compile on " + d.renderer + ": " + error;
         return nullptr;
     }
     for (int p = 0; p < 3; ++p)
-        if (!d.ProgramFor(static_cast<ShaderProgram>(p), false, false, false, &error)) {
+        if (!d.ProgramFor(static_cast<ShaderProgram>(p), Impl::Features(), &error)) {
             error = "a GPU program does not compile on " + d.renderer + ": " + error;
             return nullptr;
         }

@@ -8,6 +8,9 @@
 //   SPECULAR_SETUP    specular colour instead of metallic (standard program)
 //   SPECULAR_OFF      no highlights
 //   FLAT              no lights, no fog: the colour as it is (map views)
+//   SHADOWS, SPOTS    the sun's shadow map, and spot lights (u_spotCount of them)
+// Features are compiled in or out rather than switched by uniforms: a software
+// renderer runs both sides of a branch, so code that is not needed costs every pixel.
 
 namespace platform::gl {
 
@@ -53,11 +56,16 @@ void main() {
                           1.0 / max(dot(m[2], m[2]), 1e-12));
     v_normal = normalize(m * (a_normal * invScale2));
     v_uv = a_uv * u_uvST.xy + u_uvST.zw;
+#ifdef SHADOWS
     v_shadowPos = u_shadowMatrix * world;
+#else
+    v_shadowPos = vec4(0.0);
+#endif
 #ifdef PROGRAM_VERTEXLIT
     vec3 n = v_normal;
     v_sunLight = u_sunColor * max(dot(n, -u_sunDir), 0.0);
     vec3 other = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+#ifdef SPOTS
     for (int i = 0; i < 4; ++i) {
         if (i >= u_spotCount) break;
         vec3 toLight = u_spotPos[i].xyz - world.xyz;
@@ -67,6 +75,7 @@ void main() {
         float cone = smoothstep(u_spotDir[i].w, u_spotColor[i].w, dot(-l, u_spotDir[i].xyz));
         other += u_spotColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
     }
+#endif
     v_otherLight = other;
 #endif
     gl_Position = u_viewProj * world;
@@ -95,7 +104,6 @@ uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_sunDir;   // the way the sunlight travels
 uniform vec3 u_sunColor; // zero without a sun
-uniform int u_shadows;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
 uniform float u_shadowTexel;
@@ -121,7 +129,9 @@ uniform float u_reflectionIntensity;
 #endif
 
 float SunShadow(vec3 n) {
-    if (u_shadows == 0) return 1.0;
+#ifndef SHADOWS
+    return 1.0;
+#else
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Surfaces turned from the sun need a larger bias to stay clear of acne.
@@ -129,6 +139,7 @@ float SunShadow(vec3 n) {
     float bias = u_shadowTexel * (1.5 + 4.0 * slope);
     float lit = texture(u_shadowMap, vec3(p.xy, p.z - bias));
     return mix(1.0, lit, u_shadowStrength);
+#endif
 }
 
 vec3 ApplyFog(vec3 c) {
@@ -189,6 +200,7 @@ void main() {
         c += specColor * (pow(max(dot(n, h), 0.0), shininess) * specNorm * highlights) * sun;
 #endif
     }
+#ifdef SPOTS
     for (int i = 0; i < 4; ++i) {
         if (i >= u_spotCount) break;
         vec3 toLight = u_spotPos[i].xyz - v_worldPos;
@@ -203,6 +215,7 @@ void main() {
         c += specColor * (pow(max(dot(n, sh), 0.0), shininess) * specNorm * highlights) * light;
 #endif
     }
+#endif
 #ifdef PROGRAM_STANDARD
     vec3 r = reflect(-v, n);
     vec3 env = u_hasReflection != 0 ? texture(u_reflection, r).rgb : mix(u_ambientGround, u_skyColor, r.y * 0.5 + 0.5);
