@@ -3,6 +3,7 @@
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
 #include "world/Init.h"
+#include "world/Zones.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ void RegisterGameComponents() {
     using platform::RegisterComponent;
     RegisterComponent<Init>("Init");
     RegisterComponent<SettingMenuButtons>("SettingMenuButtons");
+    RegisterComponent<LoadMap>("LoadMap");
+    RegisterComponent<SetCity>("SetCity");
+    RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
 }
 
 } // namespace game

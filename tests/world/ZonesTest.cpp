@@ -1,0 +1,91 @@
+// Loading zones, city zones and tunnels reacting to the player's truck.
+#include <gtest/gtest.h>
+
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/rain/Rain.h"
+#include "platform/store/Store.h"
+#include "state/Prefs.h"
+#include "world/Zones.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+class Zones : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Stores::OpenInMemory();
+        map = SceneObject::Create("Map");
+        highway = SceneObject::Create("Highway2", &map->transform());
+        auto* cities = SceneObject::Create("Cities", &map->transform());
+        berlin = SceneObject::Create("Berlin", &cities->transform());
+        jobs = SceneObject::Create("Jobs", &SceneObject::Create("BerlinRepair", &berlin->transform())->transform());
+        highway->SetActive(false);
+        berlin->SetActive(false);
+        auto* loads = SceneObject::Create("LoadMap", &map->transform());
+        berlinLoad = SceneObject::Create("BerlinLoad", &loads->transform())->AddComponent<LoadMap>();
+        highwayLoad = SceneObject::Create("Highway2Load", &loads->transform())->AddComponent<LoadMap>();
+        auto* truck = SceneObject::Create("Renault");
+        truck->SetTag("Player");
+        player = truck->AddComponent<BoxCollider>();
+        player2 = SceneObject::Create("Cab", &truck->transform())->AddComponent<BoxCollider>();
+        player2->gameObject().SetTag("Player");
+        other = SceneObject::Create("Car")->AddComponent<BoxCollider>();
+    }
+    void TearDown() override { Stores::Close(); }
+    Runtime rt;
+    SceneObject *map, *highway, *berlin, *jobs;
+    LoadMap *berlinLoad, *highwayLoad;
+    BoxCollider *player, *player2, *other;
+};
+} // namespace
+
+TEST_F(Zones, LoadingZonesSwitchTheirSection) {
+    highwayLoad->OnTriggerEnter(*other);
+    EXPECT_FALSE(highway->activeSelf()) << "only the player's truck counts";
+    highwayLoad->OnTriggerEnter(*player);
+    EXPECT_TRUE(highway->activeSelf());
+    berlinLoad->OnTriggerEnter(*player);
+    EXPECT_TRUE(berlin->activeSelf());
+    EXPECT_TRUE(jobs->activeSelf()) << "no job: the job board is there";
+    berlinLoad->OnTriggerExit(*player);
+    EXPECT_FALSE(berlin->activeSelf());
+
+    // With a job in progress the city's job board stays hidden.
+    Prefs::Job::SetJobID(5);
+    berlinLoad->OnTriggerEnter(*player);
+    EXPECT_TRUE(berlin->activeSelf());
+    EXPECT_FALSE(jobs->activeSelf());
+
+    // A second collider of the same truck does nothing more.
+    berlin->SetActive(false);
+    berlinLoad->OnTriggerEnter(*player2);
+    EXPECT_FALSE(berlin->activeSelf());
+    EXPECT_EQ(berlinLoad->SectionName(), "Berlin");
+    EXPECT_TRUE(berlinLoad->IsCity());
+    EXPECT_FALSE(highwayLoad->IsCity());
+}
+
+TEST_F(Zones, CityZoneRecordsTheCurrentCity) {
+    auto* zone = SceneObject::Create("Prague")->AddComponent<SetCity>();
+    zone->OnTriggerEnter(*player);
+    EXPECT_EQ(Prefs::CurrentCity(), "Prague");
+    zone->OnTriggerEnter(*other);
+    EXPECT_EQ(Prefs::CurrentCity(), "Prague");
+    zone->OnTriggerExit(*player);
+    EXPECT_EQ(Prefs::CurrentCity(), "") << "between cities there is no current city";
+}
+
+TEST_F(Zones, TunnelsSilenceTheRain) {
+    auto* assets = SceneObject::Create("Assets");
+    auto* rain = SceneObject::Create("Rain", &assets->transform())->AddComponent<Rain>();
+    rain->RainIntensity = 0.8f;
+    auto* tunnel = SceneObject::Create("Tunnel")->AddComponent<TunnelEnterExit>();
+    tunnel->OnTriggerEnter(*player);
+    EXPECT_FALSE(rain->enabled());
+    EXPECT_FLOAT_EQ(rain->EffectiveIntensity(), 0);
+    tunnel->OnTriggerExit(*player);
+    EXPECT_TRUE(rain->enabled());
+    EXPECT_FLOAT_EQ(rain->EffectiveIntensity(), 0.8f) << "whether it rains stays the weather's call";
+}
