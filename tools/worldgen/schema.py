@@ -59,7 +59,7 @@ FIELDS = {
     "SphereCollider": dict(center="center", radius="radius", isTrigger="isTrigger"),
     "CapsuleCollider": dict(center="center", radius="radius", height="height", direction="direction",
                             isTrigger="isTrigger"),
-    "MeshCollider": dict(mesh="mesh", convex="convex", isTrigger="isTrigger"),
+    "MeshCollider": dict(mesh="mesh", isTrigger="isTrigger"),
     "ConfigurableJoint": dict(connectedBody="connectedBody", anchor="anchor", connectedAnchor="connectedAnchor",
                               xMotion="xMotion", yMotion="yMotion", zMotion="zMotion",
                               angularXMotion="angularXMotion", angularYMotion="angularYMotion",

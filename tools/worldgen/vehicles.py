@@ -329,7 +329,8 @@ def truck_template(e, name):
         e.comp("ConfigurableJoint", connectedBody=name, anchor=vec(0, -hy, -cl / 2 + 0.3),
                xMotion="Locked", yMotion="Locked", zMotion="Locked",
                angularXMotion="Limited", angularYMotion="Locked", angularZMotion="Limited",
-               lowAngularXLimit=-4, highAngularXLimit=4, angularZLimit=3,
+               lowAngularXLimit={"limit": -4}, highAngularXLimit={"limit": 4}, angularZLimit={"limit": 3},
+               autoConfigureConnectedAnchor=True,
                angularXDrive={"positionSpring": 120, "positionDamper": 20, "maximumForce": 3.4e38},
                angularYZDrive={"positionSpring": 400, "positionDamper": 100, "maximumForce": 3.4e38}),
     ], children=cab_parts + [interior, obj("Upgrade", layer=DRV, children=[
@@ -666,7 +667,8 @@ def trailer_template(e, name):
         e.comp("Rigidbody", mass=mass, drag=0.02, angularDrag=0.2, isKinematic=True),
         e.comp("ConfigurableJoint", anchor=vec(0, 0, 0), xMotion="Locked", yMotion="Locked", zMotion="Locked",
                angularXMotion="Limited", angularYMotion="Free", angularZMotion="Limited",
-               lowAngularXLimit=-15, highAngularXLimit=15, angularZLimit=8, autoConfigureConnectedAnchor=False),
+               lowAngularXLimit={"limit": -15}, highAngularXLimit={"limit": 15}, angularZLimit={"limit": 8},
+               autoConfigureConnectedAnchor=False),
         e.comp("Drv_TruckTrailer", COM=name + "/COM", MinDistance=min_dist,
                wheelColliders=[path(n) for n, _, _ in wheels]),
     ], children=[

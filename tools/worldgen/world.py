@@ -294,7 +294,16 @@ class World:
             x += w
             k += 1
         self._count("massifs", k)
-        return obj("Alps", children=tiles)
+        # Alpine meadows at the foot of the mountains.
+        grass = []
+        for j in range(40):
+            gx = rng.uniform(geo.ALPS_X[0], geo.ALPS_X[1])
+            gz = rng.choice((z0 - rng.uniform(20, 200), z1 + rng.uniform(20, 200)))
+            if self.near_road((gx, gz), 8):
+                continue
+            grass.append(place("Props/Grass", pos=(gx, 0, gz), rot=(0, rng.uniform(0, 360), 0),
+                               scale=rnd(rng.uniform(1, 2), 2)))
+        return obj("Alps", children=tiles + [obj("Grass", children=grass)])
 
     # ---- cities
 
@@ -353,7 +362,9 @@ class World:
                 self._count("buildings")
         ch.append(obj("Buildings", children=blds))
         ch.append(self.landmark(city))
-        ch.append(self.yard(city))
+        yard, repair = self.yard(city)
+        # The service yard's repair station, with the job point as its child "Jobs".
+        ch += [yard, repair]
         return obj(city, children=ch)
 
     def yard(self, city):
@@ -368,10 +379,7 @@ class World:
         rep_pos = L(45, -28)
         fuel_pos = L(-40, 28)
         bay = L(25, 22)
-        children = [
-            mesh(e, "Pad", box(150, 0.3, 100), "Materials/Road", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
-                 layer=ROAD, shadows=False),
-            obj(city + "Repair", pos=(rep_pos[0], 0, rep_pos[1]), rot=(0, yaw, 0), comps=[
+        repair = obj(city + "Repair", pos=(rep_pos[0], 0, rep_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[22, 6, 22], isTrigger=True),
                 e.comp("RepairAndGas", Type="Repair", price=1.0)], children=[
                 mesh(e, "Garage", box(28, 10, 18), "Materials/Concrete", pos=(0, 5, 22), layer=BLDG,
@@ -389,7 +397,10 @@ class World:
                                         layer=PROPS)]),
                     mesh(e, "Pad", cyl(6, 0.06, 24), "Materials/Marker", pos=(0, ROAD_Y + 0.04, 0), layer=PROPS,
                          shadows=False)]),
-            ]),
+            ])
+        children = [
+            mesh(e, "Pad", box(150, 0.3, 100), "Materials/Road", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+                 layer=ROAD, shadows=False),
             obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
                 e.comp("RepairAndGas", Type="Gas", price=1.0)], children=self.fuel_station_parts()),
@@ -401,7 +412,7 @@ class World:
                 mesh(e, "LineB", box(4.6, 0.04, 0.25), "Materials/YardMarking", pos=(0, ROAD_Y + 0.02, 9),
                      layer=ROAD, shadows=False)]),
         ]
-        return obj("Yard", children=children)
+        return obj("Yard", children=children), repair
 
     def fuel_station_parts(self):
         e = self.e
