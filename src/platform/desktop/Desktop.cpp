@@ -63,7 +63,6 @@ struct Desktop::Impl : Screen::Backend {
     float refreshRate = 60.0f;
     double lastPresent = 0;
     double nextDeadline = 0;
-    double sleptThisFrame = 0;
     std::vector<double> naturalIntervals;
     double lastFrameCall = 0;
 
@@ -120,8 +119,8 @@ struct Desktop::Impl : Screen::Backend {
 
     void Pace() {
         double now = Now();
-        double interval = lastPresent > 0 ? now - lastPresent - sleptThisFrame : 0;
-        sleptThisFrame = 0;
+        // Since the end of the last pacing: the frame's own work, our waits excluded.
+        double interval = lastPresent > 0 ? now - lastPresent : 0;
         // Vsync that works cannot deliver frames faster than the display refreshes. Some
         // drivers (Xvfb) accept the request and do not wait, so look at what happens.
         if (swapIntervalSet && lastPresent > 0) {
@@ -140,16 +139,17 @@ struct Desktop::Impl : Screen::Backend {
         int cap = Cap();
         if (!vsyncActive && cap > 0) {
             double period = 1.0 / cap;
-            if (nextDeadline <= 0 || now > nextDeadline + period) nextDeadline = now;
-            nextDeadline += period;
-            double wait = nextDeadline - now;
-            if (wait > 0) {
-                double start = now;
+            nextDeadline = nextDeadline > 0 ? nextDeadline + period : now + period;
+            if (nextDeadline <= now) {
+                nextDeadline = now; // late already: no wait, and no catching up later
+            } else {
+                double wait = nextDeadline - now;
                 if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
                 while (Now() < nextDeadline) {
                 }
-                sleptThisFrame = Now() - start;
             }
+        } else {
+            nextDeadline = 0;
         }
         lastPresent = Now();
     }

@@ -1,5 +1,6 @@
 // Render tests: small scenes drawn through a real (hidden) window with Mesa's software
 // renderer, checked by the colours of the pixels where each thing must appear.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -284,4 +285,25 @@ TEST_F(GlRender, ScreenshotCommandWritesTheFrameAsTheWindowShowsIt) {
     EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);
     EXPECT_NE(ctx.error.find("cannot write '/nonexistent-folder/shot.png'"), std::string::npos) << ctx.error;
     app::RegisterRenderCommands(nullptr); // the window goes with this suite
+}
+
+TEST_F(GlRender, FramesAreCappedWhereVsyncDoesNotPaceThem) {
+    // Only a lower bound is checked: a busy machine makes frames slower, never faster.
+    window().SetVsync(false);
+    window().SetFrameCap(100);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) window().Present();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 29 / 100.0 * 0.95);
+    // Asked for vsync where it does not wait (Xvfb), the cap takes over once measured.
+    window().SetVsync(true);
+    for (int i = 0; i < 40; ++i) window().Present();
+    if (!window().vsyncActive()) {
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) window().Present();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(seconds, 19 / 100.0 * 0.95);
+    }
+    window().SetVsync(false);
+    window().SetFrameCap(0);
 }
