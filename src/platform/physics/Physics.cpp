@@ -121,7 +121,14 @@ bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, ui
     cb.all = all;
     w->world().rayTest(cb.from, cb.to, cb);
     out = std::move(cb.hits);
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // One hit per collider, its nearest (a ray along a mesh edge meets two triangles).
+    std::vector<const Collider*> seen;
+    std::erase_if(out, [&](const RaycastHit& h) {
+        if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) return true;
+        seen.push_back(h.collider);
+        return false;
+    });
     return !out.empty();
 }
 

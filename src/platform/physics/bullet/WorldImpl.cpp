@@ -926,6 +926,9 @@ void WorldImpl::WriteBack() {
             r->setLinearVelocity(b->goodLin);
             r->setAngularVelocity(b->goodAng);
             r->clearForces();
+            // Its contacts were worked out from the bad state: the body starts them afresh.
+            RemoveFromWorld(b);
+            AddToWorld(b);
             continue;
         }
         const Quaternion q = glm::normalize(ToQuat(t.getRotation()));
