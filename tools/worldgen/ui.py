@@ -240,4 +240,6 @@ def sprites():
         "Sprites/ArrowUp": {"asset": "Texture", "kind": "gradient", "width": 8, "height": 32, "color": "#FFFFFF40",
                             "color2": "#FFFFFF", "vertical": True, "wrap": "clamp"},
         "Textures/MiniMap": {"asset": "RenderTexture", "width": 360, "height": 300},
+        # The world reflection the start-up captures once and the materials mirror.
+        "Cubemap": {"asset": "RenderTexture", "dimension": "Cube", "width": 128},
     }
