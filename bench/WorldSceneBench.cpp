@@ -1,0 +1,163 @@
+// The world scene "Main" as shipped in content/: loading it up to the first frame, one
+// frame of logic and physics with the world loaded, memory, and (with a display) a
+// rendered frame with its draw calls at the truck's start in Berlin, on a highway and
+// above Frankfurt's towers.
+//
+// Budgets: load to first frame <= 1 s, <= 300 MiB resident, <= 300 draw calls.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/content/Content.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/store/Store.h"
+#include "world/GameComponents.h"
+
+using namespace platform;
+
+namespace {
+
+std::filesystem::path ContentDir() {
+    const char* src = std::getenv("LONGHAUL_SOURCE_DIR");
+    return std::filesystem::path(src ? src : ".") / "content";
+}
+
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void OpenWorld(Runtime& rt) {
+    game::RegisterGameComponents();
+    Content::Open(ContentDir(), rt);
+    rt.scenes().LoadSceneImmediate("Main");
+}
+
+void BM_WorldLoadToFirstFrame(benchmark::State& state) {
+    Stores::OpenInMemory();
+    size_t objects = 0;
+    for (auto _ : state) {
+        Runtime rt;
+        rt.AddSystem(std::make_unique<PhysicsWorld>());
+        rt.AddSystem(std::make_unique<RenderSystem>());
+        OpenWorld(rt);
+        rt.Frame(1.0 / 60.0);
+        objects = rt.activeScene().ObjectCount();
+        state.PauseTiming();
+        state.counters["resident_MiB"] = ResidentMiB();
+        Content::Close();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    Stores::Close();
+}
+BENCHMARK(BM_WorldLoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The truck standing at its start with the world around it: every component's update,
+// the routines, the zones and the physics step, no drawing.
+void BM_WorldFrameLogicAndPhysics(benchmark::State& state) {
+    Stores::OpenInMemory();
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    rt.AddSystem(std::make_unique<RenderSystem>());
+    OpenWorld(rt);
+    rt.Frames(120);
+    for (auto _ : state) rt.Frame(1.0 / 60.0);
+    state.counters["objects"] = static_cast<double>(rt.activeScene().ObjectCount());
+    Content::Close();
+    Stores::Close();
+}
+BENCHMARK(BM_WorldFrameLogicAndPhysics)->Unit(benchmark::kMicrosecond);
+
+Desktop* Window(std::string& error) {
+    static std::string openError;
+    static std::unique_ptr<Desktop> window = [] {
+        DesktopOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.frameCap = 0;
+        return Desktop::Open(o, openError);
+    }();
+    error = openError;
+    return window.get();
+}
+
+// view 0: behind the truck at its start in Berlin; 1: on the highway north of Leipzig,
+// looking at the city; 2: above Frankfurt's towers.
+void BM_WorldRenderedFrame(benchmark::State& state) {
+    std::string error;
+    Desktop* window = Window(error);
+    if (!window) {
+        state.SkipWithError(("needs a display: " + error).c_str());
+        return;
+    }
+    Stores::OpenInMemory();
+    QualitySettings::Reset();
+    RenderSettings::Reset();
+    QualitySettings::SetQualityLevel("Medium");
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
+    OpenWorld(rt);
+    rt.Frames(10);
+    SceneObject* cam = SceneObject::Find("Main Camera");
+    if (!cam) {
+        state.SkipWithError("the world has no main camera");
+        return;
+    }
+    auto activate = [](const char* path) {
+        if (SceneObject* map = SceneObject::Find("/Map"))
+            if (Transform* t = map->transform().Find(path)) t->gameObject().SetActive(true);
+    };
+    if (state.range(0) == 1) {
+        activate("Highway3");
+        activate("Cities/Leipzig");
+        cam->transform().SetPosition({-60, 4, 3200});
+        cam->transform().SetEulerAngles({4, 160, 0});
+    } else if (state.range(0) == 2) {
+        activate("Cities/Frankfurt");
+        activate("Highway5");
+        cam->transform().SetPosition({-4500, 220, -200});
+        cam->transform().SetEulerAngles({14, 25, 0});
+    }
+    for (int i = 0; i < 5; ++i) {
+        rt.Frame(1.0 / 60.0);
+        window->Present();
+    }
+    window->WaitForGpu();
+    FrameStats last;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        rt.Frame(1.0 / 60.0);
+        window->Present();
+        window->WaitForGpu();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        last = renderer->lastFrameStats();
+    }
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["ui_draw_calls"] = last.uiDrawCalls;
+    state.counters["visible"] = last.visibleObjects;
+    state.counters["triangles"] = last.triangles;
+    state.counters["resident_MiB"] = ResidentMiB();
+    Content::Close();
+    Stores::Close();
+}
+BENCHMARK(BM_WorldRenderedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
