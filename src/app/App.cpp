@@ -23,6 +23,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/Store.h"
@@ -105,6 +106,8 @@ int Run(const Options& o) {
     // counts as one touch; the input system hands them to the UI).
     // With a window, controllers and the tilt sensor are opened too.
     auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>(!o.headless));
+    // Physics runs in every mode, headless too, so what is tested is what is played.
+    runtime.AddSystem(std::make_unique<platform::PhysicsWorld>());
 
     // The window, when there is one. Without a display the game says what to do instead
     // of showing a black window.
