@@ -1,0 +1,43 @@
+#pragma once
+// Settings of the vehicle package, one instance per scene (found by type):
+//
+//   {"type": "Drv_Settings", "controllerType": 0, "units": 0, "uiType": 0, "fixedTimeStep": 0.02,
+//    "gearShiftingClips": ["Audio/GearShift1", "Audio/GearShift2"], "maxGearShiftingSoundVolume": 0.25,
+//    "crashClips": ["Audio/Crash"], "maxCrashSoundVolume": 1}
+//
+// When it starts it sets the physics step to `fixedTimeStep`. A scene without one uses the
+// defaults below.
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class Drv_Settings : public Component {
+public:
+    // Who drives the player's vehicle: 0 the keyboard (and a game controller), 1 the touch
+    // controls, 2 nobody in the package (the game writes the inputs).
+    int controllerType = 0;
+    int units = 0;  // 0 km/h, 1 mph
+    int uiType = 0; // 2: no dashboard
+    float fixedTimeStep = 0.02f;
+    bool useAccelerometerForSteering = false;
+    bool useSteeringWheelForSteering = false;
+
+    std::vector<AudioClipRef> gearShiftingClips;
+    float maxGearShiftingSoundVolume = 0.25f;
+    std::vector<AudioClipRef> crashClips;
+    float maxCrashSoundVolume = 1.0f;
+
+    static void Fields(FieldSet<Drv_Settings>& f);
+    void Awake() override;
+
+    // The scene's settings, or the defaults when the scene has none. Never null.
+    static Drv_Settings* Instance();
+    // The shared defaults (what a scene without settings gets).
+    static Drv_Settings& Defaults();
+};
+
+} // namespace platform

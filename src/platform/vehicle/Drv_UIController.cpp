@@ -1,0 +1,25 @@
+#include "platform/vehicle/Drv_UIController.h"
+
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void Drv_UIController::Fields(FieldSet<Drv_UIController>& f) {
+    f("sensitivity", &Drv_UIController::sensitivity)("gravity", &Drv_UIController::gravity);
+}
+
+void Drv_UIController::Update() {
+    const float rate = pressing ? sensitivity : gravity;
+    input = MoveTowards(input, pressing ? 1.0f : 0.0f, rate * Time::deltaTime());
+}
+
+// A control that is switched off is not held, whatever the pointer does afterwards.
+void Drv_UIController::OnDisable() {
+    pressing = false;
+    input = 0.0f;
+}
+
+void Drv_UIController::OnPointerDown(PointerEventData&) { pressing = true; }
+void Drv_UIController::OnPointerUp(PointerEventData&) { pressing = false; }
+
+} // namespace platform
