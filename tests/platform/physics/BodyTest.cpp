@@ -20,7 +20,8 @@ class BodyRest : public PhysicsFixture, public ::testing::WithParamInterface<Res
 TEST_P(BodyRest, FallsUnderGravityAndRestsOnTheGround) {
     Ground();
     auto* o = SceneObject::Create("Body");
-    o->transform().SetPosition({0, 5, 0});
+    // Turned about the vertical: a turned body must settle and sleep like any other.
+    o->transform().SetPositionAndRotation({0, 5, 0}, Euler(0, 37.3f, 0));
     std::string shape = GetParam().shape;
     if (shape == "box") Shape<BoxCollider>(o)->size = {1, 1, 1};
     if (shape == "sphere") Shape<SphereCollider>(o)->radius = 0.5f;
@@ -35,7 +36,7 @@ TEST_P(BodyRest, FallsUnderGravityAndRestsOnTheGround) {
     Seconds(3);
     EXPECT_NEAR(o->transform().position().y, GetParam().restHeight, 0.02f);
     EXPECT_LT(Magnitude(rb->velocity()), 0.05f);
-    EXPECT_LT(Angle(o->transform().rotation(), QuatIdentity()), 1.0f);
+    EXPECT_LT(Angle(o->transform().rotation(), Euler(0, 37.3f, 0)), 1.0f);
     Seconds(3);
     EXPECT_TRUE(rb->IsSleeping());
 }

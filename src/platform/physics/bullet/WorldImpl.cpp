@@ -538,7 +538,7 @@ bool WorldImpl::BuildSingle(Body* b) {
             Report(b, "MeshCollider has no triangles; it is left out");
             return false;
         }
-        if (b->scale == Vector3(1)) {
+        if (glm::all(glm::lessThan(glm::abs(b->scale - Vector3(1)), Vector3(1e-4f)))) {
             top = mesh->shape.get();
         } else {
             shapes.push_back(std::make_unique<btScaledBvhTriangleMeshShape>(mesh->shape.get(), ToBt(b->scale)));
@@ -794,7 +794,9 @@ bool WorldImpl::CheckChanges() {
             } else {
                 scale = AbsScale(c->transform());
             }
-            bool rebuild = scale != c->builtScale_ || !(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_);
+            // A turned object's scale reads back a hair off 1: only a real change counts.
+            const bool rescaled = glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f));
+            bool rebuild = rescaled || !(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_);
             if (!rebuild && b->kind == Body::Kind::Rigid && !onBodyObject) {
                 const Quaternion inv = glm::inverse(b->rot);
                 Vector3 lp = inv * (c->transform().position() - b->pos);

@@ -1,0 +1,248 @@
+// One physics step of a driving scene: a truck (two boxes), a trailer on a king-pin joint,
+// 40 traffic cars and a 20,000-triangle ground mesh, all driven in circles by forces.
+// The same bodies are also built directly in a bare Bullet world, and stepped the same
+// way, in the same run: the difference is what our layer costs (pose sync, change checks,
+// contact pairs and messages).
+//
+//   longhaul_bench --benchmark_filter=PhysicsStep --benchmark_repetitions=10
+//                  --benchmark_report_aggregates_only=true
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr int kCars = 40;
+constexpr int kWarmUpSteps = 100;
+
+const Vector3 kChassis{2.5f, 1, 7}, kCab{2.5f, 2, 2}, kCabAt{0, 1.5f, 2.5f}, kTrailer{2.5f, 3, 12}, kCar{1.8f, 1.5f, 4.5f};
+constexpr float kTruckMass = 8000, kTrailerMass = 12000, kCarMass = 1200;
+
+std::shared_ptr<Mesh> Ground() {
+    MeshDescription d;
+    d.kind = "terrain";
+    d.size = {400, 0, 400};
+    d.subdivisions = 100; // 100 x 100 cells, two triangles each
+    d.amplitude = 0.5f;
+    d.seed = 7;
+    std::string error;
+    return Mesh::Shared(d, error);
+}
+
+Vector3 CarStart(int i) { return {-140.0f + (i % 8) * 40.0f, 2.0f, -80.0f + (i / 8) * 40.0f}; }
+const Vector3 kTruckStart{0, 2.5f, 120}, kTrailerStart{0, 3, 111};
+
+// Every body is pushed towards a velocity that turns slowly, so the scene keeps moving
+// (and never falls asleep) however long the benchmark runs.
+Vector3 TargetVelocity(int i, float t) {
+    const float a = 0.4f * t + i * 0.7f;
+    return Vector3(std::cos(a), 0, std::sin(a)) * 5.0f;
+}
+Vector3 DriveForce(float mass, const Vector3& v, const Vector3& target) {
+    Vector3 d = target - v;
+    d.y = 0;
+    return d * (mass * 2.0f);
+}
+
+// ---------------------------------------------------------------- our world
+
+struct OurScene {
+    Runtime rt;
+    PhysicsWorld* world;
+    std::vector<Rigidbody*> cars;
+    Rigidbody* truck;
+    float t = 0;
+
+    OurScene() {
+        RegisterPlatformComponents();
+        Physics::ResetSettings();
+        Time::SetFixedDeltaTime(kDt);
+        world = rt.AddSystem(std::make_unique<PhysicsWorld>());
+        auto* ground = SceneObject::Create("Ground");
+        ground->AddComponent<MeshFilter>()->mesh = Ground();
+        ground->AddComponent<MeshCollider>();
+
+        auto* t = SceneObject::Create("Truck");
+        t->transform().SetPosition(kTruckStart);
+        t->AddComponent<BoxCollider>()->size = kChassis;
+        auto* cab = SceneObject::Create("Cab", &t->transform());
+        cab->transform().SetLocalPosition(kCabAt);
+        cab->AddComponent<BoxCollider>()->size = kCab;
+        truck = t->AddComponent<Rigidbody>();
+        truck->SetMass(kTruckMass);
+
+        auto* trailer = SceneObject::Create("Trailer");
+        trailer->transform().SetPosition(kTrailerStart);
+        trailer->AddComponent<BoxCollider>()->size = kTrailer;
+        trailer->AddComponent<Rigidbody>()->SetMass(kTrailerMass);
+        auto* j = trailer->AddComponent<ConfigurableJoint>();
+        j->anchor = {0, -0.5f, 5.5f};
+        j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+        j->angularXMotion = j->angularZMotion = ConfigurableJointMotion::Limited;
+        j->lowAngularXLimit.limit = -10;
+        j->highAngularXLimit.limit = 10;
+        j->angularZLimit.limit = 5;
+        j->SetConnectedBody(truck);
+
+        for (int i = 0; i < kCars; ++i) {
+            auto* c = SceneObject::Create("Car");
+            c->transform().SetPosition(CarStart(i));
+            c->AddComponent<BoxCollider>()->size = kCar;
+            auto* rb = c->AddComponent<Rigidbody>();
+            rb->SetMass(kCarMass);
+            cars.push_back(rb);
+        }
+        for (int i = 0; i < kWarmUpSteps; ++i) Step();
+    }
+    void Step() {
+        truck->AddForce(DriveForce(kTruckMass + kTrailerMass, truck->velocity(), TargetVelocity(-1, t)));
+        for (int i = 0; i < kCars; ++i) cars[i]->AddForce(DriveForce(kCarMass, cars[i]->velocity(), TargetVelocity(i, t)));
+        world->FixedStep(kDt);
+        t += kDt;
+    }
+};
+
+// ---------------------------------------------------------------- the bare world
+
+btScalar Mean(const btCollisionObject* a, const btCollisionObject* b) { return (a->getFriction() + b->getFriction()) * 0.5f; }
+btScalar MeanBounce(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+struct BareScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::shared_ptr<Mesh> mesh = Ground();
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> joint;
+    std::vector<btRigidBody*> cars;
+    btRigidBody* truck = nullptr;
+    float t = 0;
+
+    template <typename S, typename... A> S* Shape(A&&... a) {
+        shapes.push_back(std::make_unique<S>(std::forward<A>(a)...));
+        return static_cast<S*>(shapes.back().get());
+    }
+    btRigidBody* Body(btCollisionShape* shape, float mass, const btVector3& inertia, const btVector3& at) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        auto body = std::make_unique<btRigidBody>(info);
+        btRigidBody* raw = body.get();
+        raw->setDamping(0, 1.0f - std::exp(-0.05f));
+        raw->setSleepingThresholds(0.1f, 0.1f);
+        raw->setFriction(0.6f);
+        world.addRigidBody(raw);
+        objects.push_back(std::move(body));
+        return raw;
+    }
+    static btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+
+    BareScene() {
+        gCalculateCombinedFrictionCallback = &Mean;
+        gCalculateCombinedRestitutionCallback = &MeanBounce;
+        world.setForceUpdateAllAabbs(false);
+        for (const Vector3& v : mesh->vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
+        for (uint32_t i : mesh->indices) indices.push_back(static_cast<int>(i));
+        array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
+                                                             3 * sizeof(int), static_cast<int>(mesh->vertices.size()),
+                                                             vertices.data(), 3 * sizeof(btScalar));
+        auto* groundShape = Shape<btBvhTriangleMeshShape>(array.get(), true);
+        auto ground = std::make_unique<btCollisionObject>();
+        ground->setCollisionShape(groundShape);
+        ground->setFriction(0.6f);
+        ground->setActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(ground.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        objects.push_back(std::move(ground));
+
+        // The truck: chassis and cab in one compound about their common centre of mass.
+        const float vChassis = kChassis.x * kChassis.y * kChassis.z, vCab = kCab.x * kCab.y * kCab.z;
+        const Vector3 com = kCabAt * (vCab / (vChassis + vCab));
+        auto* chassis = Shape<btBoxShape>(Bt(kChassis * 0.5f));
+        auto* cab = Shape<btBoxShape>(Bt(kCab * 0.5f));
+        auto* compound = Shape<btCompoundShape>(true, 2);
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(-com)), chassis);
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(kCabAt - com)), cab);
+        btVector3 inertia;
+        compound->calculateLocalInertia(kTruckMass, inertia);
+        truck = Body(compound, kTruckMass, inertia, Bt(kTruckStart + com));
+
+        auto* trailerShape = Shape<btBoxShape>(Bt(kTrailer * 0.5f));
+        trailerShape->calculateLocalInertia(kTrailerMass, inertia);
+        btRigidBody* trailer = Body(trailerShape, kTrailerMass, inertia, Bt(kTrailerStart));
+        // King-pin: linear locked, yaw free, pitch and roll limited.
+        const btVector3 pin = Bt(kTrailerStart + Vector3(0, -0.5f, 5.5f));
+        btTransform inTrailer(btQuaternion::getIdentity(), pin - trailer->getCenterOfMassPosition());
+        btTransform inTruck(btQuaternion::getIdentity(), pin - truck->getCenterOfMassPosition());
+        joint = std::make_unique<btGeneric6DofSpring2Constraint>(*truck, *trailer, inTruck, inTrailer, RO_XZY);
+        for (int i = 0; i < 3; ++i) joint->setLimit(i, 0, 0);
+        joint->setLimit(3, -10 * 0.0174533f, 10 * 0.0174533f);
+        joint->setLimit(4, 1, -1);
+        joint->setLimit(5, -5 * 0.0174533f, 5 * 0.0174533f);
+        world.addConstraint(joint.get(), true);
+
+        auto* carShape = Shape<btBoxShape>(Bt(kCar * 0.5f));
+        carShape->calculateLocalInertia(kCarMass, inertia);
+        for (int i = 0; i < kCars; ++i) cars.push_back(Body(carShape, kCarMass, inertia, Bt(CarStart(i))));
+        for (int i = 0; i < kWarmUpSteps; ++i) Step();
+    }
+    ~BareScene() {
+        world.removeConstraint(joint.get());
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    void Push(btRigidBody* b, float mass, const Vector3& target) {
+        const btVector3& v = b->getLinearVelocity();
+        Vector3 f = DriveForce(mass, Vector3(v.x(), v.y(), v.z()), target);
+        b->applyCentralForce(Bt(f));
+        b->activate(true);
+    }
+    void Step() {
+        Push(truck, kTruckMass + kTrailerMass, TargetVelocity(-1, t));
+        for (int i = 0; i < kCars; ++i) Push(cars[i], kCarMass, TargetVelocity(i, t));
+        world.stepSimulation(kDt, 0, kDt);
+        t += kDt;
+    }
+};
+
+void BM_PhysicsStep_Longhaul(benchmark::State& state) {
+    OurScene scene;
+    for (auto _ : state) scene.Step();
+    state.counters["bodies"] = static_cast<double>(scene.world->bodyCount());
+    state.counters["triangles"] = static_cast<double>(Ground()->indices.size() / 3);
+}
+BENCHMARK(BM_PhysicsStep_Longhaul)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStep_BareBullet(benchmark::State& state) {
+    BareScene scene;
+    for (auto _ : state) scene.Step();
+    state.counters["bodies"] = static_cast<double>(scene.world.getNumCollisionObjects() - 1);
+}
+BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
+
+} // namespace
