@@ -1,8 +1,8 @@
-// One physics step of a driving scene: a truck (two boxes), a trailer on a king-pin joint,
-// 40 traffic cars and a 20,000-triangle ground mesh, all driven in circles by forces.
-// The same bodies are also built directly in a bare Bullet world, and stepped the same
-// way, in the same run: the difference is what our layer costs (pose sync, change checks,
-// contact pairs and messages).
+// One physics step of a highway scene: a truck (two boxes), a trailer on a king-pin joint,
+// 40 traffic cars in their lanes and a 20,000-triangle road mesh (a 50 km, four-lane
+// ribbon), every body driven by forces along its lane. The same bodies are also built
+// directly in a bare Bullet world and stepped the same way, in the same run: the
+// difference is what our layer costs (pose sync, change checks, contact pairs, messages).
 //
 //   longhaul_bench --benchmark_filter=PhysicsStep --benchmark_repetitions=10
 //                  --benchmark_report_aggregates_only=true
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
@@ -37,27 +38,29 @@ constexpr int kWarmUpSteps = 100;
 const Vector3 kChassis{2.5f, 1, 7}, kCab{2.5f, 2, 2}, kCabAt{0, 1.5f, 2.5f}, kTrailer{2.5f, 3, 12}, kCar{1.8f, 1.5f, 4.5f};
 constexpr float kTruckMass = 8000, kTrailerMass = 12000, kCarMass = 1200;
 
-std::shared_ptr<Mesh> Ground() {
+// 10,001 points 5 m apart along Z, rising and falling gently: 20,000 triangles.
+std::shared_ptr<Mesh> Road() {
     MeshDescription d;
-    d.kind = "terrain";
-    d.size = {400, 0, 400};
-    d.subdivisions = 100; // 100 x 100 cells, two triangles each
-    d.amplitude = 0.5f;
-    d.seed = 7;
+    d.kind = "road";
+    d.width = 16;
+    for (int i = 0; i <= 10000; ++i) {
+        const float z = -25000.0f + i * 5.0f;
+        d.points.push_back({0, 0.3f * std::sin(z / 40.0f), z});
+    }
     std::string error;
     return Mesh::Shared(d, error);
 }
 
-Vector3 CarStart(int i) { return {-140.0f + (i % 8) * 40.0f, 2.0f, -80.0f + (i / 8) * 40.0f}; }
-const Vector3 kTruckStart{0, 2.5f, 120}, kTrailerStart{0, 3, 111};
+// Cars keep to three lanes (two one way, one the other); the truck has the fourth.
+float CarLane(int i) { return -6.0f + (i % 3) * 4.0f; }
+float CarSpeed(int i) { return i % 3 == 2 ? 14.0f : -12.0f; }
+Vector3 CarStart(int i) { return {CarLane(i), 1.5f, -325.0f + (i / 3) * 50.0f}; }
+constexpr float kTruckLane = 6, kTruckSpeed = 14;
+const Vector3 kTruckStart{kTruckLane, 2.5f, 0}, kTrailerStart{kTruckLane, 3, -9};
 
-// Every body is pushed towards a velocity that turns slowly, so the scene keeps moving
-// (and never falls asleep) however long the benchmark runs.
-Vector3 TargetVelocity(int i, float t) {
-    const float a = 0.4f * t + i * 0.7f;
-    return Vector3(std::cos(a), 0, std::sin(a)) * 5.0f;
-}
-Vector3 DriveForce(float mass, const Vector3& v, const Vector3& target) {
+// Towards the lane's speed, and back into the lane.
+Vector3 DriveForce(float mass, const Vector3& pos, const Vector3& v, float lane, float speed) {
+    Vector3 target{0.5f * (lane - pos.x), 0, speed};
     Vector3 d = target - v;
     d.y = 0;
     return d * (mass * 2.0f);
@@ -70,16 +73,15 @@ struct OurScene {
     PhysicsWorld* world;
     std::vector<Rigidbody*> cars;
     Rigidbody* truck;
-    float t = 0;
 
     OurScene() {
         RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kDt);
         world = rt.AddSystem(std::make_unique<PhysicsWorld>());
-        auto* ground = SceneObject::Create("Ground");
-        ground->AddComponent<MeshFilter>()->mesh = Ground();
-        ground->AddComponent<MeshCollider>();
+        auto* road = SceneObject::Create("Road");
+        road->AddComponent<MeshFilter>()->mesh = Road();
+        road->AddComponent<MeshCollider>();
 
         auto* t = SceneObject::Create("Truck");
         t->transform().SetPosition(kTruckStart);
@@ -114,10 +116,10 @@ struct OurScene {
         for (int i = 0; i < kWarmUpSteps; ++i) Step();
     }
     void Step() {
-        truck->AddForce(DriveForce(kTruckMass + kTrailerMass, truck->velocity(), TargetVelocity(-1, t)));
-        for (int i = 0; i < kCars; ++i) cars[i]->AddForce(DriveForce(kCarMass, cars[i]->velocity(), TargetVelocity(i, t)));
+        truck->AddForce(DriveForce(kTruckMass + kTrailerMass, truck->position(), truck->velocity(), kTruckLane, kTruckSpeed));
+        for (int i = 0; i < kCars; ++i)
+            cars[i]->AddForce(DriveForce(kCarMass, cars[i]->position(), cars[i]->velocity(), CarLane(i), CarSpeed(i)));
         world->FixedStep(kDt);
-        t += kDt;
     }
 };
 
@@ -134,7 +136,7 @@ struct BareScene {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::shared_ptr<Mesh> mesh = Ground();
+    std::shared_ptr<Mesh> mesh = Road();
     std::vector<btScalar> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
@@ -143,7 +145,6 @@ struct BareScene {
     std::unique_ptr<btGeneric6DofSpring2Constraint> joint;
     std::vector<btRigidBody*> cars;
     btRigidBody* truck = nullptr;
-    float t = 0;
 
     template <typename S, typename... A> S* Shape(A&&... a) {
         shapes.push_back(std::make_unique<S>(std::forward<A>(a)...));
@@ -189,8 +190,15 @@ struct BareScene {
         auto* compound = Shape<btCompoundShape>(true, 2);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(-com)), chassis);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), Bt(kCabAt - com)), cab);
-        btVector3 inertia;
-        compound->calculateLocalInertia(kTruckMass, inertia);
+        // Inertia of the two boxes about the common centre, as our layer works it out.
+        btVector3 inertia(0, 0, 0);
+        for (auto [shape, at, volume] : {std::tuple(chassis, Vector3(0), vChassis), std::tuple(cab, kCabAt, vCab)}) {
+            const float m = kTruckMass * volume / (vChassis + vCab);
+            btVector3 li;
+            shape->calculateLocalInertia(m, li);
+            const Vector3 d = at - com;
+            for (int k = 0; k < 3; ++k) inertia[k] += li[k] + m * (glm::dot(d, d) - d[k] * d[k]);
+        }
         truck = Body(compound, kTruckMass, inertia, Bt(kTruckStart + com));
 
         auto* trailerShape = Shape<btBoxShape>(Bt(kTrailer * 0.5f));
@@ -216,17 +224,15 @@ struct BareScene {
         world.removeConstraint(joint.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
-    void Push(btRigidBody* b, float mass, const Vector3& target) {
-        const btVector3& v = b->getLinearVelocity();
-        Vector3 f = DriveForce(mass, Vector3(v.x(), v.y(), v.z()), target);
-        b->applyCentralForce(Bt(f));
+    static Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+    void Push(btRigidBody* b, float mass, float lane, float speed) {
+        b->applyCentralForce(Bt(DriveForce(mass, V(b->getCenterOfMassPosition()), V(b->getLinearVelocity()), lane, speed)));
         b->activate(true);
     }
     void Step() {
-        Push(truck, kTruckMass + kTrailerMass, TargetVelocity(-1, t));
-        for (int i = 0; i < kCars; ++i) Push(cars[i], kCarMass, TargetVelocity(i, t));
+        Push(truck, kTruckMass + kTrailerMass, kTruckLane, kTruckSpeed);
+        for (int i = 0; i < kCars; ++i) Push(cars[i], kCarMass, CarLane(i), CarSpeed(i));
         world.stepSimulation(kDt, 0, kDt);
-        t += kDt;
     }
 };
 
@@ -234,7 +240,7 @@ void BM_PhysicsStep_Longhaul(benchmark::State& state) {
     OurScene scene;
     for (auto _ : state) scene.Step();
     state.counters["bodies"] = static_cast<double>(scene.world->bodyCount());
-    state.counters["triangles"] = static_cast<double>(Ground()->indices.size() / 3);
+    state.counters["triangles"] = static_cast<double>(Road()->indices.size() / 3);
 }
 BENCHMARK(BM_PhysicsStep_Longhaul)->Unit(benchmark::kMicrosecond);
 

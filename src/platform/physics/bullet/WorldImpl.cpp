@@ -1072,32 +1072,21 @@ Vector3 WorldImpl::PointVelocity(const Body* b, const btVector3& p) const {
 }
 
 void WorldImpl::ExitPairsOf(Collider* c) {
-    std::vector<Pair> leaving;
-    std::erase_if(pairs_, [&](Pair& p) {
-        if (p.a.get() != c && p.b.get() != c) return false;
-        if (p.trigger && p.announced) leaving.push_back(p);
+    std::vector<Event> leaving;
+    std::erase_if(pairs_, [&](const Pair& p) {
+        if (p.a != c && p.b != c) return false;
+        if (p.trigger && p.announced) leaving.push_back({Event::Kind::TriggerExit, p.a, p.b, {}, {}});
         return true;
     });
-    for (Pair& p : leaving) {
-        Collider* a = p.a.get();
-        if (!a || !p.b) continue;
-        SendTrigger(*a, p.b, 2);
-        if (Collider* bb = p.b.get(); bb && p.a) SendTrigger(*bb, p.a, 2);
+    for (Event& e : leaving) {
+        if (Collider* a = e.a.get(); a && e.b) SendTrigger(*a, e.b, 2);
+        if (Collider* b = e.b.get(); b && e.a) SendTrigger(*b, e.a, 2);
     }
 }
 
 void WorldImpl::DeliverEvents() {
-    struct Touch {
-        uint64_t ida, idb;
-        Collider* a;
-        Collider* b;
-        Body* ba;
-        Body* bb;
-        bool trigger;
-        const btPersistentManifold* m;
-        bool aIsBody0;
-    };
-    std::vector<Touch> cur;
+    std::vector<Touch>& cur = touches_;
+    cur.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1136,12 +1125,12 @@ void WorldImpl::DeliverEvents() {
 
     // This step against the last one, pair by pair in key order.
     std::vector<Event> events;
-    std::vector<Pair> next;
-    next.reserve(cur.size());
+    std::vector<Pair>& next = nextPairs_;
+    next.clear();
     size_t j = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::pair(a, b); };
     auto exitPrev = [&](const Pair& p) {
-        if (p.trigger && p.announced && p.a && p.b) events.push_back({Event::Kind::TriggerExit, p.a, p.b, {}, {}});
+        if (p.trigger && p.announced) events.push_back({Event::Kind::TriggerExit, p.a, p.b, {}, {}});
     };
     for (const Touch& t : cur) {
         while (j < pairs_.size() && key(pairs_[j].ida, pairs_[j].idb) < key(t.ida, t.idb)) exitPrev(pairs_[j++]);
@@ -1181,7 +1170,7 @@ void WorldImpl::DeliverEvents() {
         events.push_back(std::move(e));
     }
     while (j < pairs_.size()) exitPrev(pairs_[j++]);
-    pairs_ = std::move(next);
+    std::swap(pairs_, next);
 
     for (Event& e : events) {
         Collider* a = e.a.get();

@@ -107,12 +107,26 @@ struct Joint {
     bool dirty = true;
 };
 
-// A pair of colliders touching at the end of a step.
+// A pair of colliders touching at the end of a step. Plain pointers: a collider that
+// leaves the world takes its pairs with it (ColliderDisabled).
 struct Pair {
     uint64_t ida = 0, idb = 0;
-    Ref<Collider> a, b;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
     bool trigger = false;
     bool announced = false; // its enter was delivered, so a departure is an exit
+};
+
+// A pair touching in this step, as read from the simulation's contacts.
+struct Touch {
+    uint64_t ida, idb;
+    Collider* a;
+    Collider* b;
+    Body* ba;
+    Body* bb;
+    bool trigger;
+    const btPersistentManifold* m;
+    bool aIsBody0;
 };
 
 class WorldImpl {
@@ -203,7 +217,8 @@ private:
     std::vector<std::unique_ptr<Joint>> joints_;
     std::vector<Ref<Collider>> pending_;
     bool structureDirty_ = true;
-    std::vector<Pair> pairs_;
+    std::vector<Pair> pairs_, nextPairs_;
+    std::vector<Touch> touches_;
     std::vector<Callback> callbacks_;
     int nextCallbackId_ = 1;
     uint64_t nextCallbackSeq_ = 1;
