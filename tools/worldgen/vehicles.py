@@ -35,6 +35,32 @@ TRUCKS = {
 }
 
 TRUCK_NAMES = list(TRUCKS)  # "Renault" is the default truck
+
+# Gearing: final drive and the first and top ratios, so that each truck pulls and tops out
+# a little differently.
+for _n, _g in {"Renault": (3.08, 12.3, 0.78), "Daf": (2.93, 11.8, 0.77), "Iveco": (3.2, 12.9, 0.8),
+               "Volvo": (2.85, 11.7, 0.76), "Ford": (3.36, 13.4, 0.82), "Mercedes": (2.95, 12.0, 0.78),
+               "Scania": (2.71, 11.3, 0.74)}.items():
+    TRUCKS[_n].update(final=_g[0], first=_g[1], topRatio=_g[2])
+
+
+def audio_clips():
+    """The sounds, synthesised from a few parameters."""
+    clip = lambda synth, **kw: dict({"asset": "AudioClip", "synth": synth}, **kw)
+    out = {"Audio/Engine%d" % i: clip("engine", rpmBand=1 + 2 * i, seconds=1.0) for i in range(5)}
+    out.update({
+        "Audio/EngineStart": clip("enginestart"), "Audio/EngineStop": clip("enginestop"),
+        "Audio/Horn": clip("horn"), "Audio/HornLow": clip("horn", frequency=196),
+        "Audio/AirBrake1": clip("airbrake", seed=1), "Audio/AirBrake2": clip("airbrake", seed=2),
+        "Audio/AirBrake3": clip("airbrake", seed=3), "Audio/BrakeOff": clip("brakeoff"),
+        "Audio/Retarder": clip("retarder"), "Audio/Blinker": clip("blinker"), "Audio/Click": clip("click"),
+        "Audio/ReverseBeep": clip("tone", frequency=1100, seconds=0.5, loopable=True),
+        "Audio/GearShift1": clip("gearshift", seed=1), "Audio/GearShift2": clip("gearshift", seed=2),
+        "Audio/Wiper": clip("wiper"), "Audio/Rain": clip("rain"),
+        "Audio/Thunder1": clip("thunder", seed=1), "Audio/Thunder2": clip("thunder", seed=2),
+        "Audio/Crash1": clip("crash", seed=1), "Audio/Crash2": clip("crash", seed=2),
+    })
+    return out
 WHEEL_R = 0.52
 TRACK = 1.02          # wheel centre x
 FIFTH_WHEEL_Y = 1.2   # coupling height above the ground
@@ -55,6 +81,14 @@ def wheel_model(e, name, pos, dual=False):
         mesh(e, "Rim", cyl(WHEEL_R * 0.62, w + 0.02, 12), "Materials/Vehicle/Rim", rot=(0, 0, 90), layer=DRV,
              shadows=False),
     ])
+
+
+def suspension(body_mass, wheels, share=1.0, margin=1.3):
+    """Spring and damper that hold a wheel near the middle of its 0.3 m travel under its
+    share of the weight (with room for a coupled load), critically damped or so."""
+    load = body_mass * 9.81 * share / wheels
+    k = load / 0.3 * margin
+    return rnd(k, 0), rnd(0.35 * 2 * (k * body_mass * share / wheels) ** 0.5, 0)
 
 
 def wheel_collider(e, name, pos, mass=90, spring=60000, damper=6000, front=False):
@@ -79,8 +113,8 @@ def side_lamp(e, name, material, x, y, zs, size):
         for i, z in enumerate(zs)])
 
 
-def audio(e, name, volume=1.0, loop=False, spatial=1.0):
-    return obj(name, comps=[e.comp("AudioSource", volume=volume, loop=loop, playOnAwake=False,
+def audio(e, name, volume=1.0, loop=False, spatial=1.0, clip=None):
+    return obj(name, comps=[e.comp("AudioSource", clip=clip, volume=volume, loop=loop, playOnAwake=False,
                                    spatialBlend=spatial, minDistance=4, maxDistance=60)])
 
 
@@ -412,26 +446,36 @@ def truck_template(e, name):
         wheels += [(l, -TRACK + 0.12, z, True), (r, TRACK - 0.12, z, True)]
     models = obj("Wheel Models", layer=DRV, children=[
         wheel_model(e, n, (x, WHEEL_R, z), dual) for n, x, z, dual in wheels])
+    spring, damper = suspension(t["mass"] + 450, len(wheels), margin=1.5)
     colliders = obj("Wheel Colliders", layer=DRV, children=[
-        wheel_collider(e, n, (x, WHEEL_R + 0.15, z), front=not dual) for n, x, z, dual in wheels])
+        wheel_collider(e, n, (x, WHEEL_R + 0.15, z), spring=spring, damper=damper, front=not dual)
+        for n, x, z, dual in wheels])
 
     path = lambda n: name + "/Wheel Colliders/" + n
     mpath = lambda n: name + "/Wheel Models/" + n
     front = [n for n, _, _, d in wheels if not d]
     back = [n for n, _, _, d in wheels if d]
     length = cab_front - tail
-    sounds = obj("Sounds", children=[audio(e, "Stick", 0.6, spatial=0), audio(e, "Blinker", 0.5, spatial=0),
-                                     audio(e, "Reverse", 0.6, loop=True), audio(e, "AirBrake", 0.9),
-                                     audio(e, "BrakeOff", 0.9), audio(e, "Retarder", 0.5, loop=True),
-                                     audio(e, "Horn", 1.0, loop=True)])
+    sounds = obj("Sounds", children=[
+        audio(e, "Stick", 0.6, spatial=0, clip="Audio/Click"), audio(e, "Blinker", 0.5, spatial=0, clip="Audio/Blinker"),
+        audio(e, "Reverse", 0.6, loop=True, clip="Audio/ReverseBeep"), audio(e, "AirBrake", 0.9, clip="Audio/AirBrake1"),
+        audio(e, "BrakeOff", 0.9, clip="Audio/BrakeOff"), audio(e, "Retarder", 0.5, loop=True, clip="Audio/Retarder"),
+        audio(e, "Horn", 1.0, loop=True, clip="Audio/Horn" if name not in ("Scania", "Volvo") else "Audio/HornLow")])
     root = obj(name, tag="Player", layer=DRV, comps=[
         e.comp("Rigidbody", mass=t["mass"], drag=0.02, angularDrag=0.3),
-        e.comp("BoxCollider", center=vec(0, 1.0, (cab_front + tail) / 2), size=vec(2.4, 0.9, length)),
+        # The frame's box stays above the wheels' suspension rays (they start at the top of
+        # the travel, 0.67 m up).
+        e.comp("BoxCollider", center=vec(0, 1.25, (cab_front + tail) / 2), size=vec(2.4, 0.8, length)),
         e.comp("BoxCollider", center=vec(0, cab_bottom + hy, cab_cz), size=vec(cw, ch, cl)),
         e.comp("Drv_CarControllerV3", maxspeed=t["top"], engineTorque=t["torque"], maxEngineRPM=t["rpm"],
-               minEngineRPM=650, totalGears=t["gears"], brakeTorque=9000, steerAngle=38, automaticGear=True,
-               COM=name + "/COM", frontWheels=[path(n) for n in front], rearWheels=[path(n) for n in back],
-               frontWheelModels=[mpath(n) for n in front], rearWheelModels=[mpath(n) for n in back]),
+               minEngineRPM=650, totalGears=t["gears"], firstGearRatio=t.get("first", 12.0),
+               topGearRatio=t.get("topRatio", 0.8), finalRatio=t.get("final", 3.1), gearShiftingDelay=0.45,
+               brakeTorque=round(t["mass"] * 1.2), handbrakeTorque=16000, steerAngle=36, highspeedsteerAngle=9,
+               automaticGear=True, COM=name + "/COM", frontWheels=[path(n) for n in front],
+               rearWheels=[path(n) for n in back], frontWheelModels=[mpath(n) for n in front],
+               rearWheelModels=[mpath(n) for n in back],
+               engineClips=["Audio/Engine%d" % i for i in range(5)], engineStartClip="Audio/EngineStart",
+               engineStopClip="Audio/EngineStop"),
         e.comp("TruckDamage"),
     ], children=[
         chassis, models, colliders,
@@ -636,8 +680,10 @@ def trailer_template(e, name):
         wheels += [("L%d" % i, -TRACK + 0.1, z), ("R%d" % i, TRACK - 0.1, z)]
     models = obj("Wheel Models", layer=DRV, children=[
         wheel_model(e, n, (x, wheel_y, z), dual=True) for n, x, z in wheels])
+    # The wheels carry about two thirds of the trailer; the fifth wheel the rest.
+    spring, damper = suspension(mass, len(wheels), share=0.65, margin=1.6)
     colliders = obj("Wheel Colliders", layer=DRV, children=[
-        wheel_collider(e, n, (x, wheel_y + 0.15, z), mass=110, spring=70000, damper=7000) for n, x, z in wheels])
+        wheel_collider(e, n, (x, wheel_y + 0.15, z), mass=110, spring=spring, damper=damper) for n, x, z in wheels])
     tail = front - L
     lights = obj("Lights", layer=DRV, children=[
         lamp_pair(e, "Brake", "Materials/Lamp/Brake", 1.05, -0.35, tail - 0.05, (0.22, 0.14, 0.04)),
@@ -670,7 +716,8 @@ def trailer_template(e, name):
                lowAngularXLimit={"limit": -15}, highAngularXLimit={"limit": 15}, angularZLimit={"limit": 8},
                autoConfigureConnectedAnchor=False),
         e.comp("Drv_TruckTrailer", COM=name + "/COM", MinDistance=min_dist,
-               wheelColliders=[path(n) for n, _, _ in wheels]),
+               wheelColliders=[path(n) for n, _, _ in wheels],
+               wheelModels=[name + "/Wheel Models/" + n for n, _, _ in wheels], brakeTorque=round(mass * 0.8)),
     ], children=[
         # The body's collider sits on a direct child at the trailer's middle: a parking
         # spot measures how close that child is to the spot's centre.

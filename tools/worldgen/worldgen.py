@@ -87,6 +87,7 @@ def main(argv=None):
     for n in vehicles.TRAILERS:
         res["Trailer/" + n] = vehicles.trailer_template(e, n)
     res.update(vehicles.upgrade_items(e))
+    res.update(vehicles.audio_clips())
     materials.mat("Materials/Route", "#35D0FF", shader="Unlit/Color")
     res.update(materials.MATERIALS)
     res.update(materials.TEXTURES)
