@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -341,6 +342,7 @@ void WorldImpl::Build(Body* b) {
     Transform& xf = b->object->transform();
     b->pos = xf.position();
     b->rot = xf.rotation();
+    b->matrix = xf.localToWorldMatrix();
     b->scale = AbsScale(xf);
     b->layer = b->object->layer();
     for (Collider* c : b->colliders) {
@@ -778,6 +780,29 @@ bool WorldImpl::CheckChanges() {
             RemoveFromWorld(b);
             AddToWorld(b);
         }
+        if (b->kind != Body::Kind::Rigid) {
+            // Scenery: most of the world, and it hardly ever changes; keep this cheap.
+            Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
+            if (!c) continue;
+            if (c->isTrigger != c->builtTrigger_) {
+                pending_.emplace_back(c);
+                structureDirty_ = true;
+                changed = true;
+                continue;
+            }
+            bool rescaled = false;
+            const Matrix4& m = b->object->transform().localToWorldMatrix();
+            if (std::memcmp(&m, &b->matrix, sizeof(Matrix4)) != 0) {
+                const Vector3 scale = AbsScale(b->object->transform());
+                rescaled = glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f));
+            }
+            if (rescaled || !(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_)) {
+                b->dirty = true;
+                structureDirty_ = true;
+                changed = true;
+            }
+            continue;
+        }
         Vector3 bodyScale{-1};
         for (Collider* c : b->colliders) {
             if (c->isTrigger != c->builtTrigger_) {
@@ -828,22 +853,23 @@ void WorldImpl::SyncPoses(bool consumeMoves) {
         Body* b = bp.get();
         if (!b->co || b->dead) continue;
         Transform& xf = b->object->transform();
-        Vector3 p = xf.position();
-        Quaternion q = xf.rotation();
-        const bool moved = !(p == b->pos && q == b->rot);
-        if (moved && (!IsFinite(p) || !IsFinite(q))) {
-            Report(b, Log::Concat("the Transform was given a position or rotation that is not a number ", Str(p),
-                                  "; put back to ", Str(b->pos)));
-            xf.SetPositionAndRotation(b->pos, b->rot);
-            p = b->pos;
-            q = b->rot;
-        }
         if (b->kind != Body::Kind::Rigid) {
+            const Matrix4& m = xf.localToWorldMatrix();
+            const bool moved = std::memcmp(&m, &b->matrix, sizeof(Matrix4)) != 0;
             if (moved) {
-                b->co->setWorldTransform(ToBt(q, p + q * b->offset));
-                world_->updateSingleAabb(b->co.get());
-                b->pos = p;
-                b->rot = q;
+                Vector3 p = Vector3(m[3]);
+                Quaternion q = xf.rotation();
+                if (!IsFinite(p) || !IsFinite(q)) {
+                    Report(b, Log::Concat("the Transform was given a position or rotation that is not a number ", Str(p),
+                                          "; put back to ", Str(b->pos)));
+                    xf.SetPositionAndRotation(b->pos, b->rot);
+                } else {
+                    b->co->setWorldTransform(ToBt(q, p + q * b->offset));
+                    world_->updateSingleAabb(b->co.get());
+                    b->pos = p;
+                    b->rot = q;
+                }
+                b->matrix = xf.localToWorldMatrix();
             }
             if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_) {
                 // A volume carried by a body watches while its body is awake.
@@ -853,6 +879,16 @@ void WorldImpl::SyncPoses(bool consumeMoves) {
                 if (awake && moved) world_->updateSingleAabb(b->co.get());
             }
             continue;
+        }
+        Vector3 p = xf.position();
+        Quaternion q = xf.rotation();
+        const bool moved = !(p == b->pos && q == b->rot);
+        if (moved && (!IsFinite(p) || !IsFinite(q))) {
+            Report(b, Log::Concat("the Transform was given a position or rotation that is not a number ", Str(p),
+                                  "; put back to ", Str(b->pos)));
+            xf.SetPositionAndRotation(b->pos, b->rot);
+            p = b->pos;
+            q = b->rot;
         }
         Rigidbody* rb = b->rb;
         btRigidBody* r = b->rigid();

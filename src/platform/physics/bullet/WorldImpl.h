@@ -76,6 +76,9 @@ struct Body {
     // game moved it.
     Vector3 pos{0};
     Quaternion rot{1, 0, 0, 0};
+    // Static and trigger colliders: the object's matrix when last seen. One compare per
+    // step tells whether scenery moved, turned or was scaled.
+    Matrix4 matrix{0};
     // Kinematic MovePosition target to write back after the step.
     bool writeMove = false;
     Vector3 movePos{0};
