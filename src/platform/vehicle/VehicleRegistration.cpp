@@ -5,6 +5,7 @@
 #include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/VehicleChaseCamera.h"
 #include "platform/vehicle/WheelCollider.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ void RegisterVehicleComponents() {
     RegisterComponent<Drv_UIController>("Drv_UIController");
     RegisterComponent<VehicleCameraController>("VehicleCameraController");
     RegisterComponent<Drv_Chassis>("Drv_Chassis");
+    RegisterComponent<VehicleChaseCamera>("VehicleChaseCamera");
 }
 
 } // namespace platform
