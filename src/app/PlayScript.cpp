@@ -11,6 +11,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
@@ -170,6 +171,23 @@ void RegisterCoreCommands() {
         if (!o->activeInHierarchy()) return Fail(ctx, "slider '" + a[0] + "' is inactive");
         if (!s->IsInteractable()) return Fail(ctx, "slider '" + a[0] + "' is not interactable");
         s->SetValue(static_cast<float>(v));
+        return true;
+    });
+    AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        double v[4] = {0, 0, 0, 0};
+        if ((a.size() != 4 && a.size() != 5)) return Fail(ctx, "usage: place PATH X Y Z [YAW]");
+        for (size_t i = 1; i < a.size(); ++i)
+            if (!ParseDouble(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number");
+        SceneObject* o = Need(ctx, a[0]);
+        if (!o) return false;
+        platform::Vector3 p(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+        platform::Quaternion r = a.size() == 5 ? platform::Euler(0, static_cast<float>(v[3]), 0) : o->transform().rotation();
+        o->transform().SetPositionAndRotation(p, r);
+        // A body starts from rest where it is put.
+        if (auto* rb = o->GetComponent<platform::Rigidbody>()) {
+            rb->SetVelocity(platform::Vector3(0));
+            rb->SetAngularVelocity(platform::Vector3(0));
+        }
         return true;
     });
     AddPlayCommand("expect", "expect text|active|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {

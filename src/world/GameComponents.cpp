@@ -4,6 +4,8 @@
 #include "platform/content/ComponentRegistry.h"
 #include "world/Init.h"
 #include "world/Zones.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "state/Prefs.h"
 
 namespace game {
 
@@ -17,6 +19,9 @@ void RegisterGameComponents() {
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
     RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
+
+    // The vehicle package asks the game for the camera mode the player chose last.
+    platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }
 
 } // namespace game

@@ -20,6 +20,10 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/Drv_Settings.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
 
@@ -51,6 +55,17 @@ Init* Init::Find() {
 }
 
 namespace {
+// The touch controls are the component on "UI/Controls" that turns the on-screen
+// pedals and wheel into driving input.
+bool SceneHasTouchControls() {
+    const ComponentType* t = ComponentRegistry::Get().Find("Drv_MobileButtons");
+    SceneObject* controls = SceneObject::Find("UI/Controls");
+    if (!t || !controls) return false;
+    for (auto& c : controls->components())
+        if (std::type_index(typeid(*c)) == t->type) return true;
+    return false;
+}
+
 SceneObject* Child(SceneObject* root, const std::string& path) {
     if (!root) return nullptr;
     Transform* t = root->transform().Find(path);
@@ -132,9 +147,20 @@ void Init::Awake() {
         savedPercentage = Prefs::NavPercentage();
     }
 
-    // Which input drives the truck: a development run without touch uses the keyboard;
-    // otherwise the game runs as on a device, with touch controls and the intro.
-    if (!setMobileButtons && !Application::editorInput()) startAnimate = true;
+    vcc = gameObject().GetComponent<VehicleCameraController>();
+
+    // Which input drives the truck: forced touch, or the device way (touch controls and
+    // the intro) wherever the scene carries the touch controls and this is not a
+    // keyboard-only development run; otherwise the keyboard.
+    Drv_Settings* settings = Drv_Settings::Instance();
+    if (setMobileButtons) {
+        settings->controllerType = 1;
+    } else if (!Application::editorInput() && SceneHasTouchControls()) {
+        settings->controllerType = 1;
+        startAnimate = true;
+    } else {
+        settings->controllerType = 0;
+    }
 
     if (world) {
         SceneObject* parent = SceneObject::Find("Truck");
@@ -225,6 +251,11 @@ void Init::Start() {
     // with what was done.
     try {
         if (world) DeactivateSections();
+        if (!startAnimate) {
+            // Without the intro the camera follows at once and the engine starts.
+            if (vcc) vcc->SetEnabled(true);
+            if (Drv_CarControllerV3* car = Controller()) car->KillOrStartEngine(false);
+        }
         isMapSet = true;
         Screen::SetSleepTimeout(Screen::kNeverSleep);
     } catch (const std::exception& e) {
@@ -298,6 +329,7 @@ void Init::LoadSettings() {
     }
     _setPostEffects();
     if (Prefs::Gear() != "Auto") {
+        if (Drv_CarControllerV3* car = Controller()) car->automaticGear = false;
         if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
             if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(false);
             if (Transform* mg = controls->transform().Find("ManualGear")) {
@@ -318,7 +350,12 @@ void Init::LoadSettings() {
     AudioListener::SetVolume(Prefs::Audio());
 }
 
+Drv_CarControllerV3* Init::Controller() const {
+    return truck ? truck->GetComponent<Drv_CarControllerV3>() : nullptr;
+}
+
 void Init::SetTruck() {
+    if (auto* car = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>()) truck = &car->gameObject();
     BindTruckMaterials();
     SetUpgrade();
 }

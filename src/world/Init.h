@@ -14,6 +14,8 @@
 
 namespace platform {
 class Sky;
+class VehicleCameraController;
+class Drv_CarControllerV3;
 class Material;
 class Text;
 class Image;
@@ -39,6 +41,7 @@ public:
 
     // ---- found or made at start
     platform::Sky* sky = nullptr;
+    platform::VehicleCameraController* vcc = nullptr;
     platform::Ref<platform::SceneObject> truck;
     platform::Ref<platform::Transform> trailerTransform;
     bool isEngineStarted = false;
@@ -90,6 +93,9 @@ public:
     static bool InWorldScene();
     // The scene's one world controller (on the main camera), or null.
     static Init* Find();
+
+    // The player's vehicle controller (on `truck`), or null.
+    platform::Drv_CarControllerV3* Controller() const;
 
 private:
     void PlaceTruck();

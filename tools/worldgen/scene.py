@@ -78,13 +78,17 @@ def ground(e):
     drops the truck. Its top is at road height; the road layer takes no damage."""
     tiles = []
     size = 2000
+    h = size / 2
     for i in range(-5, 5):
         for j in range(-5, 4):
             x, z = i * size + size / 2, j * size + size / 2
             tiles.append(obj("G%d_%d" % (i + 5, j + 5), pos=(x, 0, z), layer=ROAD, comps=[
                 e.comp("MeshFilter", mesh=plane(size, size)),
                 e.comp("MeshRenderer", material="Materials/Ground", castShadows=False),
-                e.comp("BoxCollider", center=[0, ROAD_Y - 1, 0], size=[size, 2, size])]))
+                # Two triangles at road height: ray casts land exactly on a triangle, where
+                # on a box this large they miss the face by centimetres (wheels feel bumps).
+                e.comp("MeshCollider", vertices=[[-h, ROAD_Y, -h], [h, ROAD_Y, -h], [h, ROAD_Y, h], [-h, ROAD_Y, h]],
+                       triangles=[0, 2, 1, 0, 3, 2])]))
     return obj("Ground", children=tiles)
 
 
@@ -101,7 +105,10 @@ def main_camera(e, w):
                                                                            "PlayerBlock", "Vehicle", "Traffic",
                                                                            "Trailer"]),
         e.comp("AudioListener"),
-        e.comp("VehicleCameraController", mode=1, targetOffset=[0, 1.5, 0]),
+        # Mode 1 is the orbit view; until the game's own modes exist the chase view is the only one.
+        e.comp("VehicleCameraController", mode=1 if e.has("CameraMouseOrbit") else 0, targetOffset=[0, 1.5, 0]),
+        # Follows the truck wherever the game's own camera modes are not there yet.
+        e.comp("VehicleChaseCamera", distance=14, height=4.5, lookHeight=1.8),
         e.comp("CameraMouseOrbit", distance=10, minDistance=5, maxDistance=50, orbitArea="UI/OrBitArea"),
         e.comp("CameraAttachTo", orbitArea="UI/OrBitArea"),
         e.comp("CameraLookAt", damping=6),
