@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,4 +97,46 @@ TEST(Program, HeadlessFramesRunAndExit) {
     RunResult bad = RunProgram("--scene Malformed --frames 1");
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("malformed JSON"), std::string::npos) << bad.output;
+}
+
+namespace {
+// "PATH: active yes, position (x, y, z), rotation (...)" -> position.
+bool ParsePosition(const std::string& out, const std::string& path, double p[3]) {
+    size_t at = out.find(path + ": active yes, position (");
+    if (at == std::string::npos) return false;
+    return std::sscanf(out.c_str() + at + path.size() + 24, "%lf, %lf, %lf", &p[0], &p[1], &p[2]) == 3;
+}
+
+RunResult RunWorld(const std::string& dataDir, const std::string& script) {
+    std::string cmd = std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
+                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
+                      " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+} // namespace
+
+TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
+    char tmpl[] = "/tmp/lh-world-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult drive = RunWorld(dir, "world_drive.txt");
+    ASSERT_EQ(drive.status, 0) << drive.output;
+    double driven[3];
+    ASSERT_TRUE(ParsePosition(drive.output, "Truck/Renault", driven)) << drive.output;
+    // Berlin's truck spawn is at about (2943, 5241); eight seconds of gas leave the yard.
+    EXPECT_GT(std::hypot(driven[0] - 2943, driven[2] - 5241), 30) << drive.output;
+
+    RunResult again = RunWorld(dir, "world_restore.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    double restored[3];
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
+    fs::remove_all(dir);
 }
