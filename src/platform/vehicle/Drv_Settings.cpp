@@ -1,9 +1,9 @@
 #include "platform/vehicle/Drv_Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -32,24 +32,21 @@ Drv_Settings& Drv_Settings::Defaults() {
     return defaults;
 }
 
-Drv_Settings* Drv_Settings::Instance() {
-    // Looked up once per frame at most: a scene without settings must not be searched by
-    // every wheel and sound on every call.
-    static Ref<Drv_Settings> cached;
-    static int64_t searchedFrame = -1;
-    static const void* searchedScene = nullptr;
-    if (Drv_Settings* s = cached.get(); s && s->enabled()) return s;
-    Runtime* rt = Runtime::CurrentOrNull();
-    if (!rt) return &Defaults();
-    const void* scene = &rt->activeScene();
-    if (searchedFrame != Time::frameCount() || searchedScene != scene) {
-        searchedFrame = Time::frameCount();
-        searchedScene = scene;
-        Drv_Settings* found = rt->activeScene().FindObjectOfType<Drv_Settings>(true);
-        if (!found) found = rt->persistentScene().FindObjectOfType<Drv_Settings>(true);
-        cached = found;
-    }
-    return cached ? cached.get() : &Defaults();
+namespace {
+// Switched-on settings in the order they came on: the lookup every wheel, sound and
+// frame makes costs nothing, also in scenes that have none.
+std::vector<Drv_Settings*>& Enabled() {
+    static std::vector<Drv_Settings*> list;
+    return list;
 }
+} // namespace
+
+void Drv_Settings::OnEnable() {
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+}
+void Drv_Settings::OnDisable() { std::erase(Enabled(), this); }
+Drv_Settings::~Drv_Settings() { std::erase(Enabled(), this); }
+
+Drv_Settings* Drv_Settings::Instance() { return Enabled().empty() ? &Defaults() : Enabled().front(); }
 
 } // namespace platform

@@ -33,8 +33,12 @@ public:
 
     static void Fields(FieldSet<Drv_Settings>& f);
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Drv_Settings() override;
 
-    // The scene's settings, or the defaults when the scene has none. Never null.
+    // The settings switched on in the scenes (the first one switched on), or the defaults
+    // when there are none. Never null.
     static Drv_Settings* Instance();
     // The shared defaults (what a scene without settings gets).
     static Drv_Settings& Defaults();
