@@ -140,3 +140,11 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
     fs::remove_all(dir);
 }
+
+TEST(Program, TheMenusPlayButtonOpensTheWorld) {
+    char tmpl[] = "/tmp/lh-menu-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = RunWorld(dir, "menu_play.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    fs::remove_all(dir);
+}

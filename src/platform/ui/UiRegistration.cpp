@@ -3,6 +3,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SceneSwitch.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ void RegisterUiComponents() {
     RegisterComponent<Slider>("Slider");
     RegisterComponent<ScrollRect>("ScrollRect");
     RegisterComponent<EventSystem>("EventSystem");
+    RegisterComponent<SceneSwitch>("SceneSwitch");
 }
 
 } // namespace platform
