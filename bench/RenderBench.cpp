@@ -142,7 +142,7 @@ void BM_RenderFrame(benchmark::State& state, const char* level, bool everything)
     renderer->drawUi = everything;
     BuildScene();
     // Programs, the font atlas and the shadow map are made in the first frames.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 30; ++i) {
         rt.Frame(1.0 / 60.0);
         window->Present();
     }

@@ -113,9 +113,9 @@ struct GlBackend::Impl {
     GLint uiScreen = -1, uiTex = -1, uiMaskWrite = -1;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint instanceVbo = 0;
-    size_t instanceCapacity = 0;
     GLuint white = 0, blackCube = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint noShadow = 0; // 1x1, bound where a view has no shadows
     int shadowSize = 0;
 
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
@@ -220,12 +220,16 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, g.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         bool r8 = t->format() == TextureFormat::R8;
-        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA,
-                     GL_UNSIGNED_BYTE, t->pixels().empty() ? nullptr : t->pixels().data());
         if (r8) {
-            // Coverage atlases read as white with the coverage as alpha.
-            GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            // Coverage atlases read as white with the coverage as alpha. Expanded here
+            // rather than swizzled on the GPU: the software renderer keeps paying for a
+            // swizzled texture in later frames, long after it was last drawn with.
+            std::vector<uint8_t> rgba(t->pixels().size() * 4, 255);
+            for (size_t i = 0; i < t->pixels().size(); ++i) rgba[i * 4 + 3] = t->pixels()[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().empty() ? nullptr : t->pixels().data());
         }
         bool mips = t->filterMode == FilterMode::Trilinear && !r8;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
@@ -295,7 +299,7 @@ struct GlBackend::Impl {
         if (frameFbo && w == frameW && h == frameH && samples == frameSamples) return;
         if (frameFbo) {
             glDeleteFramebuffers(1, &frameFbo);
-            glDeleteTextures(1, &frameColor);
+            glDeleteRenderbuffers(1, &frameColor);
             glDeleteRenderbuffers(1, &frameDepth);
             frameFbo = frameColor = frameDepth = 0;
         }
@@ -306,17 +310,17 @@ struct GlBackend::Impl {
             msaaFbo = msaaColor = msaaDepth = 0;
         }
         frameW = w, frameH = h, frameSamples = samples;
-        glGenTextures(1, &frameColor);
-        glBindTexture(GL_TEXTURE_2D, frameColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Renderbuffers, not textures: the frame is only ever blitted, and a software
+        // renderer keeps renderbuffers in the layout it draws in.
+        glGenRenderbuffers(1, &frameColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glGenRenderbuffers(1, &frameDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glGenFramebuffers(1, &frameFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         if (samples > 1) {
             glGenRenderbuffers(1, &msaaColor);
@@ -334,14 +338,10 @@ struct GlBackend::Impl {
 
     GLuint DrawFbo() const { return msaaFbo ? msaaFbo : frameFbo; }
 
-    void EnsureShadowMap(int size) {
-        if (shadowTex && shadowSize == size) return;
-        if (!shadowTex) {
-            glGenTextures(1, &shadowTex);
-            glGenFramebuffers(1, &shadowFbo);
-        }
-        shadowSize = size;
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
+    static GLuint MakeDepthTexture(int size) {
+        GLuint t;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -349,6 +349,20 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        return t;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        // A new texture rather than new storage for the old one: the software renderer
+        // stays slow on a texture whose storage changed after it was drawn with.
+        if (shadowTex) {
+            glDeleteTextures(1, &shadowTex);
+            glDeleteFramebuffers(1, &shadowFbo);
+        }
+        shadowSize = size;
+        shadowTex = MakeDepthTexture(size);
+        glGenFramebuffers(1, &shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         glDrawBuffer(GL_NONE);
@@ -495,13 +509,8 @@ struct GlBackend::Impl {
         size_t count = list.casterMatrices.size() + list.matrices.size();
         size_t bytes = count * sizeof(Matrix4);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        } else {
-            // Orphan the old contents so the driver need not wait for draws still reading them.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        }
+        // Fresh storage each view, so the driver need not wait for draws still reading the old.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(bytes, 64)), nullptr, GL_STREAM_DRAW);
         if (!list.casterMatrices.empty())
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.casterMatrices.size() * sizeof(Matrix4)),
                             list.casterMatrices.data());
@@ -631,7 +640,7 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    d.EnsureShadowMap(1);
+    d.noShadow = Impl::MakeDepthTexture(1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     GLenum err = glGetError();
@@ -662,11 +671,12 @@ void GlBackend::Shutdown() {
     glDeleteVertexArrays(1, &d.uiVao);
     glDeleteTextures(1, &d.white);
     glDeleteTextures(1, &d.blackCube);
-    glDeleteTextures(1, &d.shadowTex);
-    glDeleteFramebuffers(1, &d.shadowFbo);
+    if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
+    if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteTextures(1, &d.noShadow);
     if (d.frameFbo) {
         glDeleteFramebuffers(1, &d.frameFbo);
-        glDeleteTextures(1, &d.frameColor);
+        glDeleteRenderbuffers(1, &d.frameColor);
         glDeleteRenderbuffers(1, &d.frameDepth);
     }
     if (d.msaaFbo) {
@@ -762,7 +772,7 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, v.shadows && d.shadowTex ? d.shadowTex : d.noShadow);
     glActiveTexture(GL_TEXTURE0);
 
     size_t base = list.casterMatrices.size();
@@ -842,6 +852,7 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, d.white);
     d.frameDrawn = true;
 }
 
