@@ -388,7 +388,7 @@ void Drv_CarControllerV3::FixedUpdate() {
     float throttle = Clamp01(gasInput);
     float brake = Clamp01(brakeInput);
     const bool pedalsSelectDirection = automaticGear && !semiAutomaticGear;
-    if (pedalsSelectDirection && !changingGear) {
+    if (pedalsSelectDirection && !changingGear && engineRunning) {
         const float forward = SignedForwardSpeed();
         if (direction == 1 && brakeInput > 0.1f && gasInput < 0.1f && forward < 1.5f) ChangeGear(-1);
         else if (direction == -1 && gasInput > 0.1f && brakeInput < 0.1f && forward > -1.5f) ChangeGear(0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -97,6 +99,28 @@ bool WheelCollider::Validate() {
         if (!(std::isfinite(suspensionDistance) && suspensionDistance >= 0)) {
             report("suspensionDistance " + std::to_string(suspensionDistance) + " is not usable; 0 is used");
             suspensionDistance = 0.0f;
+        }
+        // A value that is not a number would reach the body as a force every step.
+        auto usable = [&](float& v, float fallback, const char* name) {
+            if (std::isfinite(v) && v >= 0) return;
+            report(std::string(name) + " " + std::to_string(v) + " is not usable; " + std::to_string(fallback) + " is used");
+            v = fallback;
+        };
+        const WheelCollider defaults;
+        usable(suspensionSpring, defaults.suspensionSpring, "suspensionSpring");
+        usable(suspensionDamper, defaults.suspensionDamper, "suspensionDamper");
+        usable(targetPosition, defaults.targetPosition, "targetPosition");
+        usable(wheelDampingRate, defaults.wheelDampingRate, "wheelDampingRate");
+        usable(rollingResistance, defaults.rollingResistance, "rollingResistance");
+        for (auto [curve, fallback, name] : {std::tuple{&forwardFriction, defaults.forwardFriction, "forwardFriction"},
+                                             std::tuple{&sidewaysFriction, defaults.sidewaysFriction, "sidewaysFriction"}}) {
+            const WheelFrictionCurve& c = *curve;
+            const bool ok = std::isfinite(c.extremumSlip) && c.extremumSlip > 0 && std::isfinite(c.asymptoteSlip) &&
+                            c.asymptoteSlip >= c.extremumSlip && std::isfinite(c.extremumValue) &&
+                            std::isfinite(c.asymptoteValue) && std::isfinite(c.stiffness);
+            if (ok) continue;
+            report(std::string(name) + " needs 0 < extremumSlip <= asymptoteSlip and numbers throughout; the default curve is used");
+            *curve = fallback;
         }
     }
     reported_ = reported_ || !ok;

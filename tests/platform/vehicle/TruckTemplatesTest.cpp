@@ -1,0 +1,116 @@
+// The trucks and a trailer of the game's own content, on a flat road: each truck pulls away,
+// reaches its top speed and stops like a truck, and a coupled trailer follows it round.
+#include "platform/vehicle/VehicleFixture.h"
+
+#include <filesystem>
+
+#include "platform/content/Content.h"
+#include "platform/store/Store.h"
+#include "world/GameComponents.h"
+
+namespace vehicle_test {
+namespace {
+
+class TruckTemplatesTest : public VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        Stores::OpenInMemory();
+        game::RegisterGameComponents();
+        Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", rt);
+        Ground();
+    }
+    void TearDown() override {
+        Content::Close();
+        Stores::Close();
+        VehicleFixture::TearDown();
+    }
+    Drv_CarControllerV3* Spawn(const std::string& name, Vector3 at) {
+        const SceneObject* tmpl = Resources::Load("Truck/" + name);
+        if (!tmpl) return nullptr;
+        SceneObject* truck = Instantiate(*tmpl);
+        truck->transform().SetPosition(at);
+        auto* cc = truck->GetComponent<Drv_CarControllerV3>();
+        cc->engineRunning = true;
+        cc->fuelInput = 1;
+        return cc;
+    }
+    // Couples as the game does: the trailer's king pin onto the truck's fifth wheel.
+    Drv_TruckTrailer* Couple(Drv_CarControllerV3* cc, const std::string& name) {
+        const SceneObject* tmpl = Resources::Load("Trailer/" + name);
+        if (!tmpl) return nullptr;
+        SceneObject* tr = Instantiate(*tmpl);
+        auto* joint = tr->GetComponent<ConfigurableJoint>();
+        const Transform* fifth = cc->transform().Find("Static/ConnectPoint");
+        const Vector3 pin = tr->transform().Find("Static/ConnectPoint")->localPosition();
+        joint->connectedAnchor = {0, fifth->localPosition().y, fifth->localPosition().z};
+        tr->transform().SetRotation(cc->transform().rotation());
+        tr->transform().SetPosition(fifth->position() + Euler(0, Yaw(cc->transform()) - 180, 0) *
+                                                            Vector3(0, std::fabs(pin.y), pin.z));
+        joint->SetConnectedBody(cc->rigid.get());
+        tr->GetComponent<Rigidbody>()->SetIsKinematic(false);
+        auto* trailer = tr->GetComponent<Drv_TruckTrailer>();
+        trailer->isTrailerConnected = true;
+        return trailer;
+    }
+};
+
+TEST_F(TruckTemplatesTest, EveryTruckPullsAwayReachesItsTopSpeedAndStops) {
+    float x = -60;
+    for (const char* name : {"Renault", "Daf", "Iveco", "Volvo", "Ford", "Mercedes", "Scania"}) {
+        SCOPED_TRACE(name);
+        auto* cc = Spawn(name, {x += 15, 0.05f, -3500});
+        ASSERT_NE(cc, nullptr);
+        Seconds(1);
+        cc->gasInput = 1;
+        float t = 0, to80 = -1;
+        for (; t < 80 && cc->speed < cc->maxspeed - 3; t += kStep) {
+            Steps(1);
+            if (to80 < 0 && cc->speed >= 80) to80 = t;
+        }
+        EXPECT_GT(to80, 8.0f);
+        EXPECT_LT(to80, 30.0f);
+        EXPECT_LT(t, 80.0f) << "top speed " << cc->speed;
+        const float toTop = t;
+        cc->gasInput = 0;
+        cc->brakeInput = 0.3f;
+        while (cc->speed > 80) Steps(1);
+        cc->brakeInput = 1;
+        const Vector3 from = cc->transform().position();
+        for (t = 0; cc->speed > 0.5f && t < 20; t += kStep) Steps(1);
+        const float distance = Distance(from, cc->transform().position());
+        std::printf("%-9s 0-80 km/h %.1f s, %.0f km/h after %.1f s, 80-0 km/h %.1f m\n", name, to80, cc->maxspeed - 3,
+                    toTop, distance);
+        EXPECT_GT(distance, 25.0f);
+        EXPECT_LT(distance, 60.0f);
+        EXPECT_GT(Upright(cc->transform()), 0.99f);
+        DestroyImmediate(&cc->gameObject());
+    }
+}
+
+TEST_F(TruckTemplatesTest, CoupledTrailerFollowsTheTruckRound) {
+    auto* cc = Spawn("Renault", {0, 0.05f, -3500});
+    ASSERT_NE(cc, nullptr);
+    auto* trailer = Couple(cc, "CurtainSide");
+    ASSERT_NE(trailer, nullptr);
+    auto* joint = trailer->gameObject().GetComponent<ConfigurableJoint>();
+    const Transform* fifth = cc->transform().Find("Static/ConnectPoint");
+    float gap = 0;
+    float yaw0 = 0;
+    for (int i = 0; i < 60 * 50; ++i) {
+        if (i == 50) yaw0 = Yaw(cc->transform());
+        cc->gasInput = cc->speed < 25 ? 0.6f : 0.0f;
+        cc->steerInput = i > 15 * 50 && i < 35 * 50 ? 0.6f : 0.0f;
+        Steps(1);
+        gap = std::max(gap, Distance(fifth->position(), trailer->transform().TransformPoint(joint->anchor)));
+        ASSERT_GT(Upright(trailer->transform()), 0.95f) << "at " << i * kStep << " s";
+        ASSERT_LT(std::fabs(DeltaAngle(Yaw(cc->transform()), Yaw(trailer->transform()))), 70.0f) << "at " << i * kStep << " s";
+    }
+    EXPECT_GT(std::fabs(DeltaAngle(yaw0, Yaw(cc->transform()))), 60.0f); // it did go round
+    EXPECT_LT(gap, 0.15f);
+    EXPECT_LT(std::fabs(DeltaAngle(Yaw(cc->transform()), Yaw(trailer->transform()))), 8.0f);
+    EXPECT_GT(cc->speed, 15.0f);
+}
+
+} // namespace
+} // namespace vehicle_test
