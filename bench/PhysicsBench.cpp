@@ -58,6 +58,10 @@ Vector3 CarStart(int i) { return {CarLane(i), 1.5f, -325.0f + (i / 3) * 50.0f}; 
 constexpr float kTruckLane = 6, kTruckSpeed = 14;
 const Vector3 kTruckStart{kTruckLane, 2.5f, 0}, kTrailerStart{kTruckLane, 3, -9};
 
+// Roadside scenery for the second variant: boxes beside the road, never touched.
+Vector3 SceneryAt(int i) { return {(i % 2 ? 1 : -1) * (15.0f + (i % 7) * 3.0f), 2.0f, -2000.0f + i * 2.0f}; }
+const Vector3 kScenery{2, 4, 1.5f};
+
 // Towards the lane's speed, and back into the lane.
 Vector3 DriveForce(float mass, const Vector3& pos, const Vector3& v, float lane, float speed) {
     Vector3 target{0.5f * (lane - pos.x), 0, speed};
@@ -74,7 +78,7 @@ struct OurScene {
     std::vector<Rigidbody*> cars;
     Rigidbody* truck;
 
-    OurScene() {
+    explicit OurScene(int scenery) {
         RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kDt);
@@ -105,6 +109,11 @@ struct OurScene {
         j->angularZLimit.limit = 5;
         j->SetConnectedBody(truck);
 
+        for (int i = 0; i < scenery; ++i) {
+            auto* o = SceneObject::Create("Building");
+            o->transform().SetPosition(SceneryAt(i));
+            o->AddComponent<BoxCollider>()->size = kScenery;
+        }
         for (int i = 0; i < kCars; ++i) {
             auto* c = SceneObject::Create("Car");
             c->transform().SetPosition(CarStart(i));
@@ -164,7 +173,7 @@ struct BareScene {
     }
     static btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 
-    BareScene() {
+    explicit BareScene(int scenery) {
         gCalculateCombinedFrictionCallback = &Mean;
         gCalculateCombinedRestitutionCallback = &MeanBounce;
         world.setForceUpdateAllAabbs(false);
@@ -215,6 +224,16 @@ struct BareScene {
         joint->setLimit(5, -5 * 0.0174533f, 5 * 0.0174533f);
         world.addConstraint(joint.get(), true);
 
+        auto* sceneryShape = Shape<btBoxShape>(Bt(kScenery * 0.5f));
+        for (int i = 0; i < scenery; ++i) {
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(sceneryShape);
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(SceneryAt(i))));
+            o->setActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            objects.push_back(std::move(o));
+        }
         auto* carShape = Shape<btBoxShape>(Bt(kCar * 0.5f));
         carShape->calculateLocalInertia(kCarMass, inertia);
         for (int i = 0; i < kCars; ++i) cars.push_back(Body(carShape, kCarMass, inertia, Bt(CarStart(i))));
@@ -236,19 +255,20 @@ struct BareScene {
     }
 };
 
+// Argument: static scenery colliders besides the road (the world scene has about 1,600).
 void BM_PhysicsStep_Longhaul(benchmark::State& state) {
-    OurScene scene;
+    OurScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Step();
     state.counters["bodies"] = static_cast<double>(scene.world->bodyCount());
     state.counters["triangles"] = static_cast<double>(Road()->indices.size() / 3);
 }
-BENCHMARK(BM_PhysicsStep_Longhaul)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_Longhaul)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStep_BareBullet(benchmark::State& state) {
-    BareScene scene;
+    BareScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Step();
-    state.counters["bodies"] = static_cast<double>(scene.world.getNumCollisionObjects() - 1);
+    state.counters["bodies"] = static_cast<double>(scene.world.getNumCollisionObjects() - 1 - state.range(0));
 }
-BENCHMARK(BM_PhysicsStep_BareBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_BareBullet)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -304,7 +304,10 @@ bool Physics::CheckSphere(const Vector3& position, float radius, uint32_t layerM
 }
 
 void Physics::SyncTransforms() {
-    if (detail::WorldImpl* w = QueryWorld()) w->SyncPoses(false);
+    detail::WorldImpl* w = QueryWorld();
+    if (!w) return;
+    if (w->SyncScenery()) w->Flush();
+    w->SyncPoses(false);
 }
 
 // ====================================================================== content names

@@ -149,10 +149,10 @@ TEST_F(Queries, AMeshColliderWithoutTrianglesIsReportedAndLeftOut) {
     EXPECT_TRUE(log.Contains("'Map/Empty'")) << log.Text();
     EXPECT_TRUE(log.Contains("no triangles")) << log.Text();
     EXPECT_EQ(world->colliderCount(), 0u);
-    // Given triangles later, it joins the world.
+    // Given triangles later, it joins the world (scenery is looked over every four steps).
     mc->vertices = {{-5, 0, -5}, {5, 0, -5}, {0, 0, 5}};
     mc->triangles = {0, 1, 2};
-    Steps(1);
+    Steps(4);
     EXPECT_EQ(world->colliderCount(), 1u);
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down, 10));
 }

@@ -44,6 +44,23 @@ bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Qu
 
 int LayerOf(const Collider* c) { return c->gameObject().layer(); }
 
+// A child's pose in a body's space (the body object's rotation frame, unscaled), from the
+// local poses in between: exact far from the origin, where world positions are coarse.
+// False when `child` is no longer below `body`.
+bool PoseInBody(const Transform& child, const Transform& body, Vector3& pos, Quaternion& rot) {
+    pos = Vector3(0);
+    rot = Quaternion(1, 0, 0, 0);
+    const Transform* t = &child;
+    for (; t && t != &body; t = t->parent()) {
+        pos = t->localRotation() * (t->localScale() * pos) + t->localPosition();
+        rot = t->localRotation() * rot;
+    }
+    if (!t) return false;
+    pos *= glm::abs(body.lossyScale());
+    rot = glm::normalize(rot);
+    return true;
+}
+
 // A primitive shape for a collider: the shape, where its centre is in the collider's
 // (scaled) space, and its volume. Null for a shape with a value that is not finite.
 struct Primitive {
@@ -338,6 +355,7 @@ void WorldImpl::RemoveFromWorld(Body* b) {
 void WorldImpl::Build(Body* b) {
     b->dirty = false;
     ++b->generation;
+    orderDirty_ = true;
     RemoveFromWorld(b);
     Transform& xf = b->object->transform();
     b->pos = xf.position();
@@ -382,7 +400,7 @@ void WorldImpl::BuildRigid(Body* b) {
         Transform& cx = c->transform();
         Vector3 lp{0};
         Quaternion lr{1, 0, 0, 0};
-        if (&c->gameObject() != b->object) {
+        if (&c->gameObject() != b->object && !PoseInBody(cx, b->object->transform(), lp, lr)) {
             lp = inv * (cx.position() - pos);
             lr = glm::normalize(inv * cx.rotation());
         }
@@ -758,8 +776,12 @@ void WorldImpl::Flush() {
     if (orderDirty_) {
         orderDirty_ = false;
         order_.clear();
+        scenery_.clear();
         for (auto& b : bodies_) {
-            if (b->kind != Body::Kind::Rigid) continue;
+            if (b->kind != Body::Kind::Rigid) {
+                scenery_.push_back({b->matrix, b.get(), &b->object->transform(), b->serial, b->rb != nullptr});
+                continue;
+            }
             b->depth = b->object->Depth();
             order_.push_back(b.get());
         }
@@ -768,47 +790,84 @@ void WorldImpl::Flush() {
     }
 }
 
-// Looks for values the game changed since the bodies were built.
-bool WorldImpl::CheckChanges() {
+// Scenery (static colliders and trigger volumes): most of the world, and it hardly ever
+// changes. A move is taken at the next step; a change of shape, material, trigger flag or
+// layer of scenery that belongs to no body within four steps (a quarter of it is looked
+// at each step: these objects are many and cold in memory).
+bool WorldImpl::SyncScenery() {
     bool changed = false;
-    for (auto& bp : bodies_) {
-        Body* b = bp.get();
+    for (SceneryEntry& e : scenery_) {
+        const bool full = e.attached || ((e.phase + steps) & 3) == 0;
+        const Matrix4& m = e.xf->localToWorldMatrix();
+        const bool moved = std::memcmp(&m, &e.matrix, sizeof(Matrix4)) != 0;
+        if (!full && !moved) continue;
+        Body* b = e.body;
         if (b->dead || b->dirty) continue;
-        if (b->object->layer() != b->layer && b->co) {
+        Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
+        if (!c) continue;
+        if (full && c->isTrigger != c->builtTrigger_) {
+            pending_.emplace_back(c);
+            structureDirty_ = changed = true;
+            continue;
+        }
+        if (full && (!(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_))) {
+            b->dirty = structureDirty_ = changed = true;
+            continue;
+        }
+        Transform& xf = b->object->transform();
+        if (moved) {
+            // A turned object's scale reads back a hair off 1: only a real change counts.
+            const Vector3 scale = AbsScale(xf);
+            if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f))) {
+                b->dirty = structureDirty_ = changed = true;
+                continue;
+            }
+            const Vector3 p = Vector3(m[3]);
+            const Quaternion q = xf.rotation();
+            if (!IsFinite(p) || !IsFinite(q)) {
+                Report(b, Log::Concat("the Transform was given a position or rotation that is not a number ", Str(p),
+                                      "; put back to ", Str(b->pos)));
+                xf.SetPositionAndRotation(b->pos, b->rot);
+            } else if (b->co) {
+                b->co->setWorldTransform(ToBt(q, p + q * b->offset));
+                world_->updateSingleAabb(b->co.get());
+                b->pos = p;
+                b->rot = q;
+            }
+            e.matrix = b->matrix = xf.localToWorldMatrix();
+        }
+        if (!b->co) continue;
+        if (full && b->object->layer() != b->layer) {
             // New layer, new partners: the broadphase forgets the old pairs.
             b->layer = b->object->layer();
             RemoveFromWorld(b);
             AddToWorld(b);
         }
-        if (b->kind != Body::Kind::Rigid) {
-            // Scenery: most of the world, and it hardly ever changes; keep this cheap.
-            Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
-            if (!c) continue;
-            if (c->isTrigger != c->builtTrigger_) {
-                pending_.emplace_back(c);
-                structureDirty_ = true;
-                changed = true;
-                continue;
-            }
-            bool rescaled = false;
-            const Matrix4& m = b->object->transform().localToWorldMatrix();
-            if (std::memcmp(&m, &b->matrix, sizeof(Matrix4)) != 0) {
-                const Vector3 scale = AbsScale(b->object->transform());
-                rescaled = glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f));
-            }
-            if (rescaled || !(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_)) {
-                b->dirty = true;
-                structureDirty_ = true;
-                changed = true;
-            }
-            continue;
+        if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_) {
+            // A volume carried by a body watches while its body is awake.
+            btRigidBody* owner = b->rb->body_->rigid();
+            const bool awake = owner && owner->isActive();
+            if (awake != b->co->isActive()) b->co->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+        }
+    }
+    return changed;
+}
+
+// Looks for values of bodies and joints the game changed since they were built.
+bool WorldImpl::CheckBodies() {
+    bool changed = false;
+    for (Body* b : order_) {
+        if (b->dead || b->dirty) continue;
+        if (b->object->layer() != b->layer && b->co) {
+            b->layer = b->object->layer();
+            RemoveFromWorld(b);
+            AddToWorld(b);
         }
         Vector3 bodyScale{-1};
         for (Collider* c : b->colliders) {
             if (c->isTrigger != c->builtTrigger_) {
                 pending_.emplace_back(c);
-                structureDirty_ = true;
-                changed = true;
+                structureDirty_ = changed = true;
                 continue;
             }
             const bool onBodyObject = &c->gameObject() == b->object;
@@ -819,67 +878,37 @@ bool WorldImpl::CheckChanges() {
             } else {
                 scale = AbsScale(c->transform());
             }
-            // A turned object's scale reads back a hair off 1: only a real change counts.
             const bool rescaled = glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f));
             bool rebuild = rescaled || !(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_);
-            if (!rebuild && b->kind == Body::Kind::Rigid && !onBodyObject) {
-                const Quaternion inv = glm::inverse(b->rot);
-                Vector3 lp = inv * (c->transform().position() - b->pos);
-                Quaternion lr = inv * c->transform().rotation();
-                rebuild = !SamePose(lp, lr, c->builtLocalPos_, c->builtLocalRot_, 1e-4f);
+            if (!rebuild && !onBodyObject) {
+                Vector3 lp;
+                Quaternion lr;
+                if (!PoseInBody(c->transform(), b->object->transform(), lp, lr)) {
+                    // Moved out from under the body: it finds its new owner.
+                    pending_.emplace_back(c);
+                    structureDirty_ = changed = true;
+                    continue;
+                }
+                rebuild = !SamePose(lp, lr, c->builtLocalPos_, c->builtLocalRot_, 1e-5f);
             }
-            if (rebuild) {
-                b->dirty = true;
-                structureDirty_ = true;
-                changed = true;
-            }
+            if (rebuild) b->dirty = structureDirty_ = changed = true;
         }
     }
     for (auto& j : joints_) {
         if (!j->joint || j->dirty) continue;
-        if (j->constraint && !(j->joint->settings() == j->built)) {
-            j->dirty = true;
-            structureDirty_ = true;
-            changed = true;
-        }
+        if (j->constraint && !(j->joint->settings() == j->built)) j->dirty = structureDirty_ = changed = true;
     }
     return changed;
 }
 
 // ============================================================================= poses
 
+// Rigid bodies take their Transforms: kinematic ones follow, dynamic ones are teleported
+// when the game set their Transform.
 void WorldImpl::SyncPoses(bool consumeMoves) {
-    for (auto& bp : bodies_) {
-        Body* b = bp.get();
-        if (!b->co || b->dead) continue;
+    for (Body* b : order_) {
+        if (!b->co || b->dead || !b->rb) continue;
         Transform& xf = b->object->transform();
-        if (b->kind != Body::Kind::Rigid) {
-            const Matrix4& m = xf.localToWorldMatrix();
-            const bool moved = std::memcmp(&m, &b->matrix, sizeof(Matrix4)) != 0;
-            if (moved) {
-                Vector3 p = Vector3(m[3]);
-                Quaternion q = xf.rotation();
-                if (!IsFinite(p) || !IsFinite(q)) {
-                    Report(b, Log::Concat("the Transform was given a position or rotation that is not a number ", Str(p),
-                                          "; put back to ", Str(b->pos)));
-                    xf.SetPositionAndRotation(b->pos, b->rot);
-                } else {
-                    b->co->setWorldTransform(ToBt(q, p + q * b->offset));
-                    world_->updateSingleAabb(b->co.get());
-                    b->pos = p;
-                    b->rot = q;
-                }
-                b->matrix = xf.localToWorldMatrix();
-            }
-            if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_) {
-                // A volume carried by a body watches while its body is awake.
-                btRigidBody* owner = b->rb->body_->rigid();
-                const bool awake = owner && owner->isActive();
-                if (awake != b->co->isActive()) b->co->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
-                if (awake && moved) world_->updateSingleAabb(b->co.get());
-            }
-            continue;
-        }
         Vector3 p = xf.position();
         Quaternion q = xf.rotation();
         const bool moved = !(p == b->pos && q == b->rot);
@@ -1026,7 +1055,8 @@ void WorldImpl::RefreshFilters() {
 void WorldImpl::Step(float dt) {
     ++steps;
     Flush();
-    if (CheckChanges()) Flush();
+    const bool scenery = SyncScenery();
+    if (CheckBodies() || scenery) Flush();
     SyncPoses(true);
     RunCallbacks(PhysicsWorld::StepPhase::BeforeSimulation, dt);
     Flush(); // bodies a callback enabled take part in this step

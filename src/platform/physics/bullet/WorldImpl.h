@@ -110,6 +110,16 @@ struct Joint {
     bool dirty = true;
 };
 
+// One piece of scenery as the per-step look-over sees it: kept in one contiguous list,
+// so that most steps touch only this entry and the object's Transform.
+struct SceneryEntry {
+    Matrix4 matrix;     // the object's matrix when last seen
+    Body* body;
+    const Transform* xf;
+    uint64_t phase;     // which of every four steps looks at its shape
+    bool attached;      // belongs to a body: looked at every step
+};
+
 // A pair of colliders touching at the end of a step. Plain pointers: a collider that
 // leaves the world takes its pairs with it (ColliderDisabled).
 struct Pair {
@@ -153,7 +163,11 @@ public:
     void Step(float dt);
     // Builds and removes what changed since the last step.
     void Flush();
-    // Pushes Transforms into Bullet. With `consumeMoves`, MovePosition targets are taken too.
+    // Moves scenery that moved and marks changed scenery for a rebuild; true when
+    // something needs a Flush.
+    bool SyncScenery();
+    // Pushes rigid bodies' Transforms into Bullet. With `consumeMoves`, MovePosition targets
+    // are taken too.
     void SyncPoses(bool consumeMoves);
     void SetGravity(const Vector3& g);
     void RefreshFilters(); // the layer matrix changed
@@ -198,7 +212,7 @@ private:
     void RemoveFromWorld(Body* b);
     void TearDown(Joint* j);
     void BuildJoint(Joint* j);
-    bool CheckChanges();
+    bool CheckBodies();
     void SavePreStep();
     void WriteBack();
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
@@ -216,6 +230,7 @@ private:
 
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<Body*> order_; // rigid bodies, parents before children
+    std::vector<SceneryEntry> scenery_;
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<Joint>> joints_;
     std::vector<Ref<Collider>> pending_;
