@@ -3,6 +3,8 @@
 // hooks, UI fills, quality levels, and the window's failure when there is no display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,7 +215,8 @@ namespace {
 class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(testing::TempDir()) / "render_content";
+        // One folder per test process: CTest runs the tests of this fixture side by side.
+        dir = std::filesystem::path(testing::TempDir()) / ("render_content-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         Write("project.json", R"({"buildList": [], "layers": {"8": "Road"}, "quality": {"default": "High"}})");
         Write("resources/Materials/Red.json",
@@ -229,6 +232,7 @@ protected:
         Content::Close();
         QualitySettings::Reset();
         Layers::Reset();
+        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) {
         std::filesystem::create_directories((dir / rel).parent_path());
