@@ -130,6 +130,9 @@ int Run(const Options& o) {
         }
         runtime.AddSystem(desktop->CreateRenderer());
         desktop->AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
+    } else {
+        // No GPU, but cameras still run their before/after-render hooks, as with a window.
+        runtime.AddSystem(std::make_unique<platform::RenderSystem>());
     }
     // Sound: without a device (or headless) sources still keep their state and time.
     runtime.AddSystem(platform::AudioSystem::Create(o.headless));

@@ -85,7 +85,9 @@ TEST_F(World, SavedPoseRulesZeroAndNonFinite) {
         Open();
         EXPECT_NEAR(glm::length(TruckObj()->transform().position() - c.expected), 0, 1e-3) << c.saved.x;
         Vector3 still = Prefs::LastPosition();
-        if (std::isnan(c.saved.x)) EXPECT_TRUE(std::isnan(still.x)) << "a bad saved value is not overwritten";
+        if (std::isnan(c.saved.x)) {
+            EXPECT_TRUE(std::isnan(still.x)) << "a bad saved value is not overwritten";
+        }
     }
 }
 

@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -43,7 +43,7 @@ struct Program {
           spotPos = -1, spotDir = -1, spotColor = -1, fogMode = -1, fogColor = -1, fogParams = -1, skyColor = -1,
           reflectionIntensity = -1;
     // Per material
-    GLint color = -1, mainTex = -1, uvST = -1, emission = -1, glossiness = -1, metallic = -1, specColor = -1,
+    GLint color = -1, mainTex = -1, detailTex = -1, uvST = -1, emission = -1, glossiness = -1, metallic = -1, specColor = -1,
           specHighlights = -1, reflection = -1, hasReflection = -1;
     uint64_t viewSerial = 0;
     const Material* lastMaterial = nullptr;
@@ -427,6 +427,7 @@ struct GlBackend::Impl {
         prog.reflectionIntensity = loc("u_reflectionIntensity");
         prog.color = loc("u_color");
         prog.mainTex = loc("u_mainTex");
+        prog.detailTex = loc("u_detailTex");
         prog.uvST = loc("u_uvST");
         prog.emission = loc("u_emission");
         prog.glossiness = loc("u_glossiness");
@@ -437,6 +438,7 @@ struct GlBackend::Impl {
         prog.hasReflection = loc("u_hasReflection");
         glUseProgram(id);
         glUniform1i(prog.mainTex, kUnitMain);
+        glUniform1i(prog.detailTex, kUnitDetail);
         glUniform1i(prog.shadowMap, kUnitShadow);
         glUniform1i(prog.reflection, kUnitReflection);
         programs[key] = prog;
@@ -495,6 +497,9 @@ struct GlBackend::Impl {
         glUniform1f(p.specHighlights, m.GetFloat("_SpecularHighlights", 1.0f));
         glActiveTexture(GL_TEXTURE0 + kUnitMain);
         glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture().get()));
+        // The paint layer over the base look (white when there is none).
+        glActiveTexture(GL_TEXTURE0 + kUnitDetail);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.GetTexture("_DetailAlbedoMap").get()));
         GLuint cube = 0;
         if (auto t = m.GetTexture("_Cube"); t && t->isRenderTexture())
             cube = CubeFor(static_cast<const RenderTexture*>(t.get()));

@@ -97,6 +97,7 @@ layout(location = 0) out vec4 o_color;
 
 uniform vec4 u_color;
 uniform sampler2D u_mainTex;
+uniform sampler2D u_detailTex;
 uniform vec3 u_emission;
 uniform vec3 u_cameraPos;
 
@@ -155,6 +156,7 @@ vec3 ApplyFog(vec3 c) {
 void main() {
     vec4 tex = texture(u_mainTex, v_uv);
     vec4 base = u_color * tex;
+    base.rgb *= texture(u_detailTex, v_uv).rgb;
 #if defined(PROGRAM_UNLIT)
     vec3 c = base.rgb + u_emission;
 #ifndef FLAT
