@@ -10,9 +10,9 @@ void MeshCollider::Fields(FieldSet<MeshCollider>& f) {
     f("mesh", &MeshCollider::mesh)("vertices", &MeshCollider::vertices)("triangles", &MeshCollider::triangles);
 }
 
-const Mesh* MeshCollider::sourceMesh() const {
-    if (mesh) return mesh.get();
-    if (auto* filter = gameObject().GetComponent<MeshFilter>()) return filter->sharedMesh().get();
+MeshRef MeshCollider::sourceMeshRef() const {
+    if (mesh) return mesh;
+    if (auto* filter = gameObject().GetComponent<MeshFilter>()) return filter->sharedMesh();
     return nullptr;
 }
 

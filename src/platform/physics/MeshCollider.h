@@ -29,7 +29,8 @@ public:
     ShapeKey shapeKey() const override;
 
     // The mesh the triangles come from when `vertices` is empty (own or the MeshFilter's).
-    const Mesh* sourceMesh() const;
+    const Mesh* sourceMesh() const { return sourceMeshRef().get(); }
+    MeshRef sourceMeshRef() const;
     // Number of whole triangles available.
     size_t triangleCount() const;
 };

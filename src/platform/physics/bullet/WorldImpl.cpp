@@ -594,12 +594,12 @@ bool WorldImpl::BuildSingle(Body* b) {
 }
 
 std::shared_ptr<MeshShapeData> WorldImpl::MeshData(const MeshCollider& c) {
-    const Mesh* src = c.vertices.empty() ? c.sourceMesh() : nullptr;
+    const MeshRef srcRef = c.vertices.empty() ? c.sourceMeshRef() : nullptr;
+    const Mesh* src = srcRef.get();
     if (src) {
-        std::erase_if(meshCache_, [](const CachedMesh& m) { return m.data.expired(); });
+        std::erase_if(meshCache_, [](const CachedMesh& m) { return m.mesh.expired(); });
         for (auto& m : meshCache_)
-            if (m.id == src->id() && m.version == src->version())
-                if (auto d = m.data.lock()) return d;
+            if (m.mesh.lock().get() == src && m.version == src->version()) return m.data;
     }
     auto d = std::make_shared<MeshShapeData>();
     const std::vector<Vector3>& verts = src ? src->vertices : c.vertices;
@@ -625,7 +625,10 @@ std::shared_ptr<MeshShapeData> WorldImpl::MeshData(const MeshCollider& c) {
         static_cast<int>(d->indices.size() / 3), d->indices.data(), static_cast<int>(3 * sizeof(int)), n,
         d->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     d->shape = std::make_unique<btBvhTriangleMeshShape>(d->array.get(), true);
-    if (src) meshCache_.push_back({src->id(), src->version(), d});
+    if (src) {
+        std::erase_if(meshCache_, [src](const CachedMesh& m) { return m.mesh.lock().get() == src; }); // an older version
+        meshCache_.push_back({srcRef, src->version(), d});
+    }
     return d;
 }
 

@@ -241,9 +241,12 @@ private:
     int nextCallbackId_ = 1;
     uint64_t nextCallbackSeq_ = 1;
     uint64_t nextSerial_ = 1;
+    // Triangles built from a mesh stay while the mesh lives, so that a map section that is
+    // switched off and on again does not build its road's tree anew.
     struct CachedMesh {
-        uint64_t id, version;
-        std::weak_ptr<MeshShapeData> data;
+        std::weak_ptr<const Mesh> mesh;
+        uint64_t version;
+        std::shared_ptr<MeshShapeData> data;
     };
     std::vector<CachedMesh> meshCache_;
 };
