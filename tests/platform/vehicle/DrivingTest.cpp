@@ -27,6 +27,7 @@ protected:
 TEST_F(DrivingTest, FullThrottleReachesTopSpeedThroughEveryGearAndStaysStraight) {
     Ground();
     auto* cc = Truck({}, {0, 0.05f, -3500});
+    settings->gearShiftingClips = {Clip("shift", 0.3f)}; // each shift makes its sound inside the step
     Settle();
     const Vector3 start = cc->transform().position();
     EXPECT_NEAR(cc->speed, 0.0f, 0.5f);
@@ -58,6 +59,7 @@ TEST_F(DrivingTest, FullThrottleReachesTopSpeedThroughEveryGearAndStaysStraight)
     EXPECT_LT(std::fabs(p.x - start.x), 3.0f);
     EXPECT_GT(Upright(cc->transform()), 0.99f);
     for (WheelCollider* w : cc->AllWheels()) EXPECT_TRUE(w->isGrounded());
+    EXPECT_EQ(ChildCount(cc->transform(), "Gear Shifting AudioSource"), 0); // all played out
 }
 
 TEST_F(DrivingTest, BrakesFrom80WithinAPlausibleDistanceAndShiftsDownToFirst) {
