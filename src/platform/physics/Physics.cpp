@@ -306,7 +306,7 @@ bool Physics::CheckSphere(const Vector3& position, float radius, uint32_t layerM
 void Physics::SyncTransforms() {
     detail::WorldImpl* w = QueryWorld();
     if (!w) return;
-    if (w->SyncScenery()) w->Flush();
+    if (w->SyncScenery(true)) w->Flush();
     w->SyncPoses(false);
 }
 

@@ -7,9 +7,10 @@
 // One physics step, FixedStep(dt), in order:
 //   1. bodies, colliders and joints enabled, disabled or changed since the last step are
 //      built or removed;
-//   2. Transforms go in: moved static and trigger colliders follow their objects, kinematic
-//      bodies take their Transform (or MovePosition) pose, dynamic bodies whose Transform
-//      was set are teleported;
+//   2. Transforms go in: moved static and trigger colliders follow their objects (still
+//      scenery is looked over a quarter at a time, see Collider.h), kinematic bodies take
+//      their Transform (or MovePosition) pose, dynamic bodies whose Transform was set are
+//      teleported;
 //   3. BeforeSimulation step callbacks (wheels: suspension rays and tyre forces);
 //   4. the simulation advances by exactly dt, once;
 //   5. dynamic bodies' poses go out into their Transforms, parents before children; a body

@@ -17,6 +17,8 @@ namespace {
 
 // Contact points closer than this count as touching (a resting contact hovers around 0).
 constexpr btScalar kTouching = 0.005f;
+// Scenery seen moving is looked at every step until it has stood still this many steps.
+constexpr uint32_t kHotSteps = 50;
 // After this many reports of bad values for one body, it goes quiet.
 constexpr int kMaxReports = 5;
 
@@ -782,7 +784,8 @@ void WorldImpl::Flush() {
         scenery_.clear();
         for (auto& b : bodies_) {
             if (b->kind != Body::Kind::Rigid) {
-                scenery_.push_back({b->matrix, b.get(), &b->object->transform(), b->serial, b->rb != nullptr});
+                scenery_.push_back({b->matrix, b.get(), &b->object->transform(), b->serial, b->rb != nullptr,
+                                    b->still < kHotSteps});
                 continue;
             }
             b->depth = b->object->Depth();
@@ -793,27 +796,30 @@ void WorldImpl::Flush() {
     }
 }
 
-// Scenery (static colliders and trigger volumes): most of the world, and it hardly ever
-// changes. A move is taken at the next step; a change of shape, material, trigger flag or
-// layer of scenery that belongs to no body within four steps (a quarter of it is looked
-// at each step: these objects are many and cold in memory).
-bool WorldImpl::SyncScenery() {
+// Scenery (static colliders and trigger volumes): most of the world, many objects cold in
+// memory, and it hardly ever changes. Scenery that stands still is looked at every fourth
+// step (a quarter of it each step); scenery seen moving, and volumes carried by bodies,
+// every step. So a change of shape, material, trigger flag or layer takes effect within
+// four steps, and a collider that starts moving follows its object within four steps and
+// then step by step.
+bool WorldImpl::SyncScenery(bool all) {
     bool changed = false;
     for (SceneryEntry& e : scenery_) {
-        const bool full = e.attached || ((e.phase + steps) & 3) == 0;
+        const bool full = all || e.attached || e.hot || ((e.phase + steps) & 3) == 0;
+        if (!full) continue;
         const Matrix4& m = e.xf->localToWorldMatrix();
         const bool moved = std::memcmp(&m, &e.matrix, sizeof(Matrix4)) != 0;
-        if (!full && !moved) continue;
         Body* b = e.body;
+        if (e.hot && !moved && ++b->still >= kHotSteps) e.hot = false;
         if (b->dead || b->dirty) continue;
         Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
         if (!c) continue;
-        if (full && c->isTrigger != c->builtTrigger_) {
+        if (c->isTrigger != c->builtTrigger_) {
             pending_.emplace_back(c);
             structureDirty_ = changed = true;
             continue;
         }
-        if (full && (!(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_))) {
+        if (!(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_)) {
             b->dirty = structureDirty_ = changed = true;
             continue;
         }
@@ -838,9 +844,11 @@ bool WorldImpl::SyncScenery() {
                 b->rot = q;
             }
             e.matrix = b->matrix = xf.localToWorldMatrix();
+            b->still = 0;
+            e.hot = true;
         }
         if (!b->co) continue;
-        if (full && b->object->layer() != b->layer) {
+        if (b->object->layer() != b->layer) {
             // New layer, new partners: the broadphase forgets the old pairs.
             b->layer = b->object->layer();
             RemoveFromWorld(b);
@@ -1058,7 +1066,7 @@ void WorldImpl::RefreshFilters() {
 void WorldImpl::Step(float dt) {
     ++steps;
     Flush();
-    const bool scenery = SyncScenery();
+    const bool scenery = SyncScenery(false);
     if (CheckBodies() || scenery) Flush();
     SyncPoses(true);
     RunCallbacks(PhysicsWorld::StepPhase::BeforeSimulation, dt);

@@ -89,6 +89,8 @@ struct Body {
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
     bool wasActive = false;
     int reports = 0;
+    // Scenery: steps since it was last seen moving (it is looked at every step while low).
+    uint32_t still = 1000;
 
     btRigidBody* rigid() const { return kind == Kind::Rigid ? static_cast<btRigidBody*>(co.get()) : nullptr; }
     bool dynamic() const { return kind == Kind::Rigid && !kinematic; }
@@ -116,8 +118,9 @@ struct SceneryEntry {
     Matrix4 matrix;     // the object's matrix when last seen
     Body* body;
     const Transform* xf;
-    uint64_t phase;     // which of every four steps looks at its shape
+    uint64_t phase;     // which of every four steps looks at it while it stands still
     bool attached;      // belongs to a body: looked at every step
+    bool hot;           // moved lately: looked at every step
 };
 
 // A pair of colliders touching at the end of a step. Plain pointers: a collider that
@@ -164,8 +167,8 @@ public:
     // Builds and removes what changed since the last step.
     void Flush();
     // Moves scenery that moved and marks changed scenery for a rebuild; true when
-    // something needs a Flush.
-    bool SyncScenery();
+    // something needs a Flush. Without `all`, still scenery is looked at every fourth step.
+    bool SyncScenery(bool all);
     // Pushes rigid bodies' Transforms into Bullet. With `consumeMoves`, MovePosition targets
     // are taken too.
     void SyncPoses(bool consumeMoves);
