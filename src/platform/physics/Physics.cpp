@@ -105,6 +105,74 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     }
 };
 
+
+// Boxes are hit exactly: Bullet's convex ray cast misses the faces of large boxes (a
+// ground or road slab kilometres long) by centimetres, or altogether, which a wheel's
+// suspension feels as bumps. Other shapes go through Bullet's own test.
+struct ExactRayCallback : btBroadphaseRayCallback {
+    RayQuery& query;
+    btVector3 from, to;
+    btTransform fromT, toT;
+    ExactRayCallback(RayQuery& q, const btVector3& f, const btVector3& t) : query(q), from(f), to(t) {
+        fromT.setIdentity();
+        fromT.setOrigin(f);
+        toT.setIdentity();
+        toT.setOrigin(t);
+        btVector3 dir = t - f;
+        const btScalar length = dir.length();
+        if (length > btScalar(0)) dir /= length;
+        m_rayDirectionInverse[0] = dir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[0];
+        m_rayDirectionInverse[1] = dir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[1];
+        m_rayDirectionInverse[2] = dir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[2];
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0;
+        m_lambda_max = length;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (query.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!query.needsCollision(co->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = co->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(fromT, toT, co, shape, co->getWorldTransform(), query);
+            return true;
+        }
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btTransform inv = co->getWorldTransform().inverse();
+        const btVector3 a = inv * from, d = inv * to - a;
+        btScalar tEnter = 0, tExit = 1;
+        int axis = -1;
+        btScalar side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return true;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > tEnter) {
+                tEnter = t0;
+                axis = i;
+                side = s;
+            }
+            tExit = std::min(tExit, t1);
+            if (tEnter > tExit) return true;
+        }
+        // A ray that starts inside the box does not hit it, as with every other shape.
+        if (axis < 0) return true;
+        btVector3 n(0, 0, 0);
+        n[axis] = side;
+        btCollisionWorld::LocalRayResult r(co, nullptr, n, tEnter);
+        if (tEnter <= query.m_closestHitFraction) query.addSingleResult(r, false);
+        return true;
+    }
+};
+
 bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
           const Rigidbody* ignore, bool all, std::vector<RaycastHit>& out) {
     out.clear();
@@ -119,7 +187,8 @@ bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, ui
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
     cb.all = all;
-    w->world().rayTest(cb.from, cb.to, cb);
+    ExactRayCallback exact(cb, cb.from, cb.to);
+    w->world().getBroadphase()->rayTest(cb.from, cb.to, exact);
     out = std::move(cb.hits);
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     // One hit per collider, its nearest (a ray along a mesh edge meets two triangles).
