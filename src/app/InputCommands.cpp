@@ -18,20 +18,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // run the game for hours before anything is checked.
 constexpr double kMaxSeconds = 600;
 
-bool Fail(ScriptContext& ctx, std::string msg) {
-    ctx.error = std::move(msg);
-    return false;
-}
+bool Fail(ScriptContext& ctx, std::string msg) { return ctx.Fail(std::move(msg)); }
 
-bool Number(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
+bool Number(const std::string& s, double& out) { return ParseNumber(s, out); }
 
 platform::InputSystem* Input(ScriptContext& ctx) {
     auto* input = ctx.runtime.GetSystem<platform::InputSystem>();

@@ -32,10 +32,7 @@ std::map<std::string, Command>& Table() {
     return t;
 }
 
-bool Fail(ScriptContext& ctx, std::string msg) {
-    ctx.error = std::move(msg);
-    return false;
-}
+bool Fail(ScriptContext& ctx, std::string msg) { return ctx.Fail(std::move(msg)); }
 
 // Scripts may name inactive objects; the active scene is searched first.
 SceneObject* FindAny(ScriptContext& ctx, const std::string& path) {
@@ -59,15 +56,7 @@ bool ParseInt(const std::string& s, long long& out) {
     }
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
+bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
 
 std::string Fmt(float v) {
     char buf[64];
@@ -281,6 +270,16 @@ void RegisterCoreCommands() {
 }
 
 } // namespace
+
+bool ParseNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
 
 void ScriptContext::Print(const std::string& line) {
     printed.push_back(line);

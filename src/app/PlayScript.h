@@ -24,7 +24,15 @@ struct ScriptContext {
     std::string error;
     std::vector<std::string> printed; // what print commands wrote (also on stdout)
     void Print(const std::string& line);
+    // Sets `error` and returns false, for `return ctx.Fail("...")`.
+    bool Fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
 };
+
+// A whole word as a finite number; false for anything else ("3x", "nan", "").
+bool ParseNumber(const std::string& word, double& out);
 
 using CommandFn = std::function<bool(ScriptContext& ctx, const std::vector<std::string>& args)>;
 

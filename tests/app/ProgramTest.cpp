@@ -18,15 +18,10 @@ struct RunResult {
     std::string output; // stdout and stderr
 };
 
-RunResult RunProgram(const std::string& args) {
-    static const fs::path dataDir = [] {
-        char tmpl[] = "/tmp/lh-program-XXXXXX";
-        return fs::path(mkdtemp(tmpl));
-    }();
-    std::string cmd = std::string(LONGHAUL_BINARY) + " --headless --data-dir " + dataDir.string() + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/tests/content " + args + " 2>&1";
+// Runs a shell command and collects its output (stdout and stderr) and exit status.
+RunResult RunCommand(const std::string& cmd) {
     RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
     size_t n;
@@ -34,6 +29,15 @@ RunResult RunProgram(const std::string& args) {
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+RunResult RunProgram(const std::string& args) {
+    static const fs::path dataDir = [] {
+        char tmpl[] = "/tmp/lh-program-XXXXXX";
+        return fs::path(mkdtemp(tmpl));
+    }();
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + dataDir.string() + " --content " +
+                      LONGHAUL_SOURCE_DIR + "/tests/content " + args);
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
@@ -108,18 +112,8 @@ bool ParsePosition(const std::string& out, const std::string& path, double p[3])
 }
 
 RunResult RunWorld(const std::string& dataDir, const std::string& script) {
-    std::string cmd = std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
-                      " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
+                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script);
 }
 } // namespace
 
