@@ -8,6 +8,12 @@
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Texture.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -209,6 +215,7 @@ void Init::Awake() {
         if (Transform* n = dash->transform().Find("NavPercentage")) NavPercImage = n->gameObject().GetComponent<Image>();
     BindTruckMaterials();
     if (sky) sky->UpdateSunAndMoon();
+    _UpdateReflectionIntensity();
 }
 
 void Init::PlaceTruck() {
@@ -247,11 +254,18 @@ void Init::Start() {
     if (world && SceneObject::Find("UI"))
         if (Image* dmg = ImageAt("UI/DashBoard/TruckDamage/Radial")) dmg->fillAmount = Prefs::TruckDamage();
 
+    if (world) {
+        StartRoutine("UpdateReflectionIntensity", UpdateReflectionIntensity());
+        RenderCubeMap();
+    }
+
     // The rest runs as one guarded block: a failure ends it quietly and the world goes on
     // with what was done.
     try {
         if (world) DeactivateSections();
-        if (!startAnimate) {
+        if (startAnimate) {
+            SetStartAnim();
+        } else {
             // Without the intro the camera follows at once and the engine starts.
             if (vcc) vcc->SetEnabled(true);
             if (Drv_CarControllerV3* car = Controller()) car->KillOrStartEngine(false);
@@ -275,6 +289,7 @@ void Init::Update() {
         }
         if (clor > 0.7f) return;
     }
+    if (startAnimate) IntroStep();
 }
 
 void Init::SaveGame() {
@@ -380,6 +395,236 @@ void Init::SpawnTrailer() {
         if (!spawn) throw std::runtime_error("no trailer spawn point in \"" + Prefs::Job::From() + "\"");
         trailer->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
     }
+}
+
+// ------------------------------------------------------------------ the intro
+
+namespace {
+// The elements the intro hides, how, and when each comes back after the engine starts.
+struct IntroElement {
+    const char* path;
+    enum { Low, Down, Shrunk, ControlsDown } how;
+    float delay;
+};
+constexpr IntroElement kIntroElements[] = {
+    {"UI/DashBoard/RPM", IntroElement::Low, 1.0f},
+    {"UI/DashBoard/Nav", IntroElement::Low, 1.0f},
+    {"UI/DashBoard/BottomBg", IntroElement::Down, 1.3f},
+    {"UI/DashBoard/Change Camera Button", IntroElement::Shrunk, 1.6f},
+    {"UI/DashBoard/Headlights Button", IntroElement::Shrunk, 1.6f},
+    {"UI/DashBoard/Tow Button", IntroElement::Shrunk, 1.6f},
+    {"UI/DashBoard/Fuel", IntroElement::Shrunk, 1.6f},
+    {"UI/DashBoard/TruckDamage", IntroElement::Shrunk, 1.6f},
+    {nullptr, IntroElement::Shrunk, 1.6f}, // the route progress bar
+    {"UI/NavMask/Masked", IntroElement::Shrunk, 1.6f},
+    {"UI/Pause", IntroElement::Shrunk, 1.6f},
+    {"UI/OtherButtons", IntroElement::Shrunk, 1.6f},
+    {"UI/Controls", IntroElement::ControlsDown, 2.3f},
+};
+
+// Spherical interpolation of positions: direction and length each move smoothly.
+Vector3 SlerpPosition(const Vector3& a, const Vector3& b, float t) {
+    t = Clamp01(t);
+    float la = Magnitude(a), lb = Magnitude(b);
+    if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
+    Vector3 da = a / la, db = b / lb;
+    float dot = Clamp(glm::dot(da, db), -1.0f, 1.0f);
+    float angle = std::acos(dot) * t;
+    Vector3 rel = Normalized(db - da * dot);
+    Vector3 dir = rel == Vector3(0) ? da : da * std::cos(angle) + rel * std::sin(angle);
+    return dir * LerpUnclamped(la, lb, t);
+}
+
+SceneObject* HeadOf(SceneObject* truck) {
+    if (!truck) return nullptr;
+    Transform* h = truck->transform().Find("Chassis/Head");
+    return h ? &h->gameObject() : truck;
+}
+} // namespace
+
+void Init::SetStartAnim() {
+    if (!truck) return;
+    if (SceneObject* ui = SceneObject::Find("UI"))
+        if (Transform* b = ui->transform().Find("StartEngine")) b->gameObject().SetActive(true);
+    Transform& cam = transform();
+    const Vector3 tp = truck->transform().position();
+    const float yaw = truck->transform().eulerAngles().y;
+    const Quaternion q = Euler(10, yaw - 180, 0);
+    cam.SetPosition(tp + q * Vector3(1, 3, -13));
+    const int side = Random::Value() > 0.5f ? Random::Range(-6, -3) : Random::Range(3, 6);
+    const float r = Random::Range(-0.4f, 1.0f);
+    animateTo = tp + q * Vector3(static_cast<float>(side), r, -4.5f);
+    if (auto* c = gameObject().GetComponent<Camera>()) c->fieldOfView = 20;
+    if (SceneObject* head = HeadOf(truck.get())) cam.LookAt(head->transform().position());
+
+    hidden_.clear();
+    for (const IntroElement& e : kIntroElements) {
+        SceneObject* o = e.path ? SceneObject::Find(e.path) : (NavPercImage ? &NavPercImage->gameObject() : nullptr);
+        if (!o) continue;
+        auto* rt = o->GetComponent<RectTransform>();
+        Hidden h{o, rt ? rt->anchoredPosition : Vector2(0), o->transform().localScale(), e.delay};
+        hidden_.push_back(h);
+        switch (e.how) {
+        case IntroElement::Low:
+            if (rt) rt->SetAnchoredPosition({rt->anchoredPosition.x, -350});
+            break;
+        case IntroElement::Down:
+            if (rt) rt->SetAnchoredPosition({0, -350});
+            break;
+        case IntroElement::ControlsDown:
+            if (rt) rt->SetAnchoredPosition({0, -450});
+            break;
+        case IntroElement::Shrunk: o->transform().SetLocalScale(Vector3(0)); break;
+        }
+    }
+}
+
+void Init::IntroStep() {
+    if (!truck || isCamActivated) return;
+    Transform& cam = transform();
+    Camera* camera = gameObject().GetComponent<Camera>();
+    const float dt = Time::deltaTime();
+    SceneObject* head = HeadOf(truck.get());
+    if (!isEngineStarted) {
+        cam.SetPosition(Lerp(cam.position(), animateTo, Clamp01(dt * 0.5f)));
+        if (head) cam.LookAt(head->transform().position());
+        if (camera) camera->fieldOfView = Lerp(camera->fieldOfView, 100.0f, dt);
+        return;
+    }
+    const float yaw = truck->transform().eulerAngles().y;
+    cam.SetLocalRotation(Slerp(cam.localRotation(), Euler(15, yaw, 0), dt * 4));
+    t = Lerp(t, 50.0f, dt / 100.0f);
+    float back = -10;
+    if (isTrailer && vcc && vcc->mouseOrbit) {
+        // The orbit camera's distance, and the trailer's extra, put the flight's end behind it.
+        bool found = false;
+        Json d = ComponentRegistry::ReadField(*vcc->mouseOrbit, "distance", &found);
+        Json extra = ComponentRegistry::ReadField(*vcc->mouseOrbit, "_distance");
+        if (found && d.is_number()) back = -(d.get<float>() + (extra.is_number() ? extra.get<float>() : 0.0f));
+    }
+    const Vector3 target = truck->transform().position() + cam.rotation() * Vector3(0, 1.2f, back);
+    cam.SetPosition(SlerpPosition(cam.position(), target, dt * t));
+    if (camera) {
+        camera->fieldOfView = Lerp(camera->fieldOfView, 60.0f, dt * 1.8f);
+        if (camera->fieldOfView < 60.1f) {
+            camera->fieldOfView = 60;
+            if (vcc) vcc->SetEnabled(true);
+            isCamActivated = true;
+            if (Stores::Plain().GetInt("IeWrn") == 0) {
+                if (SceneObject* ui = SceneObject::Find("UI"))
+                    if (Transform* w = ui->transform().Find("Warn")) w->gameObject().SetActive(true);
+                Stores::Plain().SetInt("IeWrn", 1);
+            }
+        }
+    }
+}
+
+void Init::StartEngine() {
+    if (SceneObject* b = SceneObject::Find("UI/StartEngine")) b->SetActive(false);
+    for (const Hidden& h : hidden_)
+        if (h.item) StartRoutine(StartAnim(h.delay, h.item.get()));
+    StartRoutine("ShakeMotor", ShakeMotor());
+}
+
+Routine Init::StartAnim(float wait, SceneObject* item) {
+    Ref<SceneObject> keep = item;
+    co_await WaitForSeconds(wait);
+    // The reveal: the element slides and grows back to where the scene put it.
+    const Hidden* h = nullptr;
+    for (const Hidden& x : hidden_)
+        if (x.item.get() == keep.get()) h = &x;
+    if (!h || !keep) co_return;
+    auto* rt = keep->GetComponent<RectTransform>();
+    const Vector2 fromPos = rt ? rt->anchoredPosition : Vector2(0);
+    const Vector3 fromScale = keep->transform().localScale();
+    const Vector2 toPos = h->anchoredPosition;
+    const Vector3 toScale = h->scale;
+    for (float a = 0; a < 1.0f;) {
+        a = std::min(1.0f, a + Time::deltaTime() / 0.25f);
+        if (!keep) co_return;
+        const float e = 1 - (1 - a) * (1 - a);
+        if (rt) rt->SetAnchoredPosition(fromPos + (toPos - fromPos) * e);
+        keep->transform().SetLocalScale(fromScale + (toScale - fromScale) * e);
+        if (a < 1.0f) co_await NextFrame();
+    }
+}
+
+Routine Init::ShakeMotor() {
+    const float duration = 1.0f, magnitude = 0.26f;
+    float elapsed = 0;
+    SceneObject* headObj = truck ? HeadOf(truck.get()) : nullptr;
+    Ref<SceneObject> head = headObj;
+    const Quaternion original = headObj ? headObj->transform().localRotation() : QuatIdentity();
+    while (elapsed < duration) {
+        elapsed += Time::deltaTime();
+        const float damper = 1.0f - Clamp01(elapsed / duration * 4.0f - 3.0f);
+        if (head) {
+            Vector3 e = head->transform().localEulerAngles();
+            e.x += (2 * Random::Value() - 1) * damper * magnitude;
+            e.y += (2 * Random::Value() - 1) * damper * magnitude;
+            head->transform().SetLocalEulerAngles(e);
+        }
+        co_await NextFrame();
+    }
+    if (head) head->transform().SetLocalRotation(original);
+    isEngineStarted = true;
+}
+
+void Init::_UpdateReflectionIntensity() {
+    if (!sky) return;
+    RenderSettings::reflectionIntensity = std::max(sky->LerpValue(), 0.25f);
+    if (isInterior) {
+        Color f = sky->FogColor();
+        Color c(f.r + 0.1f, f.g + 0.1f, f.b + 0.1f, f.a + 1.0f);
+        if (interior) interior->SetColor("_EmisColor", c);
+        if (wheel) wheel->SetColor("_EmisColor", c);
+    }
+    if (Light* l = sky->DirectionalLight()) {
+        if (!sky->IsNight()) {
+            if (!isEnabled) {
+                l->SetEnabled(true);
+                isEnabled = true;
+            }
+        } else if (isEnabled) {
+            l->SetEnabled(false);
+            isEnabled = false;
+        }
+    }
+}
+
+Routine Init::UpdateReflectionIntensity() {
+    for (;;) {
+        co_await WaitForSeconds(shortWait);
+        _UpdateReflectionIntensity();
+    }
+}
+
+void Init::RenderCubeMap() {
+    Camera* cam = Camera::main();
+    if (!cam || !truck || !Resources::Exists("Cubemap")) return;
+    std::string error;
+    auto cube = LoadAssetOfKind<RenderTexture>("Cubemap", {"RenderTexture"}, error);
+    if (!cube) {
+        Log::Warning("reflection capture skipped: ", error);
+        return;
+    }
+    Transform& ct = cam->transform();
+    const Vector3 pos = ct.position();
+    const LayerMask mask = cam->cullingMask;
+    const float far = cam->farClipPlane;
+    ct.SetPosition(truck->transform().position() + Vector3(0, 10, 0));
+    cam->farClipPlane = 1500;
+    uint32_t m = 0;
+    for (const char* layer : {"Default", "Road", "PlayerBlock", "World", "Props", "Buildings", "Tree", "FarPlane"}) {
+        int l = Layers::NameToLayer(layer);
+        if (l >= 0) m |= 1u << l;
+    }
+    cam->cullingMask = LayerMask(m);
+    cam->RenderToCubemap(*cube);
+    RenderSettings::customReflection = cube;
+    cam->cullingMask = mask;
+    cam->farClipPlane = far;
+    ct.SetPosition(pos);
 }
 
 void Init::_setPostEffects() {

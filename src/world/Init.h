@@ -88,6 +88,15 @@ public:
     void SetUpgrade();
     void _setPostEffects();
 
+    // ---- intro, engine start and the cab's lighting
+    void SetStartAnim();
+    void StartEngine();
+    platform::Routine StartAnim(float wait, platform::SceneObject* item);
+    platform::Routine ShakeMotor();
+    void _UpdateReflectionIntensity();
+    platform::Routine UpdateReflectionIntensity();
+    void RenderCubeMap();
+
     // The world scene's build index; everything marked "world only" is skipped elsewhere.
     static constexpr int kWorldSceneIndex = 1;
     static bool InWorldScene();
@@ -98,6 +107,15 @@ public:
     platform::Drv_CarControllerV3* Controller() const;
 
 private:
+    void IntroStep();
+    // An intro element as the scene made it, to bring it back to when it is revealed.
+    struct Hidden {
+        platform::Ref<platform::SceneObject> item;
+        platform::Vector2 anchoredPosition{0};
+        platform::Vector3 scale{1};
+        float delay = 0;
+    };
+    std::vector<Hidden> hidden_;
     void PlaceTruck();
     void BindTruckMaterials();
     void ActivateAllSections();

@@ -9,6 +9,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/desktop/Screen.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/sky/DateTime.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
@@ -155,4 +157,61 @@ TEST_F(World, FadeInRemovesTheOverlay) {
     rt.Frames(200, 1.0 / 60);
     EXPECT_TRUE(init->isLoaded);
     EXPECT_EQ(SceneObject::Find("UI/Transition"), nullptr);
+}
+
+TEST_F(World, IntroHidesTheDashboardFliesTheCameraAndWarnsOnce) {
+    Open();
+    init->startAnimate = true;
+    init->SetStartAnim();
+    EXPECT_TRUE(SceneObject::Find("UI/StartEngine"));
+    auto* rpm = SceneObject::Find("UI/DashBoard/RPM")->GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(rpm->anchoredPosition.y, -350);
+    EXPECT_EQ(SceneObject::Find("UI/DashBoard/Fuel")->transform().localScale(), Vector3(0));
+    // The camera drifts towards its point beside the cab while waiting for the start.
+    const Vector3 before = init->transform().position();
+    rt.Frames(60, 1.0 / 60);
+    EXPECT_LT(Distance(init->transform().position(), init->animateTo), Distance(before, init->animateTo));
+    EXPECT_FALSE(init->isCamActivated);
+
+    init->StartEngine();
+    EXPECT_FALSE(SceneObject::Find("UI/StartEngine"));
+    rt.Frames(70, 1.0 / 60); // the cab shakes for a second
+    EXPECT_TRUE(init->isEngineStarted);
+    rt.Frames(600, 1.0 / 60);
+    EXPECT_TRUE(init->isCamActivated);
+    EXPECT_FLOAT_EQ(rpm->anchoredPosition.y, 40) << "revealed back to where the scene put it";
+    EXPECT_EQ(SceneObject::Find("UI/DashBoard/Fuel")->transform().localScale(), Vector3(1));
+    EXPECT_TRUE(SceneObject::Find("UI/Warn"));
+    EXPECT_EQ(Stores::Plain().GetInt("IeWrn"), 1);
+    // Ten metres behind the truck, level with it.
+    EXPECT_NEAR(Distance(init->transform().position(), TruckObj()->transform().position()), 10.1f, 0.8f);
+}
+
+TEST_F(World, NightSwitchesTheSunOffAndKeepsSomeReflection) {
+    Open();
+    init->sky->SetHour(2);
+    init->_UpdateReflectionIntensity();
+    EXPECT_FALSE(init->sky->DirectionalLight()->enabled());
+    EXPECT_GE(RenderSettings::reflectionIntensity, 0.25f);
+    init->sky->SetHour(12);
+    init->_UpdateReflectionIntensity();
+    EXPECT_TRUE(init->sky->DirectionalLight()->enabled());
+    EXPECT_GT(RenderSettings::reflectionIntensity, 0.9f);
+}
+
+TEST_F(World, PostEffectsPickTheSkysColourRange) {
+    Open();
+    struct Case { bool grading, bloom; SkyColorRange before, after; } cases[] = {
+        {false, true, SkyColorRange::Auto, SkyColorRange::LDR},
+        {true, false, SkyColorRange::Auto, SkyColorRange::HDR},
+        {true, true, SkyColorRange::LDR, SkyColorRange::HDR},
+        {false, false, SkyColorRange::HDR, SkyColorRange::HDR}, // both off: left as it was
+    };
+    for (const auto& c : cases) {
+        Prefs::SetColorGrading(c.grading);
+        Prefs::SetBloom(c.bloom);
+        init->sky->colorRange = c.before;
+        init->_setPostEffects();
+        EXPECT_EQ(init->sky->colorRange, c.after) << c.grading << c.bloom;
+    }
 }
