@@ -603,7 +603,9 @@ void Init::RenderCubeMap() {
     Camera* cam = Camera::main();
     if (!cam || !truck || !Resources::Exists("Cubemap")) return;
     std::string error;
-    auto cube = LoadAssetOfKind<RenderTexture>("Cubemap", {"RenderTexture"}, error);
+    // Render textures load through the texture loader.
+    auto tex = LoadAssetOfKind<Texture>("Cubemap", {"RenderTexture"}, error);
+    auto cube = tex && tex->isRenderTexture() ? std::static_pointer_cast<RenderTexture>(tex) : nullptr;
     if (!cube) {
         Log::Warning("reflection capture skipped: ", error);
         return;
