@@ -1,6 +1,7 @@
 #include "world/GameComponents.h"
 
 #include "condition/Drv_DashboardInputs.h"
+#include "cockpit/DashboardButtons.h"
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
 #include "world/Init.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
     RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
+    RegisterComponent<DashboardButtons>("DashboardButtons");
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
