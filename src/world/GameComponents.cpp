@@ -4,6 +4,7 @@
 #include "cockpit/DashboardButtons.h"
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
+#include "world/Cameras.h"
 #include "world/Init.h"
 #include "world/Zones.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
@@ -22,6 +23,11 @@ void RegisterGameComponents() {
     RegisterComponent<SetCity>("SetCity");
     RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
     RegisterComponent<DashboardButtons>("DashboardButtons");
+    RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
+    RegisterComponent<CameraAttachTo>("CameraAttachTo");
+    RegisterComponent<CameraLookAt>("CameraLookAt");
+    RegisterComponent<MirrorCamera>("MirrorCamera");
+    InstallCameraHooks();
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
