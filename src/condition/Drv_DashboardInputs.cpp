@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cockpit/DashboardButtons.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -208,7 +207,7 @@ void Drv_DashboardInputs::FuelRunOut() {
     if (Transform* button = panel ? panel->Find("FuelRunOut") : nullptr) button->gameObject().SetActive(true);
     if (currentCarController && currentCarController->engineRunning) currentCarController->KillOrStartEngine(false);
     isFuelRunOut = true;
-    if (auto* buttons = gameObject().GetComponent<DashboardButtons>()) buttons->isWreckOrFuelOut = true;
+    if (onFuelRunOut) onFuelRunOut(gameObject());
 }
 
 } // namespace game

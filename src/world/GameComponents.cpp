@@ -2,6 +2,8 @@
 
 #include "condition/Drv_DashboardInputs.h"
 #include "cockpit/DashboardButtons.h"
+#include "cockpit/Drv_MobileButtons.h"
+#include "cockpit/SteeringWheel.h"
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
 #include "world/Cameras.h"
@@ -22,6 +24,8 @@ void RegisterGameComponents() {
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
     RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
+    RegisterComponent<Drv_MobileButtons>("Drv_MobileButtons");
+    RegisterComponent<SteeringWheel>("SteeringWheel");
     RegisterComponent<DashboardButtons>("DashboardButtons");
     RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
     RegisterComponent<CameraAttachTo>("CameraAttachTo");

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "cockpit/DashboardButtons.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "platform/core/Runtime.h"
 #include "platform/sky/Sky.h"
@@ -63,6 +62,7 @@ protected:
         truck = truckObject->AddComponent<Drv_CarControllerV3>();
     }
     void TearDown() override {
+        Drv_DashboardInputs::onFuelRunOut = nullptr;
         Drv_CarControllerV3::onPlayerVehicleActivated = nullptr;
         Stores::Close();
     }
@@ -243,7 +243,8 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     Prefs::SetFuel(0);
     truck->engineRunning = true;
     truck->fuelInput = 1;
-    auto* buttons = dashObject->AddComponent<game::DashboardButtons>();
+    SceneObject* fuelOutObject = nullptr;
+    Drv_DashboardInputs::onFuelRunOut = [&](SceneObject& o) { fuelOutObject = &o; };
     rt.Frame(1.0 / 60);
     // The first drain comes at the 71st step: 71 waits of 0.07 s are 4.97 s, and at 60
     // frames a second each wait ends on its fifth frame, which makes it about 5.9 s.
@@ -256,12 +257,13 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     EXPECT_TRUE(dash->isFuelRunOut);
     EXPECT_TRUE(dash->messageShown);
     EXPECT_FALSE(message->activeSelf()) << "the run-out hides the warning";
-    EXPECT_TRUE(buttons->isWreckOrFuelOut) << "the start button stays locked";
+    EXPECT_EQ(fuelOutObject, dashObject);
 
-    // Raised once: a later drain leaves a restarted engine running.
-    truck->engineRunning = true;
+    // Raised once: a later drain does not toggle the engine back on.
+    fuelOutObject = nullptr;
     RunSeconds(6.5);
-    EXPECT_TRUE(truck->engineRunning);
+    EXPECT_FALSE(truck->engineRunning);
+    EXPECT_EQ(fuelOutObject, nullptr);
 }
 
 TEST_F(Dashboard, NoDashboardMeansNoDrain) {
