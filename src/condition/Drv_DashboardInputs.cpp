@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cockpit/DashboardButtons.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -152,7 +153,7 @@ void Drv_DashboardInputs::SetClock(Text& label, float hour) const {
 }
 
 void Drv_DashboardInputs::GetValues() {
-    Drv_CarControllerV3* car = currentCarController;
+    Drv_CarControllerV3* car = currentCarController.get();
     if (!car) return;
 
     if (Text* speedLabel = (isInside ? KMHLabelInside : KMHLabel).get()) SetSpeedLabel(*speedLabel, car->speed);
@@ -174,7 +175,7 @@ void Drv_DashboardInputs::GetValues() {
 }
 
 void Drv_DashboardInputs::GetValues2() {
-    if (sky && Hour) SetClock(*Hour, sky->Hour());
+    if (Sky* s = sky.get(); s && Hour) SetClock(*Hour, s->Hour());
     Image* gauge = FuelGuage.get();
     if (!gauge) return;
     gauge->SetFillAmount(gauge->fillAmount - totalConsumption);
@@ -205,9 +206,9 @@ void Drv_DashboardInputs::FuelRunOut() {
     if (SceneObject* message = SceneObject::Find(kMessagePath)) message->SetActive(false);
     Transform* panel = FuelGuage ? FuelGuage->transform().parent() : nullptr;
     if (Transform* button = panel ? panel->Find("FuelRunOut") : nullptr) button->gameObject().SetActive(true);
-    if (currentCarController && currentCarController->engineRunning) currentCarController->KillOrStartEngine(false);
+    if (Drv_CarControllerV3* car = currentCarController.get(); car && car->engineRunning) car->KillOrStartEngine(false);
     isFuelRunOut = true;
-    if (onFuelRunOut) onFuelRunOut(gameObject());
+    if (auto* buttons = gameObject().GetComponent<DashboardButtons>()) buttons->isWreckOrFuelOut = true;
 }
 
 } // namespace game

@@ -5,7 +5,8 @@
 // The vehicle controller works out the instantaneous consumption every frame; this
 // component samples it every 0.07 s, and every 70 samples (about 5 s) takes the sum off
 // the fuel gauge, updates the clock, raises the low-fuel warning below 0.3 and the run-out
-// below 0.01 (engine stopped, service button shown). The gauge's fill amount is the live
+// below 0.01 (engine stopped, service button shown, and the dashboard buttons on the same
+// object keep the engine from starting until a service clears them). The gauge's fill amount is the live
 // fuel level (1 = full); the world save copies it to Prefs.Fuel.
 //
 //   {"type": "Drv_DashboardInputs", "RPMNeedle": "UI/DashBoard/RPM/Needle",
@@ -17,7 +18,6 @@
 // The display path allocates nothing: speeds 0..199 take texts built once at start, and
 // every other label is written through a small stack buffer into the label's own string.
 #include <array>
-#include <functional>
 #include <string>
 
 #include "platform/content/Fields.h"
@@ -35,11 +35,12 @@ namespace game {
 
 class Drv_DashboardInputs : public platform::Component {
 public:
-    platform::Drv_CarControllerV3* currentCarController = nullptr;
+    // Tracked: a truck removed in a truck change reads as none until SetLabels binds the new one.
+    platform::Ref<platform::Drv_CarControllerV3> currentCarController;
     // The in-cab camera points these at the cab's own needles while it is on.
     platform::Ref<platform::SceneObject> RPMNeedle;
     platform::Ref<platform::SceneObject> KmhNeedle; // optional
-    platform::Sky* sky = nullptr;
+    platform::Ref<platform::Sky> sky;
     platform::Ref<platform::Text> KMHLabel;
     platform::Ref<platform::Text> KMHLabelInside;
     platform::Ref<platform::Text> SpeedType;
@@ -57,10 +58,6 @@ public:
     int x = 0; // steps of the display routine since the last drain
     bool messageShown = false;
     bool isFuelRunOut = false;
-
-    // Called on a run-out with the dashboard object; the dashboard buttons set it so that
-    // their start/stop button stays locked until a service clears it.
-    static inline std::function<void(platform::SceneObject& dashboard)> onFuelRunOut;
 
     static void Fields(platform::FieldSet<Drv_DashboardInputs>& f);
     void Start() override;

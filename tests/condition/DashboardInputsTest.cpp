@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "cockpit/DashboardButtons.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "platform/core/Runtime.h"
 #include "platform/sky/Sky.h"
@@ -62,7 +63,6 @@ protected:
         truck = truckObject->AddComponent<Drv_CarControllerV3>();
     }
     void TearDown() override {
-        Drv_DashboardInputs::onFuelRunOut = nullptr;
         Drv_CarControllerV3::onPlayerVehicleActivated = nullptr;
         Stores::Close();
     }
@@ -87,8 +87,8 @@ protected:
 TEST_F(Dashboard, StartBindsTheTruckAndTheStoredFuel) {
     Prefs::SetFuel(0.6f);
     rt.Frame(1.0 / 60);
-    EXPECT_EQ(dash->currentCarController, truck);
-    EXPECT_EQ(dash->sky, sky);
+    EXPECT_EQ(dash->currentCarController.get(), truck);
+    EXPECT_EQ(dash->sky.get(), sky);
     EXPECT_FLOAT_EQ(gauge->fillAmount, 0.6f);
     EXPECT_EQ(dash->kmhStrings[0], "0");
     EXPECT_EQ(dash->kmhStrings[199], "199");
@@ -243,8 +243,7 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     Prefs::SetFuel(0);
     truck->engineRunning = true;
     truck->fuelInput = 1;
-    SceneObject* fuelOutObject = nullptr;
-    Drv_DashboardInputs::onFuelRunOut = [&](SceneObject& o) { fuelOutObject = &o; };
+    auto* buttons = dashObject->AddComponent<game::DashboardButtons>();
     rt.Frame(1.0 / 60);
     // The first drain comes at the 71st step: 71 waits of 0.07 s are 4.97 s, and at 60
     // frames a second each wait ends on its fifth frame, which makes it about 5.9 s.
@@ -257,13 +256,12 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     EXPECT_TRUE(dash->isFuelRunOut);
     EXPECT_TRUE(dash->messageShown);
     EXPECT_FALSE(message->activeSelf()) << "the run-out hides the warning";
-    EXPECT_EQ(fuelOutObject, dashObject);
+    EXPECT_TRUE(buttons->isWreckOrFuelOut) << "the start button stays locked";
 
-    // Raised once: a later drain does not toggle the engine back on.
-    fuelOutObject = nullptr;
+    // Raised once: a later drain leaves a restarted engine running.
+    truck->engineRunning = true;
     RunSeconds(6.5);
-    EXPECT_FALSE(truck->engineRunning);
-    EXPECT_EQ(fuelOutObject, nullptr);
+    EXPECT_TRUE(truck->engineRunning);
 }
 
 TEST_F(Dashboard, NoDashboardMeansNoDrain) {
@@ -282,14 +280,21 @@ TEST_F(Dashboard, NoDashboardMeansNoDrain) {
 TEST_F(Dashboard, ActivatedPlayerTruckTakesTheGauges) {
     rt.Frame(1.0 / 60);
     auto* daf = SceneObject::Create("Daf")->AddComponent<Drv_CarControllerV3>();
-    EXPECT_EQ(dash->currentCarController, daf);
+    EXPECT_EQ(dash->currentCarController.get(), daf);
     SceneObject::Create("Iveco(Clone)")->AddComponent<Drv_CarControllerV3>();
-    EXPECT_EQ(dash->currentCarController, daf) << "copies do not take the gauges";
+    EXPECT_EQ(dash->currentCarController.get(), daf) << "copies do not take the gauges";
     auto* car = SceneObject::Create("Car");
     car->SetActive(false);
     car->AddComponent<Drv_CarControllerV3>()->AIController = true;
     car->SetActive(true);
-    EXPECT_EQ(dash->currentCarController, daf) << "traffic does not either";
+    EXPECT_EQ(dash->currentCarController.get(), daf) << "traffic does not either";
+
+    // A truck taken away leaves the gauges standing rather than reading a gone truck.
+    Destroy(&daf->gameObject());
+    rt.Frame(1.0 / 60);
+    EXPECT_EQ(dash->currentCarController.get(), nullptr);
+    dash->GetValues();
+    dash->GetValues2();
 }
 
 TEST_F(Dashboard, CorruptStoredFuelStartsFull) {
