@@ -37,6 +37,16 @@ SceneObject* Child(Transform* root, std::string_view path) {
     return t ? &t->gameObject() : nullptr;
 }
 
+// A scene path whose first object is active but whose end may be hidden (the dashboard
+// parts this view hides must be found again to be shown).
+SceneObject* FindMaybeHidden(std::string_view path) {
+    const size_t slash = path.find('/');
+    SceneObject* root = SceneObject::Find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    Transform* t = root->transform().Find(path.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+}
+
 void SetActiveAt(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -246,11 +256,11 @@ void CameraAttachTo::OnActivate(Transform& self, Transform* target, const Vector
     SetVolume(truck, "Sounds/BrakeOff", 0.1f);
     SetVolume(truck, "Sounds/Retarder", 0.1f);
 
-    SetActiveAt(SceneObject::Find("UI/DashBoard/RPM"), false);
-    SetActiveAt(SceneObject::Find("UI/NavMask"), false);
-    SetActiveAt(SceneObject::Find("UI/DashBoard/Nav"), false);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/RPM"), false);
+    SetActiveAt(FindMaybeHidden("UI/NavMask"), false);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/Nav"), false);
     SetBottomRight({600, 60}, {392, 30});
-    SetActiveAt(SceneObject::Find("UI/DashBoard/InCam"), true);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), true);
 
     // The gauges drive the cab's own needles instead of the flat ones.
     if (auto* gauges = ComponentAt<Drv_DashboardInputs>("UI/DashBoard")) {
@@ -287,18 +297,18 @@ void CameraAttachTo::OnDeactivate(Transform& self, Transform* target, const Vect
 
     auto* gauges = ComponentAt<Drv_DashboardInputs>("UI/DashBoard");
     if (gauges) {
-        gauges->RPMNeedle = SceneObject::Find("UI/DashBoard/RPM/RpmNeedle");
+        gauges->RPMNeedle = FindMaybeHidden("UI/DashBoard/RPM/RpmNeedle");
         gauges->KmhNeedle = nullptr;
     }
     SetBottomRight({400, 60}, {492, 30});
-    SetActiveAt(SceneObject::Find("UI/DashBoard/InCam"), false);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), false);
     if (gauges) gauges->isInside = false;
     Init* init = Init::Find();
     if (init) init->isInside = false;
 
-    SetActiveAt(SceneObject::Find("UI/NavMask"), true);
-    SetActiveAt(SceneObject::Find("UI/DashBoard/RPM"), true);
-    SetActiveAt(SceneObject::Find("UI/DashBoard/Nav"), true);
+    SetActiveAt(FindMaybeHidden("UI/NavMask"), true);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/RPM"), true);
+    SetActiveAt(FindMaybeHidden("UI/DashBoard/Nav"), true);
     SetActiveAt(Child(truck, "Wheel Models"), true);
 
     if (init) init->isInterior = false;

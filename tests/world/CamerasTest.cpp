@@ -16,6 +16,8 @@
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "condition/Drv_DashboardInputs.h"
+#include "platform/ui/RectTransform.h"
 #include "world/Cameras.h"
 
 using namespace platform;
@@ -291,6 +293,50 @@ TEST_F(Cameras, CabViewSwitchesThePresentationAndRestoresIt) {
         Destroy(camObj);
         Frame();
     }
+}
+
+TEST_F(Cameras, CabViewRearrangesTheDashboardAndTakesTheCabNeedles) {
+    Transform& ui = SceneObject::Find("UI")->transform();
+    auto* dash = SceneObject::Create("DashBoard", &ui);
+    auto* gauges = dash->AddComponent<Drv_DashboardInputs>();
+    gauges->SetEnabled(false); // only its needle fields matter here, not its display
+    auto* rpm = SceneObject::Create("RPM", &dash->transform());
+    auto* flatNeedle = SceneObject::Create("RpmNeedle", &rpm->transform());
+    auto* nav = SceneObject::Create("Nav", &dash->transform());
+    auto* inCam = SceneObject::Create("InCam", &dash->transform());
+    inCam->SetActive(false);
+    auto* navMask = SceneObject::Create("NavMask", &ui);
+    auto* right = SceneObject::Create("Right", &SceneObject::Create("BottomBg", &dash->transform())->transform())
+                      ->AddComponent<RectTransform>();
+    auto* canvas = SceneObject::Create("Canvas", &interior->transform());
+    auto* cabRpm = SceneObject::Create("RpmNeedle", &canvas->transform());
+    auto* cabKmh = SceneObject::Create("KmhNeedle", &canvas->transform());
+    gauges->RPMNeedle = flatNeedle;
+
+    Prefs::SetCamera(0);
+    MakeCamera();
+    Frame();
+    EXPECT_FALSE(rpm->activeSelf());
+    EXPECT_FALSE(nav->activeSelf());
+    EXPECT_FALSE(navMask->activeSelf());
+    EXPECT_TRUE(inCam->activeSelf());
+    EXPECT_EQ(right->sizeDelta, Vector2(600, 60));
+    EXPECT_EQ(right->anchoredPosition, Vector2(392, 30));
+    EXPECT_TRUE(gauges->isInside);
+    EXPECT_EQ(gauges->RPMNeedle.get(), cabRpm);
+    EXPECT_EQ(gauges->KmhNeedle.get(), cabKmh);
+
+    vcc->mode = 2;
+    Frame();
+    EXPECT_TRUE(rpm->activeSelf()) << "hidden parts are found again";
+    EXPECT_TRUE(nav->activeSelf());
+    EXPECT_TRUE(navMask->activeSelf());
+    EXPECT_FALSE(inCam->activeSelf());
+    EXPECT_EQ(right->sizeDelta, Vector2(400, 60));
+    EXPECT_EQ(right->anchoredPosition, Vector2(492, 30));
+    EXPECT_FALSE(gauges->isInside);
+    EXPECT_EQ(gauges->RPMNeedle.get(), flatNeedle) << "the flat needle, though its gauge was hidden";
+    EXPECT_EQ(gauges->KmhNeedle.get(), nullptr);
 }
 
 TEST_F(Cameras, LeavingTheCabWhileTheCameraIsInactiveChangesNothing) {
