@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cockpit/DashboardButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -55,7 +56,7 @@ void Drv_MobileButtons::Fields(FieldSet<Drv_MobileButtons>& f) {
     f("rightButton", &Drv_MobileButtons::rightButton)("steeringWheel", &Drv_MobileButtons::steeringWheel);
     f("handbrakeButton", &Drv_MobileButtons::handbrakeButton)("ccButton", &Drv_MobileButtons::ccButton);
     f("gearButton", &Drv_MobileButtons::gearButton)("hornButton", &Drv_MobileButtons::hornButton);
-    f("airBrakes", &Drv_MobileButtons::airBrakes);
+    f("airBrakes", &Drv_MobileButtons::airBrakes)("ccInput", &Drv_MobileButtons::ccInput);
 }
 
 void Drv_MobileButtons::OnEnable() {
@@ -103,6 +104,7 @@ void Drv_MobileButtons::SetController() {
     trailerBrakeLight = nullptr;
     if (SceneObject* trailer = SceneObject::FindWithTag("Trailer"); trailer && Prefs::IsTrailerContacted())
         trailerBrakeLight = ChildObject(trailer, "Chassis/Lights/Brake");
+    db = DashboardButtons::Find();
     brakeMaterial = nullptr;
     if (SceneObject* glass = ChildObject(truckBrakeLight.get(), "Brake"))
         if (auto* r = glass->GetComponent<Renderer>()) brakeMaterial = r->sharedMaterial();
@@ -149,11 +151,13 @@ void Drv_MobileButtons::ApplyLayout(int index) {
         SetFirstChildScale(brakeButton.get(), Vector3(1, 1, 1));
         SetFirstChildScale(airButton.get(), Vector3(1, 1, 1));
     };
-    auto signals = [](SceneObject* layout) {
-        if (!setIndicatorButtons || !layout) return;
+    auto signals = [this](SceneObject* layout) {
+        DashboardButtons* d = db.get();
+        if (!d || !layout) return;
         SceneObject* l = ChildObject(layout, "SignalLeft");
         SceneObject* r = ChildObject(layout, "SignalRight");
-        setIndicatorButtons(l ? l->GetComponent<Image>() : nullptr, r ? r->GetComponent<Image>() : nullptr);
+        d->leftIndicatorButton = l ? l->GetComponent<Image>() : nullptr;
+        d->rightIndicatorButton = r ? r->GetComponent<Image>() : nullptr;
     };
     auto hornOf = [](SceneObject* layout) -> Drv_UIController* {
         SceneObject* h = ChildObject(layout, "Horn");
@@ -196,7 +200,7 @@ void Drv_MobileButtons::ApplyLayout(int index) {
 }
 
 void Drv_MobileButtons::CancelCC(bool warn) {
-    if (cancelCC) cancelCC(warn);
+    if (DashboardButtons* d = db.get()) d->CancelCC(warn);
 }
 
 float Drv_MobileButtons::TiltTarget(float x, float s) {

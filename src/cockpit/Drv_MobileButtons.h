@@ -28,6 +28,7 @@ class VehicleCameraController;
 
 namespace game {
 
+class DashboardButtons;
 class SteeringWheel;
 
 class Drv_MobileButtons : public platform::Component {
@@ -50,6 +51,7 @@ public:
     float gravity = 1.5f;    // pedal release rate per second
     platform::Ref<platform::SceneObject> truckBrakeLight, trailerBrakeLight;
     platform::Material* brakeMaterial = nullptr;
+    platform::Ref<DashboardButtons> db;
     platform::Ref<platform::VehicleCameraController> vc;
     platform::Ref<platform::AudioSource> airBrake, brakeOff, retarder, horn;
     std::vector<platform::AudioClipRef> airBrakes;
@@ -61,12 +63,6 @@ public:
     // Keyboard and game-controller steering, ramped like the steer buttons; used in the
     // tilt and wheel layouts (in the buttons layout the keys press the buttons themselves).
     float keyLeftInput = 0, keyRightInput = 0;
-
-    // The dashboard's cruise-control cancel (warning flash when true); the dashboard sets it.
-    static inline std::function<void(bool)> cancelCC;
-    // The dashboard's turn-signal buttons follow the layout: the images beside the active
-    // layout's steering (left, right). The dashboard sets it.
-    static inline std::function<void(platform::Image*, platform::Image*)> setIndicatorButtons;
 
     static void Fields(platform::FieldSet<Drv_MobileButtons>& f);
     void OnEnable() override;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "cockpit/DashboardButtons.h"
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
@@ -23,6 +24,7 @@
 #include "state/Prefs.h"
 
 using namespace platform;
+using game::DashboardButtons;
 using game::Drv_MobileButtons;
 using game::Prefs;
 using game::SteeringWheel;
@@ -41,8 +43,6 @@ class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
         Stores::OpenInMemory();
-        Drv_MobileButtons::cancelCC = [this](bool warn) { cancels.push_back(warn); };
-        Drv_MobileButtons::setIndicatorButtons = [this](Image* l, Image*) { leftSignal = l; };
         SceneObject::Create("Settings")->AddComponent<Drv_Settings>()->controllerType = 1;
 
         truck = SceneObject::Create("Truck");
@@ -57,7 +57,9 @@ protected:
         for (const char* s : {"AirBrake", "BrakeOff", "Retarder", "Horn"}) Child(sounds, s)->AddComponent<AudioSource>();
 
         SceneObject* ui = SceneObject::Create("UI");
+        dash = Child(ui, "DashBoard")->AddComponent<DashboardButtons>();
         controls = Child(ui, "Controls");
+        ccIcon = Child(Child(controls, "CC"), "CC")->AddComponent<Image>();
         buttonsLayout = Child(controls, "Button");
         tiltLayout = Child(controls, "Accelerometer");
         wheelLayout = Child(controls, "SteeeringWheel");
@@ -88,8 +90,6 @@ protected:
         buttons->airButton->transform().SetLocalPosition(Vector3(200, 50, 0));
     }
     void TearDown() override {
-        Drv_MobileButtons::cancelCC = nullptr;
-        Drv_MobileButtons::setIndicatorButtons = nullptr;
         Stores::Close();
     }
     void Start() { buttons->gameObject().SetActive(true); }
@@ -98,9 +98,18 @@ protected:
         for (int i = 0; i < frames; ++i) buttons->Step(p, 0.02f, 1.0f / 60);
     }
 
+    // Cruise control on, as the dashboard switches it on.
+    void Cruise(float speed, float throttle) {
+        car->isCCOn = true;
+        car->speed = speed;
+        buttons->ccInput = throttle;
+        ccIcon->color = Color::White();
+    }
+    bool Flashed() const { return ccIcon->color.g == 0.0f; } // the warning tint
+
     Runtime rt;
-    std::vector<bool> cancels;
-    Image* leftSignal = nullptr;
+    DashboardButtons* dash;
+    Image* ccIcon;
     SceneObject *truck, *brakeLight, *controls, *buttonsLayout, *tiltLayout, *wheelLayout;
     Drv_CarControllerV3* car;
     std::shared_ptr<Material> glass;
@@ -186,41 +195,37 @@ TEST_F(Controls, TiltTargetHasADeadZoneAndSteeringIsClamped) {
 
 TEST_F(Controls, CruiseControlCancelsBelow40OrOnGas) {
     Start();
-    car->isCCOn = true;
-    buttons->ccInput = 0.6f;
-    car->speed = 45;
+    Cruise(45, 0.6f);
     Step({});
-    EXPECT_TRUE(cancels.empty());
+    EXPECT_TRUE(car->isCCOn);
     EXPECT_FLOAT_EQ(car->gasInput, 0.6f); // cruise control's throttle, not the pedal
     car->speed = 39;
     Step({});
-    ASSERT_EQ(cancels.size(), 1u);
-    EXPECT_TRUE(cancels[0]); // with the warning flash
-    cancels.clear();
-    car->speed = 100;
+    EXPECT_FALSE(car->isCCOn);
+    EXPECT_TRUE(Flashed());
+
+    Cruise(100, 0.6f);
     Drv_MobileButtons::Presses gas;
     gas.gas = 1;
     Step(gas);
-    ASSERT_FALSE(cancels.empty());
-    EXPECT_TRUE(cancels[0]);
+    EXPECT_FALSE(car->isCCOn);
+    EXPECT_TRUE(Flashed());
 }
 
 TEST_F(Controls, BrakingCancelsCruiseOnlyWithTheLowBeamOff) {
     Start();
-    car->isCCOn = true;
-    car->speed = 80;
+    Cruise(80, 0.5f);
     car->lowBeamHeadLightsOn = true;
     Drv_MobileButtons::Presses brake;
     brake.brake = 1;
     Step(brake);
-    EXPECT_TRUE(cancels.empty());
+    EXPECT_TRUE(car->isCCOn);
     EXPECT_FALSE(brakeLight->activeSelf());
 
     Step({}, 100);
     car->lowBeamHeadLightsOn = false;
     Step(brake);
-    ASSERT_EQ(cancels.size(), 1u);
-    EXPECT_FALSE(cancels[0]);
+    EXPECT_FALSE(car->isCCOn);
     EXPECT_TRUE(brakeLight->activeSelf());
 }
 
@@ -307,7 +312,7 @@ TEST_F(Controls, LayoutsShowTheirObjectsAndPointTheHornAndSignals) {
     EXPECT_FALSE(Drv_Settings::Instance()->useSteeringWheelForSteering);
     EXPECT_TRUE(tiltLayout->activeSelf());
     EXPECT_FALSE(wheelLayout->activeSelf());
-    EXPECT_EQ(leftSignal, tiltLayout->transform().Find("SignalLeft")->gameObject().GetComponent<Image>());
+    EXPECT_EQ(dash->leftIndicatorButton, tiltLayout->transform().Find("SignalLeft")->gameObject().GetComponent<Image>());
     EXPECT_FLOAT_EQ(buttons->brakeButton->transform().position().x, buttons->leftButton->transform().position().x);
     EXPECT_EQ(buttons->brakeButton->transform().GetChild(0)->localScale().x, -1.0f);
     EXPECT_FLOAT_EQ(buttons->airButton->transform().localPosition().x, -400 - 17.7f);
@@ -321,7 +326,7 @@ TEST_F(Controls, LayoutsShowTheirObjectsAndPointTheHornAndSignals) {
     EXPECT_EQ(buttons->brakeButton->transform().localPosition(), Vector3(300, 50, 0));
     EXPECT_EQ(buttons->brakeButton->transform().GetChild(0)->localScale().x, 1.0f);
     EXPECT_EQ(down->sizeDelta, Vector2(160, 85));
-    EXPECT_EQ(leftSignal, buttonsLayout->transform().Find("SignalLeft")->gameObject().GetComponent<Image>());
+    EXPECT_EQ(dash->leftIndicatorButton, buttonsLayout->transform().Find("SignalLeft")->gameObject().GetComponent<Image>());
 
     // Only the active layout's steering moves.
     buttons->steeringWheelInput = 0;
@@ -361,13 +366,12 @@ TEST_F(Controls, KeyboardPressesTheSamePedalsAndCancelsCruise) {
     rt.AddSystem(std::unique_ptr<InputSystem>(input));
     Start();
     buttons->ChangeController(Drv_MobileButtons::Wheel);
-    car->isCCOn = true;
-    car->speed = 90;
+    Cruise(90, 0.5f);
     input->InjectKey(KeyCode::W, true);
     input->InjectKey(KeyCode::D, true);
     rt.Frame(1.0 / 60);
     EXPECT_NEAR(buttons->gasInput, 0.75f * Time::fixedDeltaTime(), 1e-6);
-    EXPECT_FALSE(cancels.empty());
+    EXPECT_FALSE(car->isCCOn);
     EXPECT_GT(car->steerInput, 0.0f); // the keys steer in the wheel layout too
     input->InjectKey(KeyCode::W, false);
     input->InjectKey(KeyCode::D, false);
