@@ -16,6 +16,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
@@ -449,6 +451,34 @@ TEST_F(Wheel, ReleasedWheelReturnsAtItsSpeed) {
     EXPECT_NEAR(w->transform().localEulerAngles().z, 360 - 50, 1e-2);
     rt.Frame(0.2); // overshoot: straight ahead exactly
     EXPECT_EQ(w->GetAngle(), 0.0f);
+}
+
+TEST_F(Wheel, TurnsWithAFingerOnTheScreen) {
+    Canvas::screenSizeProvider = [] { return Vector2(1280, 720); };
+    Prefs::SetResolution(1);
+    SceneObject* ui = SceneObject::Create("UI");
+    ui->AddComponent<Canvas>();
+    ui->AddComponent<RectTransform>();
+    auto* events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    SceneObject* o = SceneObject::Create("Steering Wheel", &ui->transform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = Vector2(0.5f, 0.5f);
+    r->SetSizeDelta(Vector2(300, 300));
+    auto* w = o->AddComponent<SteeringWheel>();
+    w->UI_Element = o->AddComponent<Image>();
+    w->orgMaxAngle = 270;
+    w->SetChanges();
+    rt.Frame(1.0 / 60);
+    w->centerPoint = Vector2(640, 360);
+
+    events->Process({{0, {640, 500}, true}});
+    EXPECT_TRUE(w->wheelBeingHeld);
+    events->Process({{0, {780, 360}, true}});
+    EXPECT_NEAR(w->GetAngle(), 90, 1e-3);
+    events->Process({{0, {780, 360}, false}});
+    EXPECT_FALSE(w->wheelBeingHeld);
+    EXPECT_NEAR(w->GetAngle(), 90, 1e-3);
+    Canvas::screenSizeProvider = nullptr;
 }
 
 } // namespace
