@@ -1,7 +1,12 @@
 #include "world/GameComponents.h"
 
+#include "condition/Drv_DashboardInputs.h"
+#include "cockpit/DashboardButtons.h"
+#include "cockpit/Drv_MobileButtons.h"
+#include "cockpit/SteeringWheel.h"
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
+#include "world/Cameras.h"
 #include "world/Init.h"
 #include "world/Zones.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
@@ -19,6 +24,17 @@ void RegisterGameComponents() {
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
     RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
+    RegisterComponent<Drv_MobileButtons>("Drv_MobileButtons");
+    RegisterComponent<SteeringWheel>("SteeringWheel");
+    RegisterComponent<DashboardButtons>("DashboardButtons");
+    RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
+    RegisterComponent<CameraAttachTo>("CameraAttachTo");
+    RegisterComponent<CameraLookAt>("CameraLookAt");
+    RegisterComponent<MirrorCamera>("MirrorCamera");
+    InstallCameraHooks();
+    RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
+    // A player truck switched on reports itself to the dashboard's gauges.
+    Drv_DashboardInputs::InstallVehicleHook();
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

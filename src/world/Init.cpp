@@ -1,5 +1,7 @@
 #include "world/Init.h"
 
+#include "world/Cameras.h"
+
 #include <cmath>
 
 #include "frontend/SettingMenuButtons.h"
@@ -326,6 +328,8 @@ void Init::SetResolution(float res) {
     if (width < height) std::swap(width, height); // the game always renders landscape
     Prefs::SetResolution(res);
     Screen::SetResolution(width, height, true);
+    // Dragging the orbit camera feels the same at every render size.
+    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(res);
 }
 
 void Init::LoadSettings() {

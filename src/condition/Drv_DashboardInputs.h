@@ -1,0 +1,93 @@
+#pragma once
+// The dashboard's instruments on "UI/DashBoard": speed and gear labels (outside and in the
+// cab), the rev-counter and speedometer needles, the clock, and the fuel gauge.
+//
+// The vehicle controller works out the instantaneous consumption every frame; this
+// component samples it every 0.07 s, and every 70 samples (about 5 s) takes the sum off
+// the fuel gauge, updates the clock, raises the low-fuel warning below 0.3 and the run-out
+// below 0.01 (engine stopped, service button shown, and the dashboard buttons on the same
+// object keep the engine from starting until a service clears them). The gauge's fill amount is the live
+// fuel level (1 = full); the world save copies it to Prefs.Fuel.
+//
+//   {"type": "Drv_DashboardInputs", "RPMNeedle": "UI/DashBoard/RPM/Needle",
+//    "KmhNeedle": "UI/DashBoard/KMH/Needle", "KMHLabel": "UI/DashBoard/KMH/Text",
+//    "KMHLabelInside": "...", "SpeedType": "...", "GearLabel": "...", "GearLabelInside": "...",
+//    "Hour": "UI/DashBoard/Clock/Text", "FuelGuage": "UI/DashBoard/Fuel/Radial"}
+//
+// The gauge's parent holds the children "Message" (with "Image/Text") and "FuelRunOut".
+// The display path allocates nothing: speeds 0..199 take texts built once at start, and
+// every other label is written through a small stack buffer into the label's own string.
+#include <array>
+#include <string>
+
+#include "platform/content/Fields.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Drv_CarControllerV3;
+class Sky;
+class Text;
+class Image;
+} // namespace platform
+
+namespace game {
+
+class Drv_DashboardInputs : public platform::Component {
+public:
+    // Tracked: a truck removed in a truck change reads as none until SetLabels binds the new one.
+    platform::Ref<platform::Drv_CarControllerV3> currentCarController;
+    // The in-cab camera points these at the cab's own needles while it is on.
+    platform::Ref<platform::SceneObject> RPMNeedle;
+    platform::Ref<platform::SceneObject> KmhNeedle; // optional
+    platform::Ref<platform::Sky> sky;
+    platform::Ref<platform::Text> KMHLabel;
+    platform::Ref<platform::Text> KMHLabelInside;
+    platform::Ref<platform::Text> SpeedType;
+    platform::Ref<platform::Text> GearLabel;
+    platform::Ref<platform::Text> GearLabelInside;
+    platform::Ref<platform::Text> Hour;
+    platform::Ref<platform::Image> FuelGuage;
+    bool isInside = false; // the in-cab labels are in use
+    float RPMNeedleRotation = 0;
+    float KMHNeedleRotation = 0;
+    bool isKmh = true;
+    std::array<std::string, 201> kmhStrings; // "0" .. "199"; the last slot stays empty
+    float totalConsumption = 0;
+    platform::WaitForSeconds shortWait{0.07f};
+    int x = 0; // steps of the display routine since the last drain
+    bool messageShown = false;
+    bool isFuelRunOut = false;
+
+    static void Fields(platform::FieldSet<Drv_DashboardInputs>& f);
+    void Start() override;
+
+    // Binds to the scene's player truck and sets the gauge from Prefs.Fuel.
+    void SetLabels();
+    // A player truck that became active takes over the gauges (copies named "...Clone"
+    // do not).
+    void GetVehicle(platform::Drv_CarControllerV3& controller);
+    void ShowFuelMessage();
+    void FuelRunOut();
+
+    // One step of the display routine: labels, needles, consumption sample.
+    void GetValues();
+    // Every 70 steps: clock, fuel drain, warning and run-out.
+    void GetValues2();
+
+    // The number shown for a controller gear going forward ("D" + this); 0 outside the box.
+    static int DisplayedGear(int currentGear);
+
+    // Registers the dashboard with the vehicle package so that a player truck switched on
+    // reports itself (GetVehicle).
+    static void InstallVehicleHook();
+
+private:
+    platform::Routine LateDisplay();
+    platform::Routine HideFuelMessage();
+    void SetSpeedLabel(platform::Text& label, float kmh) const;
+    void SetGearLabel(platform::Text& label) const;
+    void SetClock(platform::Text& label, float hour) const;
+};
+
+} // namespace game
