@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -41,7 +42,7 @@ RunResult RunProgram(const std::string& args) {
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / "lh-scripts";
+    fs::path dir = fs::temp_directory_path() / ("lh-scripts-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path f = dir / name;
     std::ofstream(f) << text;

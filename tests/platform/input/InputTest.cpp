@@ -2,6 +2,8 @@
 // pinch, SDL events, axes, tilt, controllers, and the play-script input commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -362,7 +364,9 @@ ScriptRun RunScript(Runtime& rt, const std::string& text, bool withInput = true)
         registered = true;
     }
     if (withInput && !rt.GetSystem<InputSystem>()) rt.AddSystem(std::make_unique<InputSystem>());
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "lh-input-script.txt";
+    // One file per test process: CTest runs these tests side by side.
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lh-input-script-" + std::to_string(getpid()) + ".txt");
     std::ofstream(file) << text;
     app::ScriptContext ctx{rt, [&](int n, double dt) { rt.Frames(n, dt); }, true, {}, {}, {}};
     ScriptRun r;
