@@ -12,6 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
@@ -160,6 +161,26 @@ void RegisterCoreCommands() {
         if (!o->activeInHierarchy()) return Fail(ctx, "slider '" + a[0] + "' is inactive");
         if (!s->IsInteractable()) return Fail(ctx, "slider '" + a[0] + "' is not interactable");
         s->SetValue(static_cast<float>(v));
+        return true;
+    });
+    AddPlayCommand("hold", "hold PATH SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        double seconds = 0;
+        if (a.size() != 2 || !ParseDouble(a[1], seconds) || seconds < 0 || seconds > 600)
+            return Fail(ctx, "usage: hold PATH SECONDS (0 to 600 seconds)");
+        SceneObject* o = Need(ctx, a[0]);
+        if (!o) return false;
+        if (!o->activeInHierarchy()) return Fail(ctx, "control '" + a[0] + "' is inactive");
+        // A press-and-hold control is anything that takes pointer down and up (a pedal).
+        auto downs = o->GetComponents<platform::IPointerDownHandler>();
+        if (downs.empty()) return Fail(ctx, "'" + a[0] + "' cannot be held (it takes no pointer presses)");
+        platform::PointerEventData press;
+        press.pointerId = 90; // a finger of its own, apart from the mouse and real touches
+        press.pointerPress = o;
+        for (auto* h : downs) h->OnPointerDown(press);
+        ctx.step(static_cast<int>(std::lround(seconds * 60.0)), 1.0 / 60.0);
+        if (o->IsDestroyed()) return true;
+        for (auto* h : o->GetComponents<platform::IPointerUpHandler>()) h->OnPointerUp(press);
+        ctx.step(1, 1.0 / 60.0);
         return true;
     });
     AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {

@@ -75,6 +75,8 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
         {"scene Nope\n", ":1: scene 'Nope' is not in the build list"},
         {"scene Test\nexpect text UI/Title \"open\n", ":2: unterminated quote"},
         {"scene Test\nframes many\n", ":2: usage: frames N"},
+        {"scene Test\nhold UI/Title 1\n", ":2: 'UI/Title' cannot be held"},
+        {"scene Test\nhold UI/Gas forever\n", ":2: usage: hold PATH SECONDS"},
         {"scene Test\nexpect pref plain int NeverSet 3\n", ":2:"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,8 @@ namespace platform {
 
 void Drv_UIController::Fields(FieldSet<Drv_UIController>& f) {
     f("sensitivity", &Drv_UIController::sensitivity)("gravity", &Drv_UIController::gravity);
+    // Readable by play scripts and debug printers; content leaves them at rest.
+    f("pressing", &Drv_UIController::pressing)("input", &Drv_UIController::input);
 }
 
 void Drv_UIController::Update() {
