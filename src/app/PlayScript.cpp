@@ -69,22 +69,19 @@ std::string Fmt(float v) {
 std::string FmtVec(const platform::Vector3& v) { return "(" + Fmt(v.x) + ", " + Fmt(v.y) + ", " + Fmt(v.z) + ")"; }
 
 // Component and field from "Type.field"; the component may be on the object itself.
-bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& spec, Json& out) {
-    size_t dot = spec.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
-        return Fail(ctx, "expected Type.field, found '" + spec + "'");
-    std::string type = spec.substr(0, dot), field = spec.substr(dot + 1);
+bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& typeAndField, Json& out) {
+    size_t dot = typeAndField.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == typeAndField.size())
+        return Fail(ctx, "expected Type.field, found '" + typeAndField + "'");
+    std::string type = typeAndField.substr(0, dot), field = typeAndField.substr(dot + 1);
     auto& reg = platform::ComponentRegistry::Get();
     const platform::ComponentType* ct = reg.Find(type);
     if (!ct) return Fail(ctx, "unknown component type '" + type + "'");
-    for (auto& c : o.components()) {
-        if (c->IsDestroyed() || std::type_index(typeid(*c)) != ct->type) continue;
-        const platform::FieldInfo* f = ct->info.FindField(field);
-        if (!f) return Fail(ctx, "component '" + type + "' has no field '" + field + "'");
-        out = f->write(ct->cself(c.get()));
-        return true;
-    }
-    return Fail(ctx, "object '" + o.transform().Path() + "' has no " + type);
+    if (!ct->info.FindField(field)) return Fail(ctx, "component '" + type + "' has no field '" + field + "'");
+    platform::Component* c = reg.FindOn(o, type);
+    if (!c) return Fail(ctx, "object '" + o.transform().Path() + "' has no " + type);
+    out = platform::ComponentRegistry::ReadField(*c, field);
+    return true;
 }
 
 bool JsonClose(const Json& a, const Json& b, double tol) {

@@ -37,17 +37,11 @@ void Tint(Image* i, const Color& c) {
 // Sets a declared field of the named component on `o`, if both exist (for components of
 // other parts of the game that the dashboard drives: the touch controls, the weather).
 void WriteField(SceneObject* o, const char* type, const char* field, const Json& value) {
-    if (!o) return;
-    const ComponentType* t = ComponentRegistry::Get().Find(type);
-    if (!t) return;
-    for (auto& c : o->components()) {
-        if (c->IsDestroyed() || std::type_index(typeid(*c)) != t->type) continue;
-        if (const FieldInfo* f = t->info.FindField(field)) {
-            LoadContext ctx("");
-            f->read(t->self(c.get()), value, ctx);
-        }
-        return;
-    }
+    if (Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr) ComponentRegistry::WriteField(*c, field, value);
+}
+Json ReadField(SceneObject* o, const char* type, const char* field) {
+    Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr;
+    return c ? ComponentRegistry::ReadField(*c, field) : Json();
 }
 SceneObject* CoupledTrailer() {
     SceneObject* t = SceneObject::FindWithTag("Trailer");
@@ -395,13 +389,8 @@ Routine DashboardButtons::CheckCC() {
         if (!car || !car->isCCOn) co_return;
         const float v = car->speed;
         // The touch controls keep the cruise throttle; read it back through its field.
-        float cc = 0;
-        if (SceneObject* controls = SceneObject::Find("UI/Controls"))
-            for (auto& c : controls->components()) {
-                bool found = false;
-                Json j = ComponentRegistry::ReadField(*c, "ccInput", &found);
-                if (found && j.is_number()) cc = j.get<float>();
-            }
+        const Json j = ReadField(SceneObject::Find("UI/Controls"), "Drv_MobileButtons", "ccInput");
+        float cc = j.is_number() ? j.get<float>() : 0.0f;
         if (v > ccSpeed + 3) cc -= 0.03f;
         if (v < ccSpeed - 3) cc += 0.03f;
         if (v > ccSpeed + 10 || v < ccSpeed - 3) cc = v / car->maxspeed;

@@ -191,14 +191,7 @@ void RemoveChild(SceneObject& root, const char* path) {
 }
 void RemoveComponent(SceneObject* o, const char* typeName) {
     if (!o) return;
-    const ComponentType* ct = ComponentRegistry::Get().Find(typeName);
-    if (!ct) return;
-    for (auto& c : std::vector<Component*>([&] {
-             std::vector<Component*> v;
-             for (auto& u : o->components()) v.push_back(u.get());
-             return v;
-         }()))
-        if (std::type_index(typeid(*c)) == ct->type) DestroyImmediate(c);
+    while (Component* c = ComponentRegistry::Get().FindOn(*o, typeName)) DestroyImmediate(c);
 }
 void Retag(SceneObject& o, int layer) {
     o.SetTag("Untagged");

@@ -66,12 +66,8 @@ namespace {
 // The touch controls are the component on "UI/Controls" that turns the on-screen
 // pedals and wheel into driving input.
 bool SceneHasTouchControls() {
-    const ComponentType* t = ComponentRegistry::Get().Find("Drv_MobileButtons");
     SceneObject* controls = SceneObject::Find("UI/Controls");
-    if (!t || !controls) return false;
-    for (auto& c : controls->components())
-        if (std::type_index(typeid(*c)) == t->type) return true;
-    return false;
+    return controls && ComponentRegistry::Get().FindOn(*controls, "Drv_MobileButtons");
 }
 
 SceneObject* Child(SceneObject* root, const std::string& path) {

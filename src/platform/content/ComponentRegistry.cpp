@@ -65,6 +65,23 @@ Json ComponentRegistry::ReadField(const Component& c, std::string_view field, bo
     return f->write(t->cself(&c));
 }
 
+bool ComponentRegistry::WriteField(Component& c, std::string_view field, const Json& value) {
+    const ComponentType* t = Get().Of(c);
+    const FieldInfo* f = t ? t->info.FindField(field) : nullptr;
+    if (!f) return false;
+    LoadContext ctx("");
+    f->read(t->self(&c), value, ctx);
+    return ctx.ok();
+}
+
+Component* ComponentRegistry::FindOn(const SceneObject& obj, std::string_view typeName) const {
+    const ComponentType* t = Find(typeName);
+    if (!t) return nullptr;
+    for (auto& c : obj.components())
+        if (!c->IsDestroyed() && std::type_index(typeid(*c)) == t->type) return c.get();
+    return nullptr;
+}
+
 std::string Component::TypeName() const {
     if (const ComponentType* t = ComponentRegistry::Get().Of(*this)) return t->info.name;
     return typeid(*this).name();
@@ -76,18 +93,16 @@ void InvokePersistentCall(const PersistentCall& call) {
         Log::Warning("event call ", call.component, ".", call.method, ": target '", call.targetPath, "' is gone");
         return;
     }
-    const ComponentType* t = ComponentRegistry::Get().Find(call.component);
-    if (!t) return;
-    for (auto& c : target->components()) {
-        if (c->IsDestroyed() || std::type_index(typeid(*c)) != t->type) continue;
-        const MethodInfo* m = t->info.FindMethod(call.method);
-        if (!m) return;
-        try {
-            m->call(t->self(c.get()), call.arg);
-        } catch (const std::exception& e) {
-            Log::Error("event call ", call.component, ".", call.method, "(", call.arg, ") failed: ", e.what());
-        }
-        return;
+    auto& registry = ComponentRegistry::Get();
+    Component* c = registry.FindOn(*target, call.component);
+    if (!c) return;
+    const ComponentType* t = registry.Of(*c);
+    const MethodInfo* m = t->info.FindMethod(call.method);
+    if (!m) return;
+    try {
+        m->call(t->self(c), call.arg);
+    } catch (const std::exception& e) {
+        Log::Error("event call ", call.component, ".", call.method, "(", call.arg, ") failed: ", e.what());
     }
 }
 

@@ -56,6 +56,12 @@ public:
     static void CopyFields(const ComponentType& t, Component& dst, const Component& src, const CloneMap& map);
     // Reads a field's value; null Json when the field does not exist.
     static Json ReadField(const Component& c, std::string_view field, bool* found = nullptr);
+    // Sets a declared field from a JSON value; false when there is no such field or the
+    // value does not fit it.
+    static bool WriteField(Component& c, std::string_view field, const Json& value);
+    // The first live component of the registered type `typeName` on `obj`, or null (also
+    // for unknown types). For reaching components of other parts of the game by name.
+    Component* FindOn(const SceneObject& obj, std::string_view typeName) const;
 
 private:
     const ComponentType& Add(ComponentType ct);
