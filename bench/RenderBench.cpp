@@ -7,6 +7,8 @@
 // Budget at the middle level ("Medium"): <= 16.7 ms and <= 300 draw calls.
 #include <benchmark/benchmark.h>
 
+#include "RenderTiming.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -142,25 +144,8 @@ void BM_RenderFrame(benchmark::State& state, const char* level, bool everything)
     renderer->drawUi = everything;
     BuildScene();
     // Programs, the font atlas and the shadow map are made in the first frames.
-    for (int i = 0; i < 30; ++i) {
-        rt.Frame(1.0 / 60.0);
-        window->Present();
-    }
-    window->WaitForGpu();
-    FrameStats last;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        rt.Frame(1.0 / 60.0);
-        window->Present();
-        window->WaitForGpu();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        last = renderer->lastFrameStats();
-    }
-    state.counters["draw_calls"] = last.drawCalls;
-    state.counters["ui_draw_calls"] = last.uiDrawCalls;
-    state.counters["visible"] = last.visibleObjects;
+    FrameStats last = bench::TimeRenderedFrames(state, rt, *window, *renderer, 30);
     state.counters["casters"] = last.shadowCasters;
-    state.counters["triangles"] = last.triangles;
     QualitySettings::Reset();
     RenderSettings::Reset();
 }

@@ -6,6 +6,8 @@
 // Budgets: load to first frame <= 1 s, <= 300 MiB resident, <= 300 draw calls.
 #include <benchmark/benchmark.h>
 
+#include "RenderTiming.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -136,24 +138,7 @@ void BM_WorldRenderedFrame(benchmark::State& state) {
         cam->transform().SetPosition({-4500, 220, -200});
         cam->transform().SetEulerAngles({14, 25, 0});
     }
-    for (int i = 0; i < 5; ++i) {
-        rt.Frame(1.0 / 60.0);
-        window->Present();
-    }
-    window->WaitForGpu();
-    FrameStats last;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        rt.Frame(1.0 / 60.0);
-        window->Present();
-        window->WaitForGpu();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        last = renderer->lastFrameStats();
-    }
-    state.counters["draw_calls"] = last.drawCalls;
-    state.counters["ui_draw_calls"] = last.uiDrawCalls;
-    state.counters["visible"] = last.visibleObjects;
-    state.counters["triangles"] = last.triangles;
+    bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
     state.counters["resident_MiB"] = ResidentMiB();
     Content::Close();
     Stores::Close();
