@@ -59,6 +59,27 @@ bool ParseInt(const std::string& s, long long& out) {
 
 bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
 
+// Shell-style match: '*' any run of characters, '?' any one character.
+bool GlobMatch(const std::string& pattern, const std::string& text) {
+    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 std::string Fmt(float v) {
     char buf[64];
     if (std::fabs(v) < 5e-5f) v = 0; // no "-0.0000"
@@ -201,13 +222,30 @@ void RegisterCoreCommands() {
         if (a.empty()) return Fail(ctx, "usage: expect text|active|field|pref ...");
         const std::string& what = a[0];
         if (what == "text") {
-            if (a.size() != 3) return Fail(ctx, "usage: expect text PATH \"TEXT\"");
+            if (a.size() != 3 && a.size() != 4)
+                return Fail(ctx, "usage: expect text PATH \"TEXT\" | like \"PATTERN\" | < NUMBER | > NUMBER");
             SceneObject* o = Need(ctx, a[1]);
             if (!o) return false;
             auto* t = o->GetComponent<platform::Text>();
             if (!t) return Fail(ctx, "'" + a[1] + "' has no Text");
-            if (t->text != a[2])
-                return Fail(ctx, "expect text " + a[1] + ": expected \"" + a[2] + "\", found \"" + t->text + "\"");
+            const std::string found = "\"" + t->text + "\"";
+            if (a.size() == 3) {
+                if (t->text != a[2]) return Fail(ctx, "expect text " + a[1] + ": expected \"" + a[2] + "\", found " + found);
+                return true;
+            }
+            const std::string& op = a[2];
+            if (op == "like") {
+                if (!GlobMatch(a[3], t->text))
+                    return Fail(ctx, "expect text " + a[1] + ": expected like \"" + a[3] + "\", found " + found);
+                return true;
+            }
+            double limit = 0, shown = 0;
+            if ((op != "<" && op != ">") || !ParseDouble(a[3], limit))
+                return Fail(ctx, "usage: expect text PATH \"TEXT\" | like \"PATTERN\" | < NUMBER | > NUMBER");
+            if (!ParseDouble(t->text, shown))
+                return Fail(ctx, "expect text " + a[1] + ": expected a number " + op + " " + a[3] + ", found " + found);
+            if (op == "<" ? !(shown < limit) : !(shown > limit))
+                return Fail(ctx, "expect text " + a[1] + ": expected " + op + " " + a[3] + ", found " + found);
             return true;
         }
         if (what == "active") {
@@ -227,6 +265,18 @@ void RegisterCoreCommands() {
             if (!o) return false;
             Json found;
             if (!ReadField(ctx, *o, a[2], found)) return false;
+            if (a[3] == "<" || a[3] == ">") {
+                double limit = 0;
+                if (a.size() != 5 || !ParseDouble(a[4], limit))
+                    return Fail(ctx, "usage: expect field PATH Type.field < NUMBER | > NUMBER");
+                if (!found.is_number())
+                    return Fail(ctx, "expect field " + a[1] + " " + a[2] + ": expected a number, found " + Show(found));
+                const double v = found.get<double>();
+                if (a[3] == "<" ? !(v < limit) : !(v > limit))
+                    return Fail(ctx, "expect field " + a[1] + " " + a[2] + ": expected " + a[3] + " " + a[4] + ", found " +
+                                         Show(found));
+                return true;
+            }
             Json expected;
             try {
                 expected = Json::parse(a[3]);

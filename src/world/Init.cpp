@@ -156,7 +156,10 @@ void Init::Awake() {
     // Which input drives the truck: forced touch, or the device way (touch controls and
     // the intro) wherever the scene carries the touch controls and this is not a
     // keyboard-only development run; otherwise the keyboard.
-    Drv_Settings* settings = Drv_Settings::Instance();
+    // The scene's settings object may come after this one and not be switched on yet;
+    // write to it, not to the package defaults it would replace.
+    Drv_Settings* settings = Runtime::Current().activeScene().FindObjectOfType<Drv_Settings>();
+    if (!settings) settings = Drv_Settings::Instance();
     if (setMobileButtons) {
         settings->controllerType = 1;
     } else if (!Application::editorInput() && SceneHasTouchControls()) {

@@ -78,6 +78,10 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
         {"scene Test\nhold UI/Title 1\n", ":2: 'UI/Title' cannot be held"},
         {"scene Test\nhold UI/Gas forever\n", ":2: usage: hold PATH SECONDS"},
         {"scene Test\nexpect pref plain int NeverSet 3\n", ":2:"},
+        {"scene Test\nexpect text UI/Title like \"Bye*\"\n", ":2: expect text UI/Title: expected like \"Bye*\""},
+        {"scene Test\nexpect text UI/Title > 3\n", ":2: expect text UI/Title: expected a number > 3"},
+        {"scene Test\nexpect field UI/Volume Slider.value > 0.5\n", "expected > 0.5, found 0.25"},
+        {"scene Test\nexpect field UI/Volume Slider.value < x\n", ":2: usage: expect field PATH Type.field < NUMBER"},
     };
     for (const auto& c : cases) {
         std::string file = WriteScript("fail.txt", c.script);
@@ -114,9 +118,10 @@ bool ParsePosition(const std::string& out, const std::string& path, double p[3])
     return std::sscanf(out.c_str() + at + path.size() + 24, "%lf, %lf, %lf", &p[0], &p[1], &p[2]) == 3;
 }
 
-RunResult RunWorld(const std::string& dataDir, const std::string& script) {
+RunResult RunWorld(const std::string& dataDir, const std::string& script, const std::string& flags = "") {
     return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script);
+                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
+                      " " + flags);
 }
 } // namespace
 
@@ -135,6 +140,24 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     double restored[3];
     ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
+    fs::remove_all(dir);
+}
+
+// The whole first drive on the on-screen controls: intro, START, thirty seconds on the gas
+// pedal, a signal, the three cameras; the script checks the labels, the fuel and the views.
+TEST(Program, AFirstDriveOnTheOnScreenControls) {
+    char tmpl[] = "/tmp/lh-drive-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = RunWorld(dir, "world_first_drive.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    fs::remove_all(dir);
+}
+
+TEST(Program, EditorInputDrivesWithTheKeyboardWithoutTheIntro) {
+    char tmpl[] = "/tmp/lh-editor-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = RunWorld(dir, "world_editor_input.txt", "--editor-input");
+    EXPECT_EQ(r.status, 0) << r.output;
     fs::remove_all(dir);
 }
 

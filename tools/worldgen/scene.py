@@ -105,10 +105,13 @@ def main_camera(e, w):
                                                                            "PlayerBlock", "Vehicle", "Traffic",
                                                                            "Trailer"]),
         e.comp("AudioListener"),
-        # Mode 1 is the orbit view; until the game's own modes exist the chase view is the only one.
+        # Modes: 0 the driver's seat, 1 the orbit view, 2 the look-at view.
         e.comp("VehicleCameraController", mode=1 if e.has("CameraMouseOrbit") else 0, targetOffset=[0, 1.5, 0]),
-        # Follows the truck wherever the game's own camera modes are not there yet.
-        e.comp("VehicleChaseCamera", distance=14, height=4.5, lookHeight=1.8),
+    ]
+    if not e.has("CameraMouseOrbit"):
+        # A build without the game's own modes still follows the truck.
+        comps.append(e.comp("VehicleChaseCamera", distance=14, height=4.5, lookHeight=1.8))
+    comps += [
         e.comp("CameraMouseOrbit", distance=10, minDistance=5, maxDistance=50, orbitArea="UI/OrBitArea"),
         e.comp("CameraAttachTo", orbitArea="UI/OrBitArea"),
         e.comp("CameraLookAt", damping=6),

@@ -31,6 +31,7 @@ FIELDS = {
     "Mask": dict(showMaskGraphic="showMaskGraphic"),
     "CanvasGroup": dict(alpha="alpha", interactable="interactable", blocksRaycasts="blocksRaycasts"),
     "EventSystem": dict(),
+    "ActiveSwitch": dict(),
     # ---- render
     "Camera": dict(fieldOfView="fieldOfView", near="nearClipPlane", far="farClipPlane",
                    clearFlags="clearFlags", backgroundColor="backgroundColor", cullingMask="cullingMask",

@@ -87,9 +87,10 @@ def dashboard(u):
         u.text("Unit", "KM/H", pos=(0, -100), size=(200, 40), font=24, color=(0.8, 0.85, 0.9, 1)),
         u.text("Gear", "N", pos=(0, 70), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
     ])
-    nav = u.node("Nav", TR, (-200, -510), (340, 70), children=[
-        u.image("Bg", size=(360, 70), color=PANEL, sprite="Sprites/RoundRect"),
-        u.node("Text", size=(340, 60), children=[u.text("KmLeft", "", size=(340, 60), font=34)])])
+    # The distance left, on a strip across the foot of the mini-map.
+    nav = u.node("Nav", TR, (-200, -425), (340, 60), children=[
+        u.image("Bg", size=(340, 60), color=PANEL, sprite="Sprites/RoundRect"),
+        u.node("Text", size=(340, 56), children=[u.text("KmLeft", "", size=(340, 56), font=32)])])
     bottom = u.image("BottomBg", BC, (0, 0), (1400, 60), color=PANEL, pivot=(0.5, 0), children=[
         u.text("CurrentJob", "No job", anchor=BC, pos=(-180, 30), size=(900, 56), font=30),
         u.text("CargoDamage", "Cargo damaged!", anchor=BC, pos=(-180, 30), size=(900, 56), font=30,
@@ -120,25 +121,36 @@ def dashboard(u):
             u.text("Text", "1/3", size=(110, 110), font=30, color=(0.08, 0.1, 0.12, 1))]),
         u.button("Headlights Button", "Headlight", TR, (-220, -90), (110, 110), label="LIGHT", font=24),
         u.button("Tow Button", None, TR, (-350, -90), (110, 110), label="TOW", font=24),
-        u.image("LeftIndicator", TC, (-70, -60), (56, 36), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
-        u.image("RightIndicator", TC, (70, -60), (56, 36), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
+        u.image("LeftIndicator", TC, (-70, -60), (60, 52), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
+        u.image("RightIndicator", TC, (70, -60), (60, 52), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
     ])
 
 
 def controls(u):
     e = u.e
-    signals = lambda: [u.button("SignalLeft", "LeftIndicator", BL, (90, 560), (110, 90), sprite="Sprites/ArrowLeft"),
-                       u.button("SignalRight", "RightIndicator", BR, (-90, 560), (110, 90),
-                                sprite="Sprites/ArrowRight"),
-                       u.hold("Horn", BL, (255, 330), (150, 90), "HORN")]
+    # Each layout carries its own signal buttons and horn; the signals sit high on each
+    # side, clear of the pedals and the wheel.
+    def signals(horn_pos=(255, 330), horn_size=(150, 90), horn_sprite="Sprites/RoundRect"):
+        return [u.button("SignalLeft", "LeftIndicator", BL, (90, 600), (120, 100), sprite="Sprites/ArrowLeft"),
+                u.button("SignalRight", "RightIndicator", BR, (-90, 600), (120, 100), sprite="Sprites/ArrowRight"),
+                u.hold("Horn", BL, horn_pos, horn_size, "HORN", sprite=horn_sprite)]
     buttons = u.node("Button", stretch=True, children=[
-        u.hold("Left", BL, (140, 150), (200, 200), "<"),
-        u.hold("Right", BL, (370, 150), (200, 200), ">")] + signals())
+        u.hold("Left", BL, (140, 150), (200, 200), "", children=[
+            u.image("Arrow", size=(110, 110), sprite="Sprites/ArrowLeft", color=(0.08, 0.1, 0.12, 1))]),
+        u.hold("Right", BL, (370, 150), (200, 200), "", children=[
+            u.image("Arrow", size=(110, 110), sprite="Sprites/ArrowRight", color=(0.08, 0.1, 0.12, 1))]),
+    ] + signals())
     tilt = u.node("Accelerometer", stretch=True, active=False, children=signals())
+    # The rim turns under the finger; the horn sits in the hub (a drag that starts there is
+    # too near the centre to turn the wheel anyway).
     wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
-        u.image("Steering Wheel", BL, (260, 240), (320, 320), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
-                raycast=True, extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
-                                            maximumSteeringAngle=270, wheelReleasedSpeed=400)])] + signals())
+        u.image("Steering Wheel", BL, (270, 270), (400, 400), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
+                raycast=True, children=[
+                    u.image("Spoke", pos=(0, 0), size=(330, 26), color=(0.85, 0.88, 0.92, 0.85)),
+                    u.image("Mark", pos=(0, 180), size=(24, 36), color=(0.93, 0.26, 0.16, 1))],
+                extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
+                              maximumSteeringAngle=270, wheelReleasedSpeed=400)]),
+    ] + signals(horn_pos=(270, 270), horn_size=(130, 130), horn_sprite="Sprites/Circle"))
     gear = u.button("Gear", "Gear", BR, (-470, 230), (120, 200), sprite="Sprites/RoundRect", children=[
         u.image("img", pos=(1.5, 11.3), size=(60, 60), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 1)),
         u.text("Text", "D", pos=(1.4, 13.9), size=(100, 60), font=40, color=(0.08, 0.1, 0.12, 1))])
@@ -162,6 +174,14 @@ def controls(u):
         u.button("ConnectTrailer", "ConnectTrailer", BC, (0, 330), (300, 100), sprite="Sprites/RoundRect",
                  color=GREEN, active=False, label="COUPLE TRAILER", font=30),
     ])
+
+
+def close_button(u, target, pos):
+    """An "OK" button that hides the panel `target` (which carries an ActiveSwitch)."""
+    call = u.e.call(target, "ActiveSwitch", "Hide")
+    return u.image("OK", MC, pos, (200, 70), GREEN, "Sprites/RoundRect", raycast=True,
+                   extra=[u.e.comp("Button", onClick=[call] if call else None)],
+                   children=[u.text("Text", "OK", size=(200, 70), font=32, color=(0.08, 0.1, 0.12, 1))])
 
 
 def build_ui(e):
@@ -199,9 +219,11 @@ def build_ui(e):
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
                  active=False, label="START", font=44),
-        u.image("Warn", MC, (0, 260), (900, 120), color=DARK, sprite="Sprites/RoundRect", active=False, children=[
-            u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", size=(860, 110),
-                   font=30)]),
+        u.image("Warn", MC, (0, 40), (900, 190), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
+                extra=[e.comp("ActiveSwitch")], children=[
+                    u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", pos=(0, 40),
+                           size=(860, 90), font=30),
+                    close_button(u, "UI/Warn", (0, -50))]),
         repair, rescue,
         u.text("debug", "", TL, (480, -200), (900, 80), font=24, color=(1, 1, 0.4, 1), active=False),
         u.image("Transition", stretch=True, color=(0, 0, 0, 1), raycast=False),
@@ -215,12 +237,13 @@ def tutorial(e):
     u = UiBuilder(e)
     page1 = u.node("Page1", TC, (0, -330), (900, 300), children=[
         u.image("Shadow", size=(900, 300), color=DARK, sprite="Sprites/RoundRect", children=[
-            u.text("Welcome", "Welcome Driver", pos=(0, 95), size=(860, 80), font=44, bold=True),
-            u.text("Body", "Start the engine, pick a job at your city's yard and deliver the trailer.\n"
-                           "Keys: W/S or arrows to drive, A/D to steer, Space for the handbrake.",
-                   pos=(0, -40), size=(860, 220), font=28),
+            u.text("Welcome", "Welcome Driver", pos=(0, 105), size=(860, 70), font=44, bold=True),
+            u.text("Body", "Press START, pick a job at your city's yard and deliver the trailer.\n"
+                           "Drive with the pedals and the wheel, or W/S to drive and A/D to steer.",
+                   pos=(0, 10), size=(860, 120), font=28),
+            close_button(u, "Tutorial", (0, -100)),
         ])])
-    return obj("Tutorial", layer="UI", comps=[u.rect(stretch=True)], children=[
+    return obj("Tutorial", layer="UI", comps=[u.rect(stretch=True), e.comp("ActiveSwitch")], children=[
         u.node("Start", stretch=True, children=[page1])])
 
 
@@ -233,12 +256,12 @@ def sprites():
                          "color2": "#FFFFFF00", "thickness": 0.22, "wrap": "clamp"},
         "Sprites/RoundRect": {"asset": "Texture", "kind": "solid", "width": 8, "height": 8, "color": "#FFFFFF",
                               "wrap": "clamp"},
-        "Sprites/ArrowLeft": {"asset": "Texture", "kind": "gradient", "width": 32, "height": 8, "color": "#FFFFFF",
-                              "color2": "#FFFFFF40", "wrap": "clamp"},
-        "Sprites/ArrowRight": {"asset": "Texture", "kind": "gradient", "width": 32, "height": 8,
-                               "color": "#FFFFFF40", "color2": "#FFFFFF", "wrap": "clamp"},
-        "Sprites/ArrowUp": {"asset": "Texture", "kind": "gradient", "width": 8, "height": 32, "color": "#FFFFFF40",
-                            "color2": "#FFFFFF", "vertical": True, "wrap": "clamp"},
+        "Sprites/ArrowLeft": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#FFFFFF",
+                              "flip": True, "wrap": "clamp", "filter": "bilinear"},
+        "Sprites/ArrowRight": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#FFFFFF",
+                               "wrap": "clamp", "filter": "bilinear"},
+        "Sprites/ArrowUp": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#FFFFFF",
+                            "vertical": True, "wrap": "clamp", "filter": "bilinear"},
         "Textures/MiniMap": {"asset": "RenderTexture", "width": 360, "height": 300},
         # The world reflection the start-up captures once and the materials mirror.
         "Cubemap": {"asset": "RenderTexture", "dimension": "Cube", "width": 128},

@@ -12,25 +12,25 @@ DRV = "Drv"
 # ---- the seven trucks: each its own proportions, trim and driving values
 TRUCKS = {
     "Renault": dict(cab=(2.45, 2.75, 2.25), roof="high", wb=3.80, axles=2, grille="#2B2E33", trim="#B8BCC2",
-                    visor=True, bumper="#2B2E33", mass=7400, torque=2200, gears=12, top=125, rpm=2300,
+                    visor=True, bumper="#2B2E33", mass=7400, torque=2200, top=125, rpm=2300,
                     spoiler=0.0, nose=0.0, round_=True, lamps="low"),
     "Daf": dict(cab=(2.50, 3.10, 2.30), roof="space", wb=3.90, axles=2, grille="#C9CDD2", trim="#C9CDD2",
-                visor=True, bumper="#3A3D42", mass=7600, torque=2500, gears=12, top=130, rpm=2300,
+                visor=True, bumper="#3A3D42", mass=7600, torque=2500, top=130, rpm=2300,
                 spoiler=0.0, nose=0.0, round_=False, lamps="low"),
     "Iveco": dict(cab=(2.45, 2.90, 2.25), roof="sloped", wb=3.80, axles=2, grille="#1A1B1D", trim="#D0D3D8",
-                  visor=False, bumper="#1A1B1D", mass=7300, torque=2300, gears=12, top=130, rpm=2400,
+                  visor=False, bumper="#1A1B1D", mass=7300, torque=2300, top=130, rpm=2400,
                   spoiler=0.6, nose=0.0, round_=True, lamps="mid"),
     "Volvo": dict(cab=(2.50, 3.05, 2.35), roof="high", wb=4.10, axles=3, grille="#2E3136", trim="#D9DDE2",
-                  visor=True, bumper="#2E3136", mass=8400, torque=2800, gears=12, top=135, rpm=2200,
+                  visor=True, bumper="#2E3136", mass=8400, torque=2800, top=135, rpm=2200,
                   spoiler=0.0, nose=0.0, round_=False, lamps="tall", diagonal=True),
     "Ford": dict(cab=(2.40, 2.55, 2.10), roof="low", wb=3.60, axles=2, grille="#3A3D42", trim="#9EA3AA",
-                 visor=False, bumper="#3A3D42", mass=7000, torque=2000, gears=12, top=120, rpm=2400,
+                 visor=False, bumper="#3A3D42", mass=7000, torque=2000, top=120, rpm=2400,
                  spoiler=0.45, nose=0.0, round_=True, lamps="mid"),
     "Mercedes": dict(cab=(2.50, 2.95, 2.30), roof="high", wb=3.95, axles=2, grille="#B8BCC2", trim="#E3E5E8",
-                     visor=False, bumper="#8C9096", mass=7800, torque=2600, gears=12, top=135, rpm=2300,
+                     visor=False, bumper="#8C9096", mass=7800, torque=2600, top=135, rpm=2300,
                      spoiler=0.0, nose=0.0, round_=False, lamps="slim", skirts=True),
     "Scania": dict(cab=(2.50, 3.15, 2.40), roof="high", wb=4.20, axles=3, grille="#1A1B1D", trim="#D9DDE2",
-                   visor=True, bumper="#1A1B1D", mass=8600, torque=3000, gears=14, top=140, rpm=2200,
+                   visor=True, bumper="#1A1B1D", mass=8600, torque=3000, top=140, rpm=2200,
                    spoiler=0.0, nose=0.35, round_=False, lamps="tall", roofLamps=True),
 }
 
@@ -247,6 +247,11 @@ def upgrade_items(e):
 
 
 # ---- trucks
+
+# Seven forward ratios; the dashboard shows them as the gears of a twelve-speed box
+# (D2, D5, D6, D8, D10, D11, D12).
+GEARS = 7
+
 
 def truck_template(e, name):
     t = TRUCKS[name]
@@ -468,7 +473,7 @@ def truck_template(e, name):
         e.comp("BoxCollider", center=vec(0, 1.25, (cab_front + tail) / 2), size=vec(2.4, 0.8, length)),
         e.comp("BoxCollider", center=vec(0, cab_bottom + hy, cab_cz), size=vec(cw, ch, cl)),
         e.comp("Drv_CarControllerV3", maxspeed=t["top"], engineTorque=t["torque"], maxEngineRPM=t["rpm"],
-               minEngineRPM=650, totalGears=t["gears"], firstGearRatio=t.get("first", 12.0),
+               minEngineRPM=650, totalGears=GEARS, firstGearRatio=t.get("first", 12.0),
                topGearRatio=t.get("topRatio", 0.8), finalRatio=t.get("final", 3.1), gearShiftingDelay=0.45,
                brakeTorque=round(t["mass"] * 1.2), handbrakeTorque=16000, steerAngle=36, highspeedsteerAngle=9,
                automaticGear=True, COM=name + "/COM", frontWheels=[path(n) for n in front],

@@ -20,7 +20,7 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f
 void TextureDescription::Fields(FieldSet<TextureDescription>& f) {
     f("kind", &TextureDescription::kind)("width", &TextureDescription::width)("height", &TextureDescription::height);
     f("color", &TextureDescription::color)("color2", &TextureDescription::color2)("cells", &TextureDescription::cells);
-    f("count", &TextureDescription::count)("vertical", &TextureDescription::vertical)("scale", &TextureDescription::scale);
+    f("count", &TextureDescription::count)("vertical", &TextureDescription::vertical)("flip", &TextureDescription::flip)("scale", &TextureDescription::scale);
     f("thickness", &TextureDescription::thickness)("seed", &TextureDescription::seed);
     f("filter", &TextureDescription::filter)("wrap", &TextureDescription::wrap)("border", &TextureDescription::border);
 }
@@ -138,8 +138,28 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
             if (ring) cover = std::min(cover, Clamp01((r - inner) / (2 * px) + 0.5f));
             return Color(a.r, a.g, a.b, a.a * cover);
         };
+    } else if (d.kind == "arrow") {
+        // A shaft and a head pointing right (up when vertical, the other way when flipped),
+        // in `color` on a clear ground; the edges are smoothed by 4x4 samples per pixel.
+        const bool vertical = d.vertical, flip = d.flip;
+        const float du = 1.0f / w, dv = 1.0f / h;
+        shade = [a, vertical, flip, du, dv](float u, float v, int, int) {
+            auto inside = [&](float su, float sv) {
+                float along = vertical ? sv : su, across = vertical ? su : sv;
+                if (flip) along = 1.0f - along;
+                const float off = std::abs(across - 0.5f);
+                if (along < 0.5f) return along > 0.04f && off < 0.16f;
+                return off < 0.46f * (1.0f - along) / 0.5f;
+            };
+            int hits = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                    hits += inside(u + (i - 1.5f) * du / 4, v + (j - 1.5f) * dv / 4) ? 1 : 0;
+            return Color(a.r, a.g, a.b, a.a * hits / 16.0f);
+        };
     } else {
-        error = "unknown texture kind '" + d.kind + "' (solid, gradient, checker, stripes, noise, circle, ring)";
+        error = "unknown texture kind '" + d.kind +
+                "' (solid, gradient, checker, stripes, noise, circle, ring, arrow)";
         return nullptr;
     }
     auto t = std::make_shared<Texture>(w, h);

@@ -33,6 +33,7 @@ struct TextureDescription {
     int cells = 8;
     int count = 8;
     bool vertical = false;
+    bool flip = false; // arrow: point the other way (left, or down when vertical)
     float scale = 8.0f;
     float thickness = 0.25f;
     int seed = 0;

@@ -4,6 +4,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SceneSwitch.h"
+#include "platform/ui/ActiveSwitch.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ void RegisterUiComponents() {
     RegisterComponent<ScrollRect>("ScrollRect");
     RegisterComponent<EventSystem>("EventSystem");
     RegisterComponent<SceneSwitch>("SceneSwitch");
+    RegisterComponent<ActiveSwitch>("ActiveSwitch");
 }
 
 } // namespace platform

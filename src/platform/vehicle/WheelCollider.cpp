@@ -291,7 +291,10 @@ void WheelCollider::Step(float dt) {
     }
     spinAngle_ = Repeat(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
 
-    const Vector3 force = up * load + fwd * fx + side * fy;
+    // The spring pushes along the ground's normal: its slant along the ground (the body
+    // leans a little on its springs) is taken by the tyre's contact, or a truck would creep
+    // away on level ground with the brakes off.
+    const Vector3 force = n * load + fwd * fx + side * fy;
     rb->AddForceAtPosition(force, h.point);
     if (h.rigidbody && h.rigidbody != rb && !h.rigidbody->isKinematic()) h.rigidbody->AddForceAtPosition(-force, h.point);
 }

@@ -155,8 +155,13 @@ TEST_F(ControlsTest, ChassisDipsUnderBrakingAndRisesPullingAway) {
     Seconds(1);
     auto pitch = [&] { return DeltaAngle(0, chassis->transform().localEulerAngles().x); };
     cc->gasInput = 1;
-    Seconds(1.5f);
-    EXPECT_LT(pitch(), -0.3f); // nose up
+    // The nose lifts while the truck pulls (and settles during each gear change).
+    float mostNoseUp = 0;
+    for (int i = 0; i < 15; ++i) {
+        Seconds(0.1f);
+        mostNoseUp = std::min(mostNoseUp, pitch());
+    }
+    EXPECT_LT(mostNoseUp, -0.3f);
     cc->gasInput = 0;
     cc->brakeInput = 1;
     Seconds(1);
