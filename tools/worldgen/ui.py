@@ -98,10 +98,20 @@ def dashboard(u):
         u.image("Right", BC, (492, 30), (400, 60), color=(0, 0, 0, 0.25), children=[
             u.text("Hour", "12:00", size=(380, 56), font=32)]),
     ])
-    incam = u.node("InCam", BC, (0, 110), (800, 80), active=False, children=[
-        u.text("KmLeft", "", pos=(-250, 0), size=(300, 70), font=34),
-        u.text("Speed", "0", pos=(100, 0), size=(200, 70), font=44, bold=True),
-        u.text("Gear", "N", pos=(300, 0), size=(120, 70), font=40, color=(0.4, 1, 0.16, 1)),
+    # The cab view: speed and gear between the gauges, the distance above them, and the two mirror views
+    # (flipped, as a mirror shows them) where the mini-map and the menu buttons leave room.
+    def mirror_view(side, anchor, x):
+        return u.image("Mirror" + side, anchor, (x, -370), (296, 196), color=DARK, sprite="Sprites/RoundRect",
+                       children=[obj("View", layer="UI", comps=[
+                           u.rect(MC, (0, 0), (280, 180)),
+                           e.comp("RawImage", texture="Textures/Mirror" + side, uvRect=[1, 0, -1, 1],
+                                  raycastTarget=False)])])
+    incam = u.node("InCam", stretch=True, active=False, children=[
+        u.image("Bg", BC, (0, 150), (300, 80), color=PANEL, sprite="Sprites/RoundRect"),
+        u.text("Speed", "0", BC, pos=(-45, 150), size=(170, 70), font=44, bold=True),
+        u.text("Gear", "N", BC, pos=(85, 150), size=(100, 70), font=40, color=(0.4, 1, 0.16, 1)),
+        u.text("KmLeft", "", BC, pos=(0, 240), size=(400, 60), font=34),
+        mirror_view("L", TL, 200), mirror_view("R", TR, -200),
     ])
     dash_comps = [
         e.comp("DashboardButtons", Headlights="UI/DashBoard/Headlights Button",
@@ -131,8 +141,8 @@ def controls(u):
     # Each layout carries its own signal buttons and horn; the signals sit high on each
     # side, clear of the pedals and the wheel.
     def signals(horn_pos=(255, 330), horn_size=(150, 90), horn_sprite="Sprites/RoundRect"):
-        return [u.button("SignalLeft", "LeftIndicator", BL, (90, 600), (120, 100), sprite="Sprites/ArrowLeft"),
-                u.button("SignalRight", "RightIndicator", BR, (-90, 600), (120, 100), sprite="Sprites/ArrowRight"),
+        return [u.button("SignalLeft", "LeftIndicator", BL, (90, 560), (120, 100), sprite="Sprites/ArrowLeft"),
+                u.button("SignalRight", "RightIndicator", BR, (-90, 560), (120, 100), sprite="Sprites/ArrowRight"),
                 u.hold("Horn", BL, horn_pos, horn_size, "HORN", sprite=horn_sprite)]
     buttons = u.node("Button", stretch=True, children=[
         u.hold("Left", BL, (140, 150), (200, 200), "", children=[
@@ -151,9 +161,10 @@ def controls(u):
                 extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
                               maximumSteeringAngle=270, wheelReleasedSpeed=400)]),
     ] + signals(horn_pos=(270, 270), horn_size=(130, 130), horn_sprite="Sprites/Circle"))
+    # The D/R selector: a faint arrow (up for drive, turned down for reverse) behind the letter.
     gear = u.button("Gear", "Gear", BR, (-470, 230), (120, 200), sprite="Sprites/RoundRect", children=[
-        u.image("img", pos=(1.5, 11.3), size=(60, 60), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 1)),
-        u.text("Text", "D", pos=(1.4, 13.9), size=(100, 60), font=40, color=(0.08, 0.1, 0.12, 1))])
+        u.image("img", pos=(1.5, 11.3), size=(110, 150), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 0.3)),
+        u.text("Text", "D", pos=(1.4, 13.9), size=(100, 60), font=48, bold=True, color=(0.08, 0.1, 0.12, 1))])
     manual = u.node("ManualGear", stretch=True, active=False, children=[
         u.button("Up", "GearUp", BR, (-294.7, 137.3), (160, 85), sprite="Sprites/RoundRect", label="+"),
         u.button("Down", "GearDown", BR, (-294.7, 42.3), (160, 85), sprite="Sprites/RoundRect", label="-")])
@@ -263,6 +274,9 @@ def sprites():
         "Sprites/ArrowUp": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#FFFFFF",
                             "vertical": True, "wrap": "clamp", "filter": "bilinear"},
         "Textures/MiniMap": {"asset": "RenderTexture", "width": 360, "height": 300},
+        # The mirror cameras of the cab draw into these, 20 times a second.
+        "Textures/MirrorL": {"asset": "RenderTexture", "width": 320, "height": 208},
+        "Textures/MirrorR": {"asset": "RenderTexture", "width": 320, "height": 208},
         # The world reflection the start-up captures once and the materials mirror.
         "Cubemap": {"asset": "RenderTexture", "dimension": "Cube", "width": 128},
     }

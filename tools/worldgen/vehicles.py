@@ -4,6 +4,8 @@ A truck's root stands on the ground between its axles, facing +Z. Its exterior i
 layer "Drv" (the cab view culls it); the cab interior is on "Default" so it stays visible
 from the driver's seat. Paths the game looks up by name are listed in contract.md.
 """
+import math
+
 from build import box, cyl, sphere, quad, obj, vec, rnd, euler_matrix, matrix_euler, transpose, matmul, apply
 import catalogue
 
@@ -248,6 +250,89 @@ def upgrade_items(e):
 
 # ---- trucks
 
+# The driver's eye: left-hand drive, above the cab floor and behind the windscreen.
+SEAT_X, EYE_Y, EYE_BACK = -0.55, 1.85, 1.1
+
+# What the mirror cameras draw: the world, the truck and its trailer.
+MIRROR_LAYERS = ["Default", "TransparentFX", "Water", "Drv", "Road", "Terrain", "World", "Props", "Buildings", "Tree",
+                 "Vehicle", "Traffic", "Trailer"]
+
+
+def steering_wheel(e, pos):
+    """The wheel: a hub (carrying the material the fog tint is applied to), three spokes and
+    a rim of sixteen segments, standing nearly upright before the driver."""
+    r, n = 0.22, 16
+    rim = []
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        rim.append(mesh(e, "Rim%d" % i, box(2 * math.pi * r / n * 1.08, 0.035, 0.035), "Materials/Vehicle/SteeringWheel",
+                        pos=(r * math.cos(a), 0, r * math.sin(a)), rot=(0, math.degrees(-a) + 90, 0), shadows=False))
+    spokes = [mesh(e, "Spoke%d" % i, box(r, 0.025, 0.05), "Materials/Vehicle/SteeringWheel",
+                   pos=(r / 2 * math.cos(a), 0, r / 2 * math.sin(a)), rot=(0, math.degrees(-a), 0), shadows=False)
+              for i, a in enumerate((0, math.pi, 1.5 * math.pi))]
+    return mesh(e, "Wheel", cyl(0.07, 0.06, 16), "Materials/Vehicle/SteeringWheel", pos=pos, rot=(-70, 0, 0),
+                shadows=False, children=rim + spokes)
+
+
+def cab_interior(e, cw, ch, cl):
+    hy, fz = ch / 2, cl / 2
+    ey = EYE_Y - hy  # eye height in the cab's frame
+    dark, trim = "Materials/Vehicle/Interior", "Materials/Vehicle/Seat"
+    screen_top = ch * 0.2 + ch * 0.165
+
+    def mirror(side, x):
+        cam = obj("Sag" if side == "R" else "Sol", pos=(x, 0, 0.02), rot=(4, 172 if side == "R" else 188, 0), comps=[
+            e.comp("Camera", enabled=False, fieldOfView=28, near=0.3, far=400, cullingMask=MIRROR_LAYERS,
+                   targetTexture="Textures/Mirror" + side, clearFlags="Skybox"),
+            e.comp("MirrorCamera")])
+        housing = mesh(e, "Housing" + side, box(0.1, 0.46, 0.24), "Materials/Vehicle/Black", pos=(x, 0, 0.1),
+                       shadows=False)
+        # Quads face -z, towards the driver.
+        glass = mesh(e, "Glass" + side, quad(0.2, 0.4), "Materials/Vehicle/MirrorView" + side, pos=(x, 0, -0.03),
+                     shadows=False)
+        return [cam, housing, glass]
+
+    return [
+        mesh(e, "Interior", box(cw - 0.12, 0.5, 0.5), dark, pos=(0, ey - 0.55, fz - 0.3), shadows=False),
+        mesh(e, "Hood", box(0.64, 0.06, 0.22), dark, pos=(SEAT_X, ey - 0.11, fz - 0.56), shadows=False),
+        mesh(e, "Binnacle", box(0.6, 0.2, 0.12), dark, pos=(SEAT_X, ey - 0.24, fz - 0.54), shadows=False),
+        obj("Canvas", pos=(SEAT_X, ey - 0.21, fz - 0.605), rot=(15, 0, 0), children=[
+            mesh(e, "Dial", quad(0.56, 0.15), "Materials/Vehicle/Dial", pos=(0, 0, 0.005),
+                 shadows=False),
+            mesh(e, "RpmRing", quad(0.14, 0.14), "Materials/Vehicle/DialRing", pos=(-0.12, 0, 0.002),
+                 shadows=False),
+            mesh(e, "KmhRing", quad(0.14, 0.14), "Materials/Vehicle/DialRing", pos=(0.12, 0, 0.002),
+                 shadows=False),
+            obj("RpmNeedle", pos=(-0.12, 0, 0), children=[
+                mesh(e, "Needle", box(0.008, 0.065, 0.004), "Materials/Vehicle/Needle", pos=(0, 0.03, 0),
+                     shadows=False)]),
+            obj("KmhNeedle", pos=(0.12, 0, 0), children=[
+                mesh(e, "Needle", box(0.008, 0.065, 0.004), "Materials/Vehicle/Needle", pos=(0, 0.03, 0),
+                     shadows=False)]),
+        ]),
+        steering_wheel(e, (SEAT_X, ey - 0.46, fz - 0.70)),
+        mesh(e, "Seat", box(0.6, 0.9, 0.6), trim, pos=(SEAT_X, ey - 0.9, fz - EYE_BACK - 0.3)),
+        mesh(e, "Bunk", box(cw - 0.3, 0.5, 0.7), trim, pos=(0, -hy + 0.6, -fz + 0.45)),
+        mesh(e, "PillarL", box(0.14, ch * 0.36, 0.14), dark, pos=(-cw / 2 + 0.07, ch * 0.2, fz - 0.08), rot=(-6, 0, 0),
+             shadows=False),
+        mesh(e, "PillarR", box(0.14, ch * 0.36, 0.14), dark, pos=(cw / 2 - 0.07, ch * 0.2, fz - 0.08), rot=(-6, 0, 0),
+             shadows=False),
+        mesh(e, "Header", box(cw, 0.16, 0.5), trim, pos=(0, screen_top + 0.06, fz - 0.25), shadows=False),
+        mesh(e, "DoorL", box(0.05, 0.8, cl * 0.7), dark, pos=(-cw / 2 + 0.03, ey - 0.6, fz - cl * 0.35), shadows=False),
+        mesh(e, "DoorR", box(0.05, 0.8, cl * 0.7), dark, pos=(cw / 2 - 0.03, ey - 0.6, fz - cl * 0.35), shadows=False),
+        obj("Mirror", pos=(0, ch * 0.18, fz - 0.2), children=mirror("R", cw / 2 + 0.32) + mirror("L", -cw / 2 - 0.32)),
+        # The wipers rest along the foot of the windscreen.
+        obj("Wiper", pos=(0, ch * 0.2 - ch * 0.165 + 0.06, fz + 0.04), children=[
+            obj("Wiper1", pos=(-0.95, 0, 0), rot=(0, 0, -84), children=[
+                mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
+            obj("Wiper2", pos=(0.05, 0, 0), rot=(0, 0, -84), children=[
+                mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
+            mesh(e, "Rain", quad(cw - 0.3, ch * 0.32), "Materials/Vehicle/RainDrops", pos=(0, 0.45, -0.05),
+                 active=False, shadows=False),
+        ]),
+    ]
+
+
 # Seven forward ratios; the dashboard shows them as the gears of a twelve-speed box
 # (D2, D5, D6, D8, D10, D11, D12).
 GEARS = 7
@@ -329,37 +414,11 @@ def truck_template(e, name):
         cab_parts.append(mesh(e, "Lamp" + side, box(0.42, lamp_h, 0.06), "Materials/Vehicle/LampHousing",
                               pos=(x * (cw / 2 - 0.3), lamp_y, cl / 2 + 0.02), layer=DRV, shadows=False))
 
-    # The cab interior: hidden outside the cab view, drawn on "Default" inside it.
-    seat = (-0.55, 0.3, cl / 2 - 1.0)
-    interior = obj("Interior", active=False, children=[
-        mesh(e, "Interior", box(cw - 0.2, 0.55, 0.55), "Materials/Vehicle/Interior",
-             pos=(0, -hy + 1.05, cl / 2 - 0.45), shadows=False),
-        mesh(e, "Wheel", cyl(0.24, 0.05, 20), "Materials/Vehicle/SteeringWheel",
-             pos=(seat[0], -hy + 1.35, cl / 2 - 0.72), rot=(-60, 0, 0), shadows=False),
-        mesh(e, "Seat", box(0.6, 0.9, 0.6), "Materials/Vehicle/Seat", pos=(seat[0], -hy + 0.8, cl / 2 - 1.35)),
-        mesh(e, "Bunk", box(cw - 0.3, 0.5, 0.7), "Materials/Vehicle/Seat", pos=(0, -hy + 0.6, -cl / 2 + 0.45)),
-        obj("Mirror", pos=(-cw / 2 - 0.32, ch * 0.18, cl / 2 - 0.2), children=[
-            mesh(e, "Sag", quad(0.2, 0.4), "Materials/Vehicle/Mirror", pos=(0, 0, -0.12), rot=(0, 180, 0),
-                 shadows=False)]),
-        obj("Canvas", pos=(seat[0], -hy + 1.34, cl / 2 - 0.62), rot=(-30, 0, 0), children=[
-            mesh(e, "Dial", quad(0.42, 0.18), "Materials/Vehicle/Dial", pos=(0, 0, 0.005), rot=(0, 180, 0),
-                 shadows=False),
-            obj("RpmNeedle", pos=(-0.1, 0, 0), children=[
-                mesh(e, "Needle", box(0.008, 0.07, 0.004), "Materials/Vehicle/Needle", pos=(0, 0.03, 0),
-                     shadows=False)]),
-            obj("KmhNeedle", pos=(0.1, 0, 0), children=[
-                mesh(e, "Needle", box(0.008, 0.07, 0.004), "Materials/Vehicle/Needle", pos=(0, 0.03, 0),
-                     shadows=False)]),
-        ]),
-        obj("Wiper", pos=(0, -hy + 1.45, cl / 2 - 0.02), children=[
-            obj("Wiper1", pos=(-0.55, 0, 0), children=[
-                mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
-            obj("Wiper2", pos=(0.45, 0, 0), children=[
-                mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
-            mesh(e, "Rain", quad(cw - 0.3, ch * 0.32), "Materials/Vehicle/RainDrops", pos=(0, 0.45, -0.01),
-                 rot=(0, 180, 0), active=False, shadows=False),
-        ]),
-    ])
+    # The cab interior: hidden outside the cab view, drawn on "Default" inside it. Laid out
+    # around the driver's eye (the seat point "CameraPos/1", pitched 10 degrees down): the
+    # dashboard and its instrument hood ahead, the wheel low in the view, the pillars and
+    # door tops framing the windscreen, and the two mirror cameras on the mirror arms.
+    interior = obj("Interior", active=False, children=cab_interior(e, cw, ch, cl))
     top_pos, top_rot = mount_pose("Top", name, (0, hy + 0.02, cl / 2 - 0.35))
     head = obj("Head", pos=head_pos, layer=DRV, comps=[
         e.comp("MeshFilter", mesh=box(cw, ch, cl)),
@@ -485,7 +544,7 @@ def truck_template(e, name):
     ], children=[
         chassis, models, colliders,
         obj("COM", pos=(0, 0.85, 0.35)),
-        obj("CameraPos", children=[obj("1", pos=(seat[0], cab_bottom + 1.55, cab_front - 1.1))]),
+        obj("CameraPos", children=[obj("1", pos=(SEAT_X, cab_bottom + EYE_Y, cab_front - EYE_BACK), rot=(10, 0, 0))]),
         obj("Static", layer=DRV, children=[
             obj("ConnectPoint", pos=fifth),
             obj("ConnectCollider", pos=fifth, layer=DRV, comps=[

@@ -27,6 +27,7 @@ std::vector<std::unique_ptr<Shader>> MakeShaders() {
     add("Unlit/Texture", ShaderProgram::Unlit);
     add("Unlit/Transparent", ShaderProgram::Unlit, true);
     add("Unlit/Flat", ShaderProgram::Unlit).flat = true;
+    add("Longhaul/Cab", ShaderProgram::Unlit).emissionLights = true;
     return out;
 }
 

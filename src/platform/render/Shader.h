@@ -30,6 +30,9 @@ public:
     bool transparent = false;
     // Ignores lights and fog; draws the material colour as it is (flat map looks).
     bool flat = false;
+    // Unlit, lit by the emission colour instead of adding it: albedo x emission. The cab
+    // interior uses it, so the game can light the cab with the colour of the sky outside.
+    bool emissionLights = false;
     // Tags such as "RenderType" -> "Opaque", matched by replacement shaders.
     std::map<std::string, std::string, std::less<>> tags;
     // Relative GPU cost, 0 the cheapest.

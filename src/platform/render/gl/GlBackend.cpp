@@ -373,14 +373,15 @@ struct GlBackend::Impl {
 
     struct Features {
         bool specularSetup = false, specOff = false, flat = false, shadows = false, spots = false;
+        bool emissionLights = false;
     };
 
     Program* ProgramFor(ShaderProgram p, Features f, std::string* errorOut = nullptr) {
         if (p != ShaderProgram::Standard) f.specularSetup = f.specOff = false;
-        if (p != ShaderProgram::Unlit) f.flat = false;
+        if (p != ShaderProgram::Unlit) f.flat = f.emissionLights = false;
         if (p == ShaderProgram::Unlit) f.shadows = f.spots = false;
         int key = static_cast<int>(p) | (f.specularSetup ? 8 : 0) | (f.specOff ? 16 : 0) | (f.flat ? 32 : 0) |
-                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0);
+                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0);
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.id ? &it->second : nullptr;
         std::string defines;
@@ -393,6 +394,7 @@ struct GlBackend::Impl {
         if (f.specularSetup) defines += "#define SPECULAR_SETUP\n";
         if (f.specOff) defines += "#define SPECULAR_OFF\n";
         if (f.flat) defines += "#define FLAT\n";
+        if (f.emissionLights) defines += "#define EMISSION_LIGHTS\n";
         if (f.shadows) defines += "#define SHADOWS\n";
         if (f.spots) defines += "#define SPOTS\n";
         std::string error;
@@ -568,6 +570,7 @@ struct GlBackend::Impl {
             f.specularSetup = s->specularSetup;
             f.specOff = b.material->IsKeywordEnabled("_SPECULARHIGHLIGHTS_OFF");
             f.flat = s->flat;
+            f.emissionLights = s->emissionLights;
             f.shadows = v.shadows && b.receiveShadows;
             f.spots = !v.spots.empty();
             Program* prog = ProgramFor(p, f);

@@ -158,7 +158,11 @@ void main() {
     vec4 base = u_color * tex;
     base.rgb *= texture(u_detailTex, v_uv).rgb;
 #if defined(PROGRAM_UNLIT)
+#ifdef EMISSION_LIGHTS
+    vec3 c = base.rgb * u_emission;
+#else
     vec3 c = base.rgb + u_emission;
+#endif
 #ifndef FLAT
     c = ApplyFog(c);
 #endif
