@@ -219,8 +219,9 @@ Drv_MobileButtons::Presses Drv_MobileButtons::ReadPresses() const {
     const float brakePad = std::max(PadAxis("lefttrigger"), ly < -kStickDeadZone ? -ly : 0.0f);
     p.gas = gasKey ? 1.0f : (gasPad > kTriggerDeadZone ? Clamp01(gasPad) : 0.0f);
     p.brake = brakeKey ? 1.0f : (brakePad > kTriggerDeadZone ? Clamp01(brakePad) : 0.0f);
-    p.retarder = Held(airButton) || Input::GetKey(KeyCode::E) || PadButton("x");
+    p.retarder = Held(airButton) || Input::GetKey(KeyCode::R) || PadButton("x");
     p.horn = Held(hornButton) || Input::GetKey(KeyCode::H) || PadButton("leftstick");
+    p.handbrake = Held(handbrakeButton) || Input::GetKey(KeyCode::Space) || PadButton("b");
     p.left = Held(leftButton);
     p.right = Held(rightButton);
     p.keyLeft = Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::LeftArrow);
@@ -282,6 +283,8 @@ void Drv_MobileButtons::Step(const Presses& in, float dt, float frameTime) {
         if (car->speed < 40.0f || gasPressed) CancelCC(true);
     }
     car->brakeInput = in.retarder ? 0.1f : brakeInput;
+    // The on-screen handbrake (and Space, or the pad's b) holds the rear wheels while pressed.
+    car->handbrakeInput = in.handbrake ? 1.0f : 0.0f;
     car->steerInput = gyroInput + steeringWheelInput + rightInput - leftInput + keyRightInput - keyLeftInput + in.stickSteer;
 }
 

@@ -78,7 +78,7 @@ public:
     struct Presses {
         float gas = 0;    // 0 released, 1 fully pressed; a trigger part-way gives its depth
         float brake = 0;
-        bool retarder = false, horn = false, left = false, right = false;
+        bool retarder = false, horn = false, left = false, right = false, handbrake = false;
         bool keyLeft = false, keyRight = false;
         float stickSteer = 0; // a controller's stick, -1..1, added as it is
         float tiltX = 0;

@@ -174,6 +174,8 @@ void CameraMouseOrbit::ReadInput() {
         distance -= Input::GetAxis("Mouse ScrollWheel") * distanceSpeed;
         return;
     }
+    // A mouse wheel zooms on the desktop too (a touch screen has none: this reads 0 there).
+    distance -= Input::GetAxis("Mouse ScrollWheel") * distanceSpeed;
     if (!pressing) return;
     const int n = Input::touchCount();
     if (n == 1) {

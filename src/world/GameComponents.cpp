@@ -2,6 +2,8 @@
 
 #include "condition/Drv_DashboardInputs.h"
 #include "cockpit/DashboardButtons.h"
+#include "cockpit/DriveKeys.h"
+#include "frontend/QuickPause.h"
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "frontend/SettingMenuButtons.h"
@@ -27,6 +29,8 @@ void RegisterGameComponents() {
     RegisterComponent<Drv_MobileButtons>("Drv_MobileButtons");
     RegisterComponent<SteeringWheel>("SteeringWheel");
     RegisterComponent<DashboardButtons>("DashboardButtons");
+    RegisterComponent<DriveKeys>("DriveKeys");
+    RegisterComponent<QuickPause>("QuickPause");
     RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");

@@ -153,6 +153,14 @@ TEST(Program, AFirstDriveOnTheOnScreenControls) {
     fs::remove_all(dir);
 }
 
+TEST(Program, DesktopKeysPressTheCockpitButtonsAndPause) {
+    char tmpl[] = "/tmp/lh-keys-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = RunWorld(dir, "world_keys.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    fs::remove_all(dir);
+}
+
 TEST(Program, EditorInputDrivesWithTheKeyboardWithoutTheIntro) {
     char tmpl[] = "/tmp/lh-editor-XXXXXX";
     std::string dir = mkdtemp(tmpl);

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cockpit/DriveKeys.h"
 #include "garage/Custom.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/spline/Spline.h"
@@ -238,6 +241,50 @@ TEST_F(WorldContent, EveryTruckTemplateCarriesEveryPathTheGameUses) {
         EXPECT_FALSE(t->transform().Find("Chassis/Head/Interior")->gameObject().activeSelf())
             << "the cab interior shows only in the cab view";
         EXPECT_EQ(t->transform().Find("Static/ConnectPoint")->parent(), t->transform().Find("Static"));
+        // The mirrors draw on their own schedule (20 times a second), not every frame.
+        for (const char* m : {"Chassis/Head/Interior/Mirror/Sag", "Chassis/Head/Interior/Mirror/Sol"}) {
+            auto* cam = At<Camera>(*t, m);
+            ASSERT_NE(cam, nullptr) << m;
+            EXPECT_FALSE(cam->enabled()) << m;
+            EXPECT_NE(cam->targetTexture, nullptr) << m;
+            EXPECT_NE(ComponentRegistry::Get().FindOn(t->transform().Find(m)->gameObject(), "MirrorCamera"), nullptr);
+        }
+    }
+}
+
+// The driving screen: every control the cockpit behaviours look up, in each layout, and
+// the keys on the pause panel and in the README, against the game's own key table.
+TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
+    SceneObject& ui = Root("UI");
+    const std::vector<std::string> paths = {
+        "OrBitArea", "StartEngine", "Warn", "Warn/OK", "Paused", "Pause", "OtherButtons/Wiper", "OtherButtons/Hazard",
+        "OtherButtons/StartEngine", "DashBoard/RPM/Speed", "DashBoard/RPM/Gear", "DashBoard/RPM/RpmNeedle",
+        "DashBoard/InCam/Speed", "DashBoard/InCam/Gear", "DashBoard/InCam/MirrorL/View", "DashBoard/InCam/MirrorR/View",
+        "DashBoard/Change Camera Button/Text", "DashBoard/LeftIndicator", "DashBoard/RightIndicator",
+        "DashBoard/Fuel/Radial", "DashBoard/Fuel/Message/Image/Text", "DashBoard/Fuel/FuelRunOut",
+        "Controls/Gas", "Controls/Brake", "Controls/Air", "Controls/Handbrake", "Controls/CC/CC", "Controls/Gear/img",
+        "Controls/Gear/Text", "Controls/ManualGear/Up", "Controls/ManualGear/Down",
+        "Controls/SteeeringWheel/Steering Wheel"};
+    EXPECT_EQ(Missing(ui, paths), std::vector<std::string>{});
+    for (const char* layout : {"Button", "Accelerometer", "SteeeringWheel"})
+        EXPECT_EQ(Missing(ui, {std::string("Controls/") + layout + "/SignalLeft",
+                               std::string("Controls/") + layout + "/SignalRight",
+                               std::string("Controls/") + layout + "/Horn"}),
+                  std::vector<std::string>{})
+            << layout;
+
+    std::string panel;
+    for (const char* col : {"Paused/Window/Keys", "Paused/Window/Keys2"}) {
+        auto* text = At<Text>(ui, col);
+        ASSERT_NE(text, nullptr) << col;
+        panel += text->text + "\n";
+    }
+    std::ifstream readmeFile(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+    for (const auto& b : game::DriveKeys::Bindings()) {
+        EXPECT_NE(panel.find(std::string(b.keys) + "</color>  " + b.does), std::string::npos) << b.keys << " " << b.does;
+        EXPECT_NE(readme.find(std::string("| ") + b.keys + " | " + b.does + " |"), std::string::npos)
+            << "README: " << b.keys << " " << b.does;
     }
 }
 

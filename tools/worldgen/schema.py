@@ -32,6 +32,8 @@ FIELDS = {
     "CanvasGroup": dict(alpha="alpha", interactable="interactable", blocksRaycasts="blocksRaycasts"),
     "EventSystem": dict(),
     "ActiveSwitch": dict(),
+    "QuickPause": dict(),
+    "DriveKeys": dict(),
     # ---- render
     "Camera": dict(fieldOfView="fieldOfView", near="nearClipPlane", far="farClipPlane",
                    clearFlags="clearFlags", backgroundColor="backgroundColor", cullingMask="cullingMask",

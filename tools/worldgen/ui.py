@@ -2,6 +2,7 @@
 panels the services open, and the "Tutorial" template. Laid out on a 1920 x 1080 canvas.
 """
 from build import obj, vec
+import keys
 
 GREEN = [0.4, 1.0, 0.16, 0.78]   # the active tint
 IDLE = [1, 1, 1, 0.78]
@@ -41,9 +42,10 @@ class UiBuilder:
         return self.node(name, anchor, pos, size, children, comps, active)
 
     def button(self, name, key=None, anchor=MC, pos=(0, 0), size=(120, 120), color=IDLE, sprite="Sprites/Circle",
-               children=(), active=None, label=None, font=28, hold=False):
-        """A dashboard button; `key` is what it hands to the dashboard's click dispatch."""
-        calls = []
+               children=(), active=None, label=None, font=28, hold=False, calls=()):
+        """A dashboard button; `key` is what it hands to the dashboard's click dispatch
+        (other `calls` are made as well)."""
+        calls = [c for c in calls if c]
         if key:
             c = self.e.call("UI/DashBoard", "DashboardButtons", "OnClick", key)
             if c:
@@ -122,6 +124,7 @@ def dashboard(u):
                KMHLabelInside="UI/DashBoard/InCam/Speed", SpeedType="UI/DashBoard/RPM/Unit",
                GearLabel="UI/DashBoard/RPM/Gear", GearLabelInside="UI/DashBoard/InCam/Gear",
                Hour="UI/DashBoard/BottomBg/Right/Hour", FuelGuage="UI/DashBoard/Fuel/Radial"),
+        e.comp("DriveKeys"),
     ]
     return u.node("DashBoard", stretch=True, comps=dash_comps, children=[
         rpm, fuel, damage, nav, bottom, incam,
@@ -195,6 +198,22 @@ def close_button(u, target, pos):
                    children=[u.text("Text", "OK", size=(200, 70), font=32, color=(0.08, 0.1, 0.12, 1))])
 
 
+def pause_panel(u):
+    """The pause panel: the game stands still while it is shown. The keys are listed so a
+    player on the desktop finds them."""
+    left, right = keys.columns()
+    window = u.image("Window", MC, (0, 0), (1300, 820), color=DARK, sprite="Sprites/RoundRect", raycast=True, children=[
+        u.text("Title", "PAUSED", pos=(0, 350), size=(600, 80), font=52, bold=True),
+        u.text("Keys", left, pos=(-310, 10), size=(600, 560), font=26, align=0),
+        u.text("Keys2", right, pos=(330, 10), size=(600, 560), font=26, align=0),
+        u.button("Continue", None, MC, (-170, -340), (300, 90), sprite="Sprites/RoundRect", color=GREEN,
+                 label="Continue", font=32, calls=[u.e.call("UI/Paused", "QuickPause", "Close")]),
+        u.button("Menu", "Quit", MC, (170, -340), (300, 90), sprite="Sprites/RoundRect", label="Main menu", font=32),
+    ])
+    return u.image("Paused", stretch=True, color=(0, 0, 0, 0.55), raycast=True, active=False,
+                   extra=[u.e.comp("QuickPause")], children=[window])
+
+
 def build_ui(e):
     u = UiBuilder(e)
     panel = lambda name, title, buttons: u.image(name, stretch=True, color=(0, 0, 0, 0.45), raycast=True, active=False,
@@ -220,12 +239,13 @@ def build_ui(e):
                     obj("Masked", layer="UI", comps=[u.rect(MC, (0, 0), (340, 280)),
                                                      e.comp("RawImage", texture="Textures/MiniMap",
                                                             raycastTarget=False)])]),
-        u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40),
+        u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40,
+                 calls=[e.call("UI/Paused", "QuickPause", "Open")]),
         u.node("OtherButtons", TL, (210, -80), (110, 110), children=[
             u.button("Toggle", "OtherButtons", MC, (0, 0), (110, 110), label="...", font=40),
             u.button("Wiper", "Wiper", MC, (130, 0), (110, 110), label="WIPE", font=22, active=False),
             u.button("Hazard", "HazardLights", MC, (260, 0), (110, 110), label="HAZ", font=24, active=False),
-            u.button("StartEngine", "StartEngine", MC, (390, 0), (110, 110), label="ENG", font=24, active=False),
+            u.button("StartEngine", "StartStop", MC, (390, 0), (110, 110), label="ENG", font=24, active=False),
             u.button("Quit", "Quit", MC, (0, -130), (110, 110), label="MENU", font=22)]),
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
@@ -235,7 +255,7 @@ def build_ui(e):
                     u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", pos=(0, 40),
                            size=(860, 90), font=30),
                     close_button(u, "UI/Warn", (0, -50))]),
-        repair, rescue,
+        repair, rescue, pause_panel(u),
         u.text("debug", "", TL, (480, -200), (900, 80), font=24, color=(1, 1, 0.4, 1), active=False),
         u.image("Transition", stretch=True, color=(0, 0, 0, 1), raycast=False),
     ]

@@ -1,0 +1,88 @@
+#include "cockpit/DriveKeys.h"
+
+#include <array>
+
+#include "cockpit/DashboardButtons.h"
+#include "frontend/QuickPause.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Selectable.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+using A = DriveKeys::Action;
+using K = KeyCode;
+// Pad names are the controller layer's: a b x y, back, start, leftshoulder, rightshoulder,
+// leftstick, rightstick, dpup, dpdown, dpleft, dpright; axes lefttrigger, righttrigger, leftx, lefty.
+constexpr std::array<DriveKeys::Binding, 19> kBindings{{
+    {"gas", "W / Up", K::W, K::UpArrow, "right trigger / left stick up", A::Held, ""},
+    {"brake", "S / Down", K::S, K::DownArrow, "left trigger / left stick down", A::Held, ""},
+    {"steer left", "A / Left", K::A, K::LeftArrow, "left stick", A::Held, ""},
+    {"steer right", "D / Right", K::D, K::RightArrow, "left stick", A::Held, ""},
+    {"handbrake", "Space", K::Space, K::None, "b", A::Held, ""},
+    {"retarder", "R", K::R, K::None, "x", A::Held, ""},
+    {"horn", "H", K::H, K::None, "leftstick", A::Held, ""},
+    {"lights (off, low beam, high beam)", "L", K::L, K::None, "dpup", A::Dashboard, "Headlight"},
+    {"left signal", "Q", K::Q, K::None, "dpleft", A::Dashboard, "LeftIndicator"},
+    {"right signal", "E", K::E, K::None, "dpright", A::Dashboard, "RightIndicator"},
+    {"hazard lights", "F", K::F, K::None, "dpdown", A::Dashboard, "HazardLights"},
+    {"wipers (off, slow, fast)", "K", K::K, K::None, "", A::Dashboard, "Wiper"},
+    {"cruise control (above 60 km/h)", "C", K::C, K::None, "rightstick", A::Dashboard, "CC"},
+    {"gear up (manual gearbox)", "Page Up", K::PageUp, K::None, "rightshoulder", A::Dashboard, "GearUp"},
+    {"gear down (manual gearbox)", "Page Down", K::PageDown, K::None, "leftshoulder", A::Dashboard, "GearDown"},
+    {"drive / reverse", "G", K::G, K::None, "back", A::Dashboard, "Gear"},
+    {"next camera", "V", K::V, K::None, "y", A::Dashboard, "Camera"},
+    {"engine start / stop (START at the beginning)", "I", K::I, K::None, "a", A::Engine, ""},
+    {"pause", "Esc / P", K::Escape, K::P, "start", A::Pause, ""},
+}};
+
+bool Down(const DriveKeys::Binding& b, bool pad) {
+    if (b.key != K::None && Input::GetKeyDown(b.key)) return true;
+    if (b.alt != K::None && Input::GetKeyDown(b.alt)) return true;
+    // Pad entries that name sticks or triggers ("right trigger / ...") are held inputs,
+    // never button presses.
+    return pad && b.action != A::Held && b.pad[0] && Input::GetControllerButtonDown(0, b.pad);
+}
+
+bool PressButtonAt(const char* path) {
+    SceneObject* o = SceneObject::Find(path);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    return b && b->Press();
+}
+} // namespace
+
+std::span<const DriveKeys::Binding> DriveKeys::Bindings() { return kBindings; }
+
+void DriveKeys::Update() {
+    const bool pad = Input::controllerCount() > 0;
+    for (const Binding& b : kBindings) {
+        if (b.action == A::Held || !Down(b, pad)) continue;
+        // While the game is paused only the pause key works.
+        if (b.action != A::Pause)
+            if (QuickPause* p = QuickPause::Find(); p && p->isOpen()) continue;
+        Trigger(b);
+    }
+}
+
+void DriveKeys::Trigger(const Binding& b) {
+    switch (b.action) {
+    case A::Dashboard:
+        if (DashboardButtons* db = DashboardButtons::Find()) db->OnClick(b.key2);
+        break;
+    case A::Engine:
+        // The intro waits for its START button: the key presses it, with everything it starts.
+        if (!PressButtonAt("UI/StartEngine"))
+            if (DashboardButtons* db = DashboardButtons::Find()) db->OnClick("StartStop");
+        break;
+    case A::Pause:
+        if (QuickPause* p = QuickPause::Find()) p->Toggle();
+        else PressButtonAt("UI/Pause");
+        break;
+    case A::Held: break;
+    }
+}
+
+} // namespace game

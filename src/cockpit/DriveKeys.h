@@ -1,0 +1,45 @@
+#pragma once
+// Keyboard and game-controller shortcuts for the cockpit buttons on the desktop:
+//
+//   {"type": "DriveKeys"}   (on "UI/DashBoard", beside the dashboard buttons)
+//
+// A press goes through the dashboard's own click dispatch, exactly as a tap on the button,
+// so every rule of the buttons holds whichever device is used. The pedals, steering,
+// retarder, horn and handbrake are read by the touch controls themselves; their keys are
+// listed here too, so that the README and the controls page have one table to show.
+#include <span>
+
+#include "platform/content/Fields.h"
+#include "platform/core/Component.h"
+#include "platform/input/KeyCode.h"
+
+namespace game {
+
+class DriveKeys : public platform::Component {
+public:
+    // What a binding does: a dashboard click key, or one of the actions below.
+    enum class Action {
+        Dashboard, // `key` is handed to DashboardButtons::OnClick
+        Engine,    // the START button while the intro waits for it, else engine start / stop
+        Pause,     // opens or closes the pause panel
+        Held,      // read each frame by the touch controls (listed for the tables only)
+    };
+    struct Binding {
+        const char* does;   // for people: "lights (off, low beam, high beam)"
+        const char* keys;   // the keys as a player reads them: "W / Up"
+        platform::KeyCode key;
+        platform::KeyCode alt; // a second key, or KeyCode::None
+        const char* pad;    // controller button or axis, or ""
+        Action action;
+        const char* key2;   // the dashboard key for Action::Dashboard
+    };
+    static std::span<const Binding> Bindings();
+
+    static void Fields(platform::FieldSet<DriveKeys>&) {}
+    void Update() override;
+
+    // Carries out one binding's action (a key went down).
+    static void Trigger(const Binding& b);
+};
+
+} // namespace game
