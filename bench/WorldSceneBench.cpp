@@ -1,7 +1,9 @@
 // The world scene "Main" as shipped in content/: loading it up to the first frame, one
 // frame of logic and physics with the world loaded, memory, and (with a display) a
 // rendered frame with its draw calls at the truck's start in Berlin, on a highway and
-// above Frankfurt's towers.
+// above Frankfurt's towers. Then the same frames while driving out of Berlin on the
+// on-screen gas pedal, in the orbit view and in the cab view (dashboard and both mirror
+// cameras drawing).
 //
 // Budgets: load to first frame <= 1 s, <= 300 MiB resident, <= 300 draw calls.
 #include <benchmark/benchmark.h>
@@ -25,6 +27,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Selectable.h"
+#include "platform/vehicle/Drv_UIController.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "world/GameComponents.h"
 
 using namespace platform;
@@ -144,5 +149,85 @@ void BM_WorldRenderedFrame(benchmark::State& state) {
     Stores::Close();
 }
 BENCHMARK(BM_WorldRenderedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Past the intro (START pressed, the camera flown in), the gas pedal held, in camera mode
+// `mode` (0 the cab with its mirrors, 1 the orbit view). Returns the pedal, or null.
+Drv_UIController* DriveOff(Runtime& rt, int mode, std::string& error) {
+    rt.Frames(30); // the intro sets out and shows its START button
+    SceneObject* start = SceneObject::Find("UI/StartEngine");
+    Button* startButton = start ? start->GetComponent<Button>() : nullptr;
+    if (!startButton || !startButton->Press()) {
+        error = "no START button waiting";
+        return nullptr;
+    }
+    rt.Frames(6 * 60);
+    SceneObject* gas = SceneObject::Find("UI/Controls/Gas");
+    auto* pedal = gas ? gas->GetComponent<Drv_UIController>() : nullptr;
+    SceneObject* cam = SceneObject::Find("Main Camera");
+    auto* vcc = cam ? cam->GetComponent<VehicleCameraController>() : nullptr;
+    if (!pedal || !vcc) {
+        error = "no gas pedal or camera controller";
+        return nullptr;
+    }
+    vcc->mode = mode;
+    for (int i = 0; i < 120; ++i) {
+        pedal->pressing = true;
+        rt.Frame(1.0 / 60.0);
+    }
+    return pedal;
+}
+
+// Logic and physics of a driving frame (no drawing): every behaviour, the touch controls,
+// the gauges, the camera mode, the zones switching map sections on and off.
+void BM_WorldDrivingFrameLogic(benchmark::State& state) {
+    Stores::OpenInMemory();
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    rt.AddSystem(std::make_unique<RenderSystem>());
+    OpenWorld(rt);
+    std::string error;
+    Drv_UIController* pedal = DriveOff(rt, static_cast<int>(state.range(0)), error);
+    if (!pedal) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        pedal->pressing = true;
+        rt.Frame(1.0 / 60.0);
+    }
+    Content::Close();
+    Stores::Close();
+}
+BENCHMARK(BM_WorldDrivingFrameLogic)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(900);
+
+// The whole frame on screen while driving: orbit view (1) or the cab (0), where the two
+// mirror cameras draw 20 times a second on top of the main view.
+void BM_WorldDrivingRenderedFrame(benchmark::State& state) {
+    std::string error;
+    Desktop* window = Window(error);
+    if (!window) {
+        state.SkipWithError(("needs a display: " + error).c_str());
+        return;
+    }
+    Stores::OpenInMemory();
+    QualitySettings::Reset();
+    RenderSettings::Reset();
+    QualitySettings::SetQualityLevel("Medium");
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
+    OpenWorld(rt);
+    Drv_UIController* pedal = DriveOff(rt, static_cast<int>(state.range(0)), error);
+    if (!pedal) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The pedal stays down: nothing lets it go between frames.
+    pedal->pressing = true;
+    bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
+    Content::Close();
+    Stores::Close();
+}
+BENCHMARK(BM_WorldDrivingRenderedFrame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
