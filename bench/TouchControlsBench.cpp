@@ -1,10 +1,12 @@
-// The touch controls' per-frame input update (keyboard and pad read, pedals, steering, lamp
-// glass, sounds), in each of the three layouts, with the heap allocations it makes per frame.
+// The per-frame input update: the touch controls (keyboard and pad read, pedals, steering,
+// lamp glass, sounds) in each of the three layouts, and the desktop shortcut keys, with the
+// heap allocations they make per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "cockpit/DriveKeys.h"
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
@@ -48,17 +50,22 @@ struct ControlsScene {
             *b = Child(controls, "Button")->AddComponent<Drv_UIController>();
         buttons->steeringWheel = wheel;
         controls->SetActive(true);
+        keys = SceneObject::Create("DashBoard")->AddComponent<game::DriveKeys>();
     }
     ~ControlsScene() { Stores::Close(); }
     Runtime rt;
     Drv_CarControllerV3* car;
     std::shared_ptr<Material> glass;
     Drv_MobileButtons* buttons;
+    game::DriveKeys* keys;
 };
 
 void BM_TouchControlsUpdate(benchmark::State& state) {
     ControlsScene s;
     s.buttons->ChangeController(static_cast<int>(state.range(0)));
+    // One frame first: a sound's first play sets up its voice once.
+    s.buttons->Update();
+    s.keys->Update();
     int i = 0;
     int64_t allocations = 0, calls = 0;
     for (auto _ : state) {
@@ -72,6 +79,7 @@ void BM_TouchControlsUpdate(benchmark::State& state) {
         ++i;
         const int64_t before = bench::AllocationCount();
         s.buttons->Update();
+        s.keys->Update();
         allocations += bench::AllocationCount() - before;
         ++calls;
     }
