@@ -24,7 +24,8 @@ float SafeSensitivity() {
 
 void SteeringWheel::Fields(FieldSet<SteeringWheel>& f) {
     f("UI_Element", &SteeringWheel::UI_Element)("maximumSteeringAngle", &SteeringWheel::maximumSteeringAngle);
-    f("wheelReleasedSpeed", &SteeringWheel::wheelReleasedSpeed);
+    f("wheelReleasedSpeed", &SteeringWheel::wheelReleasedSpeed)("wheelAngle", &SteeringWheel::wheelAngle);
+    f("wheelBeingHeld", &SteeringWheel::wheelBeingHeld);
 }
 
 void SteeringWheel::Awake() {

@@ -141,11 +141,12 @@ def dashboard(u):
 
 def controls(u):
     e = u.e
-    # Each layout carries its own signal buttons and horn; the signals sit high on each
-    # side, clear of the pedals and the wheel.
+    # Each layout carries its own signal buttons and horn; the signals sit low beside the
+    # gauges, under the thumbs. Everything stays in the bottom 450 units, which the intro
+    # slides the controls down by.
     def signals(horn_pos=(255, 330), horn_size=(150, 90), horn_sprite="Sprites/RoundRect"):
-        return [u.button("SignalLeft", "LeftIndicator", BL, (90, 560), (120, 100), sprite="Sprites/ArrowLeft"),
-                u.button("SignalRight", "RightIndicator", BR, (-90, 560), (120, 100), sprite="Sprites/ArrowRight"),
+        return [u.button("SignalLeft", "LeftIndicator", BL, (560, 110), (90, 90), sprite="Sprites/ArrowLeft"),
+                u.button("SignalRight", "RightIndicator", BR, (-575, 110), (90, 90), sprite="Sprites/ArrowRight"),
                 u.hold("Horn", BL, horn_pos, horn_size, "HORN", sprite=horn_sprite)]
     buttons = u.node("Button", stretch=True, children=[
         u.hold("Left", BL, (140, 150), (200, 200), "", children=[
@@ -181,9 +182,9 @@ def controls(u):
         u.hold("Gas", BR, (-120, 220), (170, 300), "GAS", color=(0.75, 1, 0.7, 0.8)),
         u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8)),
         u.hold("Air", BR, (-310, 390), (150, 110), "RET"),
-        u.hold("Handbrake", BR, (-120, 450), (150, 110), "P"),
-        u.button("CC", "CC", BR, (-470, 420), (120, 120), children=[
-            u.image("CC", size=(90, 90), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),
+        u.hold("Handbrake", BR, (-120, 412), (150, 76), "P"),
+        u.button("CC", "CC", BR, (-470, 400), (100, 100), children=[
+            u.image("CC", size=(76, 76), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),
         gear, manual,
         u.button("ConnectTrailer", "ConnectTrailer", BC, (0, 330), (300, 100), sprite="Sprites/RoundRect",
                  color=GREEN, active=False, label="COUPLE TRAILER", font=30),
