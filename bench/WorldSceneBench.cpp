@@ -105,23 +105,32 @@ Desktop* Window(std::string& error) {
     return window.get();
 }
 
-// view 0: behind the truck at its start in Berlin; 1: on the highway north of Leipzig,
-// looking at the city; 2: above Frankfurt's towers.
-void BM_WorldRenderedFrame(benchmark::State& state) {
+// The world in the hidden window at medium quality, or null (and the benchmark skipped)
+// without a display.
+RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, Desktop*& window) {
     std::string error;
-    Desktop* window = Window(error);
+    window = Window(error);
     if (!window) {
         state.SkipWithError(("needs a display: " + error).c_str());
-        return;
+        return nullptr;
     }
     Stores::OpenInMemory();
     QualitySettings::Reset();
     RenderSettings::Reset();
     QualitySettings::SetQualityLevel("Medium");
-    Runtime rt;
     rt.AddSystem(std::make_unique<PhysicsWorld>());
     RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
     OpenWorld(rt);
+    return renderer;
+}
+
+// view 0: behind the truck at its start in Berlin; 1: on the highway north of Leipzig,
+// looking at the city; 2: above Frankfurt's towers.
+void BM_WorldRenderedFrame(benchmark::State& state) {
+    Runtime rt;
+    Desktop* window = nullptr;
+    RenderSystem* renderer = OpenRenderedWorld(state, rt, window);
+    if (!renderer) return;
     rt.Frames(10);
     SceneObject* cam = SceneObject::Find("Main Camera");
     if (!cam) {
@@ -203,20 +212,11 @@ BENCHMARK(BM_WorldDrivingFrameLogic)->Arg(1)->Arg(0)->Unit(benchmark::kMicroseco
 // The whole frame on screen while driving: orbit view (1) or the cab (0), where the two
 // mirror cameras draw 20 times a second on top of the main view.
 void BM_WorldDrivingRenderedFrame(benchmark::State& state) {
-    std::string error;
-    Desktop* window = Window(error);
-    if (!window) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return;
-    }
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
-    QualitySettings::SetQualityLevel("Medium");
     Runtime rt;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
-    OpenWorld(rt);
+    Desktop* window = nullptr;
+    RenderSystem* renderer = OpenRenderedWorld(state, rt, window);
+    if (!renderer) return;
+    std::string error;
     Drv_UIController* pedal = DriveOff(rt, static_cast<int>(state.range(0)), error);
     if (!pedal) {
         state.SkipWithError(error.c_str());

@@ -143,36 +143,23 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     fs::remove_all(dir);
 }
 
-// The whole first drive on the on-screen controls: intro, START, thirty seconds on the gas
-// pedal, a signal, the three cameras; the script checks the labels, the fuel and the views.
-TEST(Program, AFirstDriveOnTheOnScreenControls) {
-    char tmpl[] = "/tmp/lh-drive-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    RunResult r = RunWorld(dir, "world_first_drive.txt");
-    EXPECT_EQ(r.status, 0) << r.output;
-    fs::remove_all(dir);
-}
-
-TEST(Program, DesktopKeysPressTheCockpitButtonsAndPause) {
-    char tmpl[] = "/tmp/lh-keys-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    RunResult r = RunWorld(dir, "world_keys.txt");
-    EXPECT_EQ(r.status, 0) << r.output;
-    fs::remove_all(dir);
-}
-
-TEST(Program, EditorInputDrivesWithTheKeyboardWithoutTheIntro) {
-    char tmpl[] = "/tmp/lh-editor-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    RunResult r = RunWorld(dir, "world_editor_input.txt", "--editor-input");
-    EXPECT_EQ(r.status, 0) << r.output;
-    fs::remove_all(dir);
-}
-
-TEST(Program, TheMenusPlayButtonOpensTheWorld) {
-    char tmpl[] = "/tmp/lh-menu-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    RunResult r = RunWorld(dir, "menu_play.txt");
-    EXPECT_EQ(r.status, 0) << r.output;
-    fs::remove_all(dir);
+// World scripts that stand on their own, each with fresh saved games: the first drive on
+// the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
+// signal, the three cameras), the desktop keys, the keyboard-only development mode, and
+// the menu's Play button.
+TEST(Program, WorldScriptsPlayThrough) {
+    const struct {
+        const char* script;
+        const char* flags;
+    } runs[] = {{"world_first_drive.txt", ""},
+                {"world_keys.txt", ""},
+                {"world_editor_input.txt", "--editor-input"},
+                {"menu_play.txt", ""}};
+    for (const auto& run : runs) {
+        char tmpl[] = "/tmp/lh-world-XXXXXX";
+        std::string dir = mkdtemp(tmpl);
+        RunResult r = RunWorld(dir, run.script, run.flags);
+        EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
+        fs::remove_all(dir);
+    }
 }
