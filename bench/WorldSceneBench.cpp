@@ -21,6 +21,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
@@ -121,6 +122,8 @@ RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, Desktop*& 
     rt.AddSystem(std::make_unique<PhysicsWorld>());
     RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
     OpenWorld(rt);
+    // The world asks for 60 frames a second; a benchmark wants what a frame costs.
+    Time::SetTargetFrameRate(-1);
     return renderer;
 }
 

@@ -98,10 +98,13 @@ bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& typeAndFie
     auto& reg = platform::ComponentRegistry::Get();
     const platform::ComponentType* ct = reg.Find(type);
     if (!ct) return Fail(ctx, "unknown component type '" + type + "'");
-    if (!ct->info.FindField(field)) return Fail(ctx, "component '" + type + "' has no field '" + field + "'");
+    // "enabled" reads the component's switch, as content writes it.
+    const bool switchField = field == "enabled";
+    if (!switchField && !ct->info.FindField(field))
+        return Fail(ctx, "component '" + type + "' has no field '" + field + "'");
     platform::Component* c = reg.FindOn(o, type);
     if (!c) return Fail(ctx, "object '" + o.transform().Path() + "' has no " + type);
-    out = platform::ComponentRegistry::ReadField(*c, field);
+    out = switchField ? Json(c->enabled()) : platform::ComponentRegistry::ReadField(*c, field);
     return true;
 }
 

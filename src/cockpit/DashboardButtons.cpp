@@ -1,5 +1,7 @@
 #include "cockpit/DashboardButtons.h"
 
+#include "condition/Drv_DashboardInputs.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -130,6 +132,7 @@ void DashboardButtons::OnClick(std::string button) {
         if (connectTrailer) connectTrailer();
     } else if (button == "FuelRunOut") {
         if (fuelRunOut) fuelRunOut(*this);
+        else RoadsideRefill(*this);
     } else if (button == "Wreck") {
         if (wreck) wreck(*this);
     } else if (button == "Quit") {
@@ -323,9 +326,22 @@ void DashboardButtons::GearDown() {
     }
 }
 
+void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
+    // As the remote fuel service does once it is paid: engine on, tank full, sign off.
+    Drv_CarControllerV3* car = buttons.carController.get();
+    if (car && !car->engineRunning) car->KillOrStartEngine(false);
+    if (auto* gauges = buttons.gameObject().GetComponent<Drv_DashboardInputs>(); gauges && gauges->FuelGuage)
+        gauges->FuelGuage->fillAmount = 1;
+    Prefs::SetFuel(1);
+    if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
+    buttons.isWreckOrFuelOut = false;
+    Log::Info("fuel: the tank was refilled at the roadside");
+}
+
 void DashboardButtons::CameraStep() {
     auto* vcc = Runtime::Current().activeScene().FindObjectOfType<VehicleCameraController>(true);
-    if (!vcc) return;
+    // Until the intro hands the camera over, the controller is off and has no modes yet.
+    if (!vcc || !vcc->enabled()) return;
     vcc->NextCameraMode();
     Prefs::SetCamera(vcc->mode);
     const int count = static_cast<int>(vcc->m_cameraModes.size());

@@ -54,10 +54,13 @@ public:
     platform::Routine _CancelCC();
 
     // What the keys of later parts of the game do ("ConnectTrailer", "FuelRunOut", "Wreck");
-    // their owners set these. Unset, the key does nothing.
+    // their owners set these. Unset, the key does nothing, except that an empty tank is
+    // refilled for free by RoadsideRefill until the road services take the call: without
+    // it a player who ran dry could never drive again (the empty tank is saved).
     static inline std::function<void()> connectTrailer;
     static inline std::function<void(DashboardButtons&)> fuelRunOut;
     static inline std::function<void(DashboardButtons&)> wreck;
+    static void RoadsideRefill(DashboardButtons& buttons);
 
     // The dashboard of the scene ("UI/DashBoard"), or null.
     static DashboardButtons* Find();

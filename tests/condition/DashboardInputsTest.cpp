@@ -258,8 +258,19 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     EXPECT_FALSE(message->activeSelf()) << "the run-out hides the warning";
     EXPECT_TRUE(buttons->isWreckOrFuelOut) << "the start button stays locked";
 
-    // Raised once: a later drain leaves a restarted engine running.
-    truck->engineRunning = true;
+    // Until the road services answer the call, the run-out button refills for free.
+    buttons->carController = truck;
+    buttons->OnClick("FuelRunOut");
+    EXPECT_FLOAT_EQ(gauge->fillAmount, 1.0f);
+    EXPECT_FLOAT_EQ(Prefs::Fuel(), 1.0f);
+    EXPECT_FALSE(runOutButton->activeSelf());
+    EXPECT_FALSE(buttons->isWreckOrFuelOut);
+    RunSeconds(1.5);
+    EXPECT_TRUE(truck->engineRunning) << "the engine starts again";
+
+    // Raised once: a later drain leaves a running engine running.
+    Prefs::SetFuel(0);
+    gauge->fillAmount = 0;
     RunSeconds(6.5);
     EXPECT_TRUE(truck->engineRunning);
 }

@@ -105,8 +105,10 @@ def main_camera(e, w):
                                                                            "PlayerBlock", "Vehicle", "Traffic",
                                                                            "Trailer"]),
         e.comp("AudioListener"),
-        # Modes: 0 the driver's seat, 1 the orbit view, 2 the look-at view.
-        e.comp("VehicleCameraController", mode=1 if e.has("CameraMouseOrbit") else 0, targetOffset=[0, 1.5, 0]),
+        # Modes: 0 the driver's seat, 1 the orbit view, 2 the look-at view. Off until the world
+        # controller hands it the camera (at once, or when the intro's camera flight ends).
+        e.comp("VehicleCameraController", enabled=False, mode=1 if e.has("CameraMouseOrbit") else 0,
+               targetOffset=[0, 1.5, 0]),
     ]
     if not e.has("CameraMouseOrbit"):
         # A build without the game's own modes still follows the truck.

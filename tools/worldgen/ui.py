@@ -89,8 +89,9 @@ def dashboard(u):
         u.text("Unit", "KM/H", pos=(0, -100), size=(200, 40), font=24, color=(0.8, 0.85, 0.9, 1)),
         u.text("Gear", "N", pos=(0, 70), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
     ])
-    # The distance left, on a strip across the foot of the mini-map.
-    nav = u.node("Nav", TR, (-200, -425), (340, 60), children=[
+    # The distance left, on a strip across the foot of the mini-map. Anchored at the bottom
+    # like the other dashboard parts, so that the intro can slide it out of view.
+    nav = u.node("Nav", BR, (-200, 655), (340, 60), children=[
         u.image("Bg", size=(340, 60), color=PANEL, sprite="Sprites/RoundRect"),
         u.node("Text", size=(340, 56), children=[u.text("KmLeft", "", size=(340, 56), font=32)])])
     bottom = u.image("BottomBg", BC, (0, 0), (1400, 60), color=PANEL, pivot=(0.5, 0), children=[
@@ -158,13 +159,13 @@ def controls(u):
     # The rim turns under the finger; the horn sits in the hub (a drag that starts there is
     # too near the centre to turn the wheel anyway).
     wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
-        u.image("Steering Wheel", BL, (270, 270), (400, 400), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
+        u.image("Steering Wheel", BL, (260, 250), (380, 380), color=(0.85, 0.88, 0.92, 0.85), sprite="Sprites/Ring",
                 raycast=True, children=[
-                    u.image("Spoke", pos=(0, 0), size=(330, 26), color=(0.85, 0.88, 0.92, 0.85)),
-                    u.image("Mark", pos=(0, 180), size=(24, 36), color=(0.93, 0.26, 0.16, 1))],
+                    u.image("Spoke", pos=(0, 0), size=(312, 26), color=(0.85, 0.88, 0.92, 0.85)),
+                    u.image("Mark", pos=(0, 170), size=(24, 34), color=(0.93, 0.26, 0.16, 1))],
                 extra=[e.comp("SteeringWheel", UI_Element="UI/Controls/SteeeringWheel/Steering Wheel",
                               maximumSteeringAngle=270, wheelReleasedSpeed=400)]),
-    ] + signals(horn_pos=(270, 270), horn_size=(130, 130), horn_sprite="Sprites/Circle"))
+    ] + signals(horn_pos=(260, 250), horn_size=(124, 124), horn_sprite="Sprites/Circle"))
     # The D/R selector: a faint arrow (up for drive, turned down for reverse) behind the letter.
     gear = u.button("Gear", "Gear", BR, (-470, 230), (120, 200), sprite="Sprites/RoundRect", children=[
         u.image("img", pos=(1.5, 11.3), size=(110, 150), sprite="Sprites/ArrowUp", color=(0.08, 0.1, 0.12, 0.3)),
@@ -251,11 +252,11 @@ def build_ui(e):
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
                  active=False, label="START", font=44),
-        u.image("Warn", MC, (0, 40), (900, 190), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
+        u.image("Warn", MC, (0, -60), (900, 170), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
                 extra=[e.comp("ActiveSwitch")], children=[
-                    u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", pos=(0, 40),
-                           size=(860, 90), font=30),
-                    close_button(u, "UI/Warn", (0, -50))]),
+                    u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", pos=(0, 35),
+                           size=(860, 80), font=30),
+                    close_button(u, "UI/Warn", (0, -40))]),
         repair, rescue, pause_panel(u),
         u.text("debug", "", TL, (480, -200), (900, 80), font=24, color=(1, 1, 0.4, 1), active=False),
         u.image("Transition", stretch=True, color=(0, 0, 0, 1), raycast=False),
