@@ -127,6 +127,19 @@ RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, Desktop*& 
     return renderer;
 }
 
+// Presses START when the intro shows it and lets the camera fly in behind the truck.
+bool PastIntro(Runtime& rt, std::string& error) {
+    rt.Frames(30); // the intro sets out and shows its START button
+    SceneObject* start = SceneObject::Find("UI/StartEngine");
+    Button* startButton = start ? start->GetComponent<Button>() : nullptr;
+    if (!startButton || !startButton->Press()) {
+        error = "no START button waiting";
+        return false;
+    }
+    rt.Frames(6 * 60);
+    return true;
+}
+
 // view 0: behind the truck at its start in Berlin; 1: on the highway north of Leipzig,
 // looking at the city; 2: above Frankfurt's towers.
 void BM_WorldRenderedFrame(benchmark::State& state) {
@@ -134,12 +147,15 @@ void BM_WorldRenderedFrame(benchmark::State& state) {
     Desktop* window = nullptr;
     RenderSystem* renderer = OpenRenderedWorld(state, rt, window);
     if (!renderer) return;
-    rt.Frames(10);
+    std::string error;
     SceneObject* cam = SceneObject::Find("Main Camera");
-    if (!cam) {
-        state.SkipWithError("the world has no main camera");
+    if (!cam || !PastIntro(rt, error)) {
+        state.SkipWithError(cam ? error.c_str() : "the world has no main camera");
         return;
     }
+    // The other views hold the camera still where they put it.
+    if (state.range(0) != 0)
+        if (auto* vcc = cam->GetComponent<VehicleCameraController>()) vcc->SetEnabled(false);
     auto activate = [](const char* path) {
         if (SceneObject* map = SceneObject::Find("/Map"))
             if (Transform* t = map->transform().Find(path)) t->gameObject().SetActive(true);
@@ -165,14 +181,7 @@ BENCHMARK(BM_WorldRenderedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(
 // Past the intro (START pressed, the camera flown in), the gas pedal held, in camera mode
 // `mode` (0 the cab with its mirrors, 1 the orbit view). Returns the pedal, or null.
 Drv_UIController* DriveOff(Runtime& rt, int mode, std::string& error) {
-    rt.Frames(30); // the intro sets out and shows its START button
-    SceneObject* start = SceneObject::Find("UI/StartEngine");
-    Button* startButton = start ? start->GetComponent<Button>() : nullptr;
-    if (!startButton || !startButton->Press()) {
-        error = "no START button waiting";
-        return nullptr;
-    }
-    rt.Frames(6 * 60);
+    if (!PastIntro(rt, error)) return nullptr;
     SceneObject* gas = SceneObject::Find("UI/Controls/Gas");
     auto* pedal = gas ? gas->GetComponent<Drv_UIController>() : nullptr;
     SceneObject* cam = SceneObject::Find("Main Camera");
