@@ -40,6 +40,13 @@ def mat(path, color, shader="Standard", gloss=None, metal=None, texture=None, ti
     return path
 
 
+def matte(path, color, **kw):
+    """A dull surface (earth, plants, walls): lit without highlights or reflections, which
+    looks the same at these gloss values and shades a good deal faster."""
+    kw.pop("gloss", None)
+    return mat(path, color, shader="Legacy Shaders/Diffuse", **kw)
+
+
 def tex(path, **kw):
     d = {"asset": "Texture"}
     d.update(kw)
@@ -69,26 +76,26 @@ tex("Textures/LogEnd", kind="ring", width=32, height=32, color="#C9A46A", color2
 mat("Materials/Road", "#FFFFFF", texture="Textures/Asphalt", tiling=[1, 1], gloss=0.15)
 mat("Materials/Line", "#EDEDE6", gloss=0.1)
 mat("Materials/LineDash", "#FFFFFF", texture="Textures/Dash", gloss=0.1)
-mat("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[40, 40], gloss=0.02)
-mat("Materials/Meadow", "#FFFFFF", texture="Textures/Meadow", tiling=[4, 4], gloss=0.02)
-mat("Materials/Field", "#B59A4E", gloss=0.02)
-mat("Materials/FieldGreen", "#6E9C3A", gloss=0.02)
-mat("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[6, 6], gloss=0.02)
-mat("Materials/Rock", "#FFFFFF", texture="Textures/Rock", tiling=[8, 8], gloss=0.05)
+matte("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[40, 40], gloss=0.02)
+matte("Materials/Meadow", "#FFFFFF", texture="Textures/Meadow", tiling=[4, 4], gloss=0.02)
+matte("Materials/Field", "#B59A4E", gloss=0.02)
+matte("Materials/FieldGreen", "#6E9C3A", gloss=0.02)
+matte("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[6, 6], gloss=0.02)
+matte("Materials/Rock", "#FFFFFF", texture="Textures/Rock", tiling=[8, 8], gloss=0.05)
 mat("Materials/Snow", "#FFFFFF", texture="Textures/Snow", tiling=[4, 4], gloss=0.2)
 mat("Materials/Water", "#FFFFFF", texture="Textures/Water", tiling=[6, 6], gloss=0.8)
-mat("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[30, 30], gloss=0.05)
-mat("Materials/Concrete", "#A7A49D", gloss=0.05)
-mat("Materials/TunnelWall", "#8E8A82", gloss=0.05)
+matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[30, 30], gloss=0.05)
+matte("Materials/Concrete", "#A7A49D", gloss=0.05)
+matte("Materials/TunnelWall", "#8E8A82", gloss=0.05)
 mat("Materials/TunnelLight", "#FFE9B0", emission=[1.0, 0.9, 0.6])
 mat("Materials/Barrier", "#B9BCC0", gloss=0.5, metal=0.6)
-mat("Materials/Grass", "#4F8A2E", gloss=0.02)
-mat("Materials/GrassDark", "#3E7226", gloss=0.02)
-mat("Materials/Bush", "#3C6B2A", gloss=0.02)
-mat("Materials/TreeCrown", "#2F6B2B", gloss=0.02)
-mat("Materials/PineCrown", "#1F4F2C", gloss=0.02)
-mat("Materials/AutumnCrown", "#A8702A", gloss=0.02)
-mat("Materials/Trunk", "#FFFFFF", texture="Textures/Bark", gloss=0.02)
+matte("Materials/Grass", "#4F8A2E", gloss=0.02)
+matte("Materials/GrassDark", "#3E7226", gloss=0.02)
+matte("Materials/Bush", "#3C6B2A", gloss=0.02)
+matte("Materials/TreeCrown", "#2F6B2B", gloss=0.02)
+matte("Materials/PineCrown", "#1F4F2C", gloss=0.02)
+matte("Materials/AutumnCrown", "#A8702A", gloss=0.02)
+matte("Materials/Trunk", "#FFFFFF", texture="Textures/Bark", gloss=0.02)
 mat("Materials/Shadow", "#00000060", shader="Unlit/Transparent", queue=3000)
 mat("Materials/Sign", "#1F5FB4", gloss=0.2)
 mat("Materials/SignWhite", "#F4F4F4", gloss=0.2)

@@ -28,8 +28,8 @@ STYLE = {
 def city_materials(materials):
     for c, st in STYLE.items():
         for i, w in enumerate(st["walls"]):
-            materials.mat("Materials/City/%s/Wall%d" % (c, i), w, texture="Textures/Windows", gloss=0.1)
-        materials.mat("Materials/City/%s/Roof" % c, st["roof"], gloss=0.1)
+            materials.matte("Materials/City/%s/Wall%d" % (c, i), w, texture="Textures/Windows")
+        materials.matte("Materials/City/%s/Roof" % c, st["roof"])
 
 
 class World:
