@@ -17,12 +17,14 @@ TEXTURES = {}
 
 
 def mat(path, color, shader="Standard", gloss=None, metal=None, texture=None, tiling=None, emission=None,
-        queue=None, keywords=None):
+        queue=None, keywords=None, offset=None):
     d = {"asset": "Material", "shader": shader, "color": color}
     if texture:
         d["texture"] = texture
     if tiling:
         d["tiling"] = tiling
+    if offset:
+        d["offset"] = offset
     if emission:
         d["emission"] = emission
     floats = {}
@@ -122,9 +124,12 @@ mat("Materials/Vehicle/Needle", "#E8402A", shader="Unlit/Color")
 mat("Materials/Vehicle/Dial", "#111418", shader="Unlit/Color")
 mat("Materials/Vehicle/Mirror", "#9FB4C8", gloss=1.0, metal=1.0)
 mat("Materials/Vehicle/DialRing", "#F2F2F0", shader="Unlit/Transparent", texture="Sprites/Ring", queue=3000)
-# The mirror glasses in the cab show what the mirror cameras render.
-mat("Materials/Vehicle/MirrorViewL", "#FFFFFF", shader="Unlit/Texture", texture="Textures/MirrorL")
-mat("Materials/Vehicle/MirrorViewR", "#FFFFFF", shader="Unlit/Texture", texture="Textures/MirrorR")
+# The mirror glasses in the cab show what the mirror cameras render, flipped left to right
+# as a mirror shows it.
+mat("Materials/Vehicle/MirrorViewL", "#FFFFFF", shader="Unlit/Texture", texture="Textures/MirrorL", tiling=[-1, 1],
+    offset=[1, 0])
+mat("Materials/Vehicle/MirrorViewR", "#FFFFFF", shader="Unlit/Texture", texture="Textures/MirrorR", tiling=[-1, 1],
+    offset=[1, 0])
 mat("Materials/Vehicle/RainDrops", "#C8D8E8", shader="Unlit/Transparent", queue=3000)
 mat("Materials/Lamp/Head", "#FFFFFF", emission=[1.0, 1.0, 0.92])
 mat("Materials/Lamp/Brake", "#FF2A1E", emission=[1.0, 0.1, 0.05])
