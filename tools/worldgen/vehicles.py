@@ -423,8 +423,11 @@ def truck_template(e, name):
     head = obj("Head", pos=head_pos, layer=DRV, comps=[
         e.comp("MeshFilter", mesh=box(cw, ch, cl)),
         e.comp("MeshRenderer", material=paint_head),
-        e.comp("Rigidbody", mass=450, drag=0.05, angularDrag=2.0),
-        e.comp("ConfigurableJoint", connectedBody=name, anchor=vec(0, -hy, -cl / 2 + 0.3),
+        # A light cab hung from a pivot a little above its centre of mass: it hangs upright
+        # at rest (a pivot below would tip it onto its stops, the drives being soft) and
+        # nods and sways with the truck's braking, pulling and cornering.
+        e.comp("Rigidbody", mass=40, drag=0.05, angularDrag=2.0),
+        e.comp("ConfigurableJoint", connectedBody=name, anchor=vec(0, 0.3, 0),
                xMotion="Locked", yMotion="Locked", zMotion="Locked",
                angularXMotion="Limited", angularYMotion="Locked", angularZMotion="Limited",
                lowAngularXLimit={"limit": -4}, highAngularXLimit={"limit": 4}, angularZLimit={"limit": 3},
