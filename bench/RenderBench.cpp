@@ -31,19 +31,6 @@ using namespace platform;
 
 namespace {
 
-Desktop* Window(std::string& error) {
-    static std::string openError;
-    static std::unique_ptr<Desktop> window = [] {
-        DesktopOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        o.frameCap = 0;
-        return Desktop::Open(o, openError);
-    }();
-    error = openError;
-    return window.get();
-}
-
 void BuildScene() {
     Random::Seed(7);
     SceneObject* camObj = SceneObject::Create("Main Camera");
@@ -130,7 +117,7 @@ void BuildScene() {
 
 void BM_RenderFrame(benchmark::State& state, const char* level, bool everything) {
     std::string error;
-    Desktop* window = Window(error);
+    Desktop* window = bench::HiddenWindow(error);
     if (!window) {
         state.SkipWithError(("needs a display: " + error).c_str());
         return;

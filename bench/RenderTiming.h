@@ -1,15 +1,33 @@
 #pragma once
-// Times whole rendered frames (logic, drawing, presenting, waiting for the GPU) for a
-// manual-time benchmark, after a few warm-up frames, and reports the last frame's counts.
+// The hidden window the render benchmarks draw in (one for the whole program), and the
+// timing of whole rendered frames (logic, drawing, presenting, waiting for the GPU) for a
+// manual-time benchmark, after a few warm-up frames, reporting the last frame's counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "platform/core/Runtime.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/render/RenderSystem.h"
 
 namespace bench {
+
+// The window, opened on first use without vsync or a frame cap; null (and `error` says
+// why) without a display.
+inline platform::Desktop* HiddenWindow(std::string& error) {
+    static std::string openError;
+    static std::unique_ptr<platform::Desktop> window = [] {
+        platform::DesktopOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.frameCap = 0;
+        return platform::Desktop::Open(o, openError);
+    }();
+    error = openError;
+    return window.get();
+}
 
 inline platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
                                                platform::Desktop& window, platform::RenderSystem& renderer,

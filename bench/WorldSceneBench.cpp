@@ -93,24 +93,11 @@ void BM_WorldFrameLogicAndPhysics(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrameLogicAndPhysics)->Unit(benchmark::kMicrosecond);
 
-Desktop* Window(std::string& error) {
-    static std::string openError;
-    static std::unique_ptr<Desktop> window = [] {
-        DesktopOptions o;
-        o.hidden = true;
-        o.vsync = false;
-        o.frameCap = 0;
-        return Desktop::Open(o, openError);
-    }();
-    error = openError;
-    return window.get();
-}
-
 // The world in the hidden window at medium quality, or null (and the benchmark skipped)
 // without a display.
 RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, Desktop*& window) {
     std::string error;
-    window = Window(error);
+    window = bench::HiddenWindow(error);
     if (!window) {
         state.SkipWithError(("needs a display: " + error).c_str());
         return nullptr;

@@ -1,6 +1,7 @@
 #include "cockpit/DriveKeys.h"
 
 #include <array>
+#include <string_view>
 
 #include "cockpit/DashboardButtons.h"
 #include "frontend/QuickPause.h"
@@ -16,12 +17,13 @@ namespace {
 using A = DriveKeys::Action;
 using K = KeyCode;
 // Pad names are the controller layer's: a b x y, back, start, leftshoulder, rightshoulder,
-// leftstick, rightstick, dpup, dpdown, dpleft, dpright; axes lefttrigger, righttrigger, leftx, lefty.
+// leftstick, rightstick, dpup, dpdown, dpleft, dpright. The held controls come first, in
+// the order of DriveKeys::Hold.
 constexpr std::array<DriveKeys::Binding, 19> kBindings{{
-    {"gas", "W / Up", K::W, K::UpArrow, "right trigger / left stick up", A::Held, ""},
-    {"brake", "S / Down", K::S, K::DownArrow, "left trigger / left stick down", A::Held, ""},
-    {"steer left", "A / Left", K::A, K::LeftArrow, "left stick", A::Held, ""},
-    {"steer right", "D / Right", K::D, K::RightArrow, "left stick", A::Held, ""},
+    {"gas", "W / Up", K::W, K::UpArrow, "", A::Held, ""},
+    {"brake", "S / Down", K::S, K::DownArrow, "", A::Held, ""},
+    {"steer left", "A / Left", K::A, K::LeftArrow, "", A::Held, ""},
+    {"steer right", "D / Right", K::D, K::RightArrow, "", A::Held, ""},
     {"handbrake", "Space", K::Space, K::None, "b", A::Held, ""},
     {"retarder", "R", K::R, K::None, "x", A::Held, ""},
     {"horn", "H", K::H, K::None, "leftstick", A::Held, ""},
@@ -39,12 +41,14 @@ constexpr std::array<DriveKeys::Binding, 19> kBindings{{
     {"pause", "Esc / P", K::Escape, K::P, "start", A::Pause, ""},
 }};
 
+static_assert(std::string_view(kBindings[static_cast<int>(DriveKeys::Hold::Horn)].does) == "horn" &&
+                  std::string_view(kBindings[static_cast<int>(DriveKeys::Hold::Gas)].does) == "gas",
+              "the held controls lead the table in the order of DriveKeys::Hold");
+
 bool Down(const DriveKeys::Binding& b, bool pad) {
     if (b.key != K::None && Input::GetKeyDown(b.key)) return true;
     if (b.alt != K::None && Input::GetKeyDown(b.alt)) return true;
-    // Pad entries that name sticks or triggers ("right trigger / ...") are held inputs,
-    // never button presses.
-    return pad && b.action != A::Held && b.pad[0] && Input::GetControllerButtonDown(0, b.pad);
+    return pad && b.pad[0] && Input::GetControllerButtonDown(0, b.pad);
 }
 
 bool PressButtonAt(const char* path) {
@@ -55,6 +59,13 @@ bool PressButtonAt(const char* path) {
 } // namespace
 
 std::span<const DriveKeys::Binding> DriveKeys::Bindings() { return kBindings; }
+
+bool DriveKeys::Held(Hold control) {
+    const Binding& b = kBindings[static_cast<size_t>(control)];
+    if (b.key != K::None && Input::GetKey(b.key)) return true;
+    if (b.alt != K::None && Input::GetKey(b.alt)) return true;
+    return b.pad[0] && Input::controllerCount() > 0 && Input::GetControllerButton(0, b.pad);
+}
 
 void DriveKeys::Update() {
     const bool pad = Input::controllerCount() > 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cockpit/DashboardButtons.h"
+#include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -45,7 +46,6 @@ AudioSource* SoundOf(SceneObject* truck, const char* path) {
     return o ? o->GetComponent<AudioSource>() : nullptr;
 }
 float PadAxis(const char* axis) { return Input::controllerCount() > 0 ? Input::GetControllerAxis(0, axis) : 0.0f; }
-bool PadButton(const char* b) { return Input::controllerCount() > 0 && Input::GetControllerButton(0, b); }
 constexpr float kStickDeadZone = 0.15f;
 constexpr float kTriggerDeadZone = 0.05f;
 } // namespace
@@ -212,20 +212,21 @@ Drv_MobileButtons::Presses Drv_MobileButtons::ReadPresses() const {
     Presses p;
     // Keys and pad buttons press a pedal fully; a trigger (or the stick's y) part-way
     // presses it part-way, so the pedal ramps to the trigger's depth and no further.
-    const bool gasKey = Held(gasButton) || Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::UpArrow);
-    const bool brakeKey = Held(brakeButton) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::DownArrow);
+    using Hold = DriveKeys::Hold;
+    const bool gasKey = Held(gasButton) || DriveKeys::Held(Hold::Gas);
+    const bool brakeKey = Held(brakeButton) || DriveKeys::Held(Hold::Brake);
     const float ly = PadAxis("lefty");
     const float gasPad = std::max(PadAxis("righttrigger"), ly > kStickDeadZone ? ly : 0.0f);
     const float brakePad = std::max(PadAxis("lefttrigger"), ly < -kStickDeadZone ? -ly : 0.0f);
     p.gas = gasKey ? 1.0f : (gasPad > kTriggerDeadZone ? Clamp01(gasPad) : 0.0f);
     p.brake = brakeKey ? 1.0f : (brakePad > kTriggerDeadZone ? Clamp01(brakePad) : 0.0f);
-    p.retarder = Held(airButton) || Input::GetKey(KeyCode::R) || PadButton("x");
-    p.horn = Held(hornButton) || Input::GetKey(KeyCode::H) || PadButton("leftstick");
-    p.handbrake = Held(handbrakeButton) || Input::GetKey(KeyCode::Space) || PadButton("b");
+    p.retarder = Held(airButton) || DriveKeys::Held(Hold::Retarder);
+    p.horn = Held(hornButton) || DriveKeys::Held(Hold::Horn);
+    p.handbrake = Held(handbrakeButton) || DriveKeys::Held(Hold::Handbrake);
     p.left = Held(leftButton);
     p.right = Held(rightButton);
-    p.keyLeft = Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::LeftArrow);
-    p.keyRight = Input::GetKey(KeyCode::D) || Input::GetKey(KeyCode::RightArrow);
+    p.keyLeft = DriveKeys::Held(Hold::SteerLeft);
+    p.keyRight = DriveKeys::Held(Hold::SteerRight);
     const float lx = PadAxis("leftx");
     p.stickSteer = std::fabs(lx) > kStickDeadZone ? lx : 0.0f;
     p.tiltX = Input::acceleration().x;

@@ -156,10 +156,8 @@ void Init::Awake() {
     // Which input drives the truck: forced touch, or the device way (touch controls and
     // the intro) wherever the scene carries the touch controls and this is not a
     // keyboard-only development run; otherwise the keyboard.
-    // The scene's settings object may come after this one and not be switched on yet;
-    // write to it, not to the package defaults it would replace.
-    Drv_Settings* settings = Runtime::Current().activeScene().FindObjectOfType<Drv_Settings>();
-    if (!settings) settings = Drv_Settings::Instance();
+    // The scene's settings object may come after this one and not be switched on yet.
+    Drv_Settings* settings = Drv_Settings::ForScene();
     if (setMobileButtons) {
         settings->controllerType = 1;
     } else if (!Application::editorInput() && SceneHasTouchControls()) {

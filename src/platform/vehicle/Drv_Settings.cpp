@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -48,5 +50,12 @@ void Drv_Settings::OnDisable() { std::erase(Enabled(), this); }
 Drv_Settings::~Drv_Settings() { std::erase(Enabled(), this); }
 
 Drv_Settings* Drv_Settings::Instance() { return Enabled().empty() ? &Defaults() : Enabled().front(); }
+
+Drv_Settings* Drv_Settings::ForScene() {
+    if (!Enabled().empty()) return Enabled().front();
+    if (Runtime* rt = Runtime::CurrentOrNull())
+        if (Drv_Settings* s = rt->activeScene().FindObjectOfType<Drv_Settings>()) return s;
+    return &Defaults();
+}
 
 } // namespace platform

@@ -40,6 +40,10 @@ public:
     // The settings switched on in the scenes (the first one switched on), or the defaults
     // when there are none. Never null.
     static Drv_Settings* Instance();
+    // For start-up code that writes settings: the active scene's settings even before they
+    // are switched on (a write to the defaults then would be shadowed and lost), else
+    // Instance(). Searches the scene: not for every frame.
+    static Drv_Settings* ForScene();
     // The shared defaults (what a scene without settings gets).
     static Drv_Settings& Defaults();
 };
