@@ -59,6 +59,9 @@ bool ParseInt(const std::string& s, long long& out) {
 
 bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
 
+// "<" or ">" as the expectations write them.
+bool Holds(const std::string& op, double value, double limit) { return op == "<" ? value < limit : value > limit; }
+
 // Shell-style match: '*' any run of characters, '?' any one character.
 bool GlobMatch(const std::string& pattern, const std::string& text) {
     size_t p = 0, t = 0, star = std::string::npos, mark = 0;
@@ -247,7 +250,7 @@ void RegisterCoreCommands() {
                 return Fail(ctx, "usage: expect text PATH \"TEXT\" | like \"PATTERN\" | < NUMBER | > NUMBER");
             if (!ParseDouble(t->text, shown))
                 return Fail(ctx, "expect text " + a[1] + ": expected a number " + op + " " + a[3] + ", found " + found);
-            if (op == "<" ? !(shown < limit) : !(shown > limit))
+            if (!Holds(op, shown, limit))
                 return Fail(ctx, "expect text " + a[1] + ": expected " + op + " " + a[3] + ", found " + found);
             return true;
         }
@@ -275,7 +278,7 @@ void RegisterCoreCommands() {
                 if (!found.is_number())
                     return Fail(ctx, "expect field " + a[1] + " " + a[2] + ": expected a number, found " + Show(found));
                 const double v = found.get<double>();
-                if (a[3] == "<" ? !(v < limit) : !(v > limit))
+                if (!Holds(a[3], v, limit))
                     return Fail(ctx, "expect field " + a[1] + " " + a[2] + ": expected " + a[3] + " " + a[4] + ", found " +
                                          Show(found));
                 return true;
