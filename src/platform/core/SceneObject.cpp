@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/content/ComponentRegistry.h"
+#include "platform/core/CloneMap.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -11,7 +11,31 @@ namespace platform {
 
 namespace {
 uint64_t g_nextSerial = 1;
+ComponentCopier g_componentCopier = nullptr;
+} // namespace
+
+void SetComponentCopier(ComponentCopier copier) { g_componentCopier = copier; }
+
+SceneObject* CloneMap::Map(SceneObject* o) const {
+    if (!o) return nullptr;
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
 }
+
+Transform* CloneMap::Map(Transform* t) const {
+    if (!t) return nullptr;
+    return &Map(&t->gameObject())->transform();
+}
+
+Component* CloneMap::Map(Component* c) const {
+    if (!c) return nullptr;
+    auto it = components.find(c);
+    if (it != components.end()) return it->second;
+    // A component of a copied object that could not be copied maps to nothing;
+    // anything outside the copied tree stays as it is.
+    return objects.count(&c->gameObject()) ? nullptr : c;
+}
+
 
 size_t HashName(std::string_view s) {
     // FNV-1a: cheap, and the same on every run.
@@ -535,25 +559,9 @@ void Transform::AdoptChild(std::unique_ptr<SceneObject> child) {
 std::unique_ptr<SceneObject> CopyDetached(const SceneObject& original) {
     CloneMap map;
     std::unique_ptr<SceneObject> root = CopyTree(original, map);
-    auto& registry = ComponentRegistry::Get();
-    // Components first, then their fields, so references inside the copy point into the copy.
-    std::vector<std::tuple<const ComponentType*, Component*, const Component*>> pairs;
-    for (auto& [src, dst] : map.objects) {
-        for (auto& c : src->components()) {
-            if (c->IsDestroyed()) continue;
-            const ComponentType* t = registry.Of(*c);
-            if (!t) {
-                Log::Error("cannot copy component ", typeid(*c).name(), " of '", src->transform().Path(),
-                           "': its type is not registered");
-                continue;
-            }
-            Component* nc = dst->AttachComponent(t->create(), t->hooks);
-            nc->SetEnabledSilently(c->enabled());
-            map.components[c.get()] = nc;
-            pairs.emplace_back(t, nc, c.get());
-        }
-    }
-    for (auto& [t, dst, src] : pairs) ComponentRegistry::CopyFields(*t, *dst, *src, map);
+    if (g_componentCopier) g_componentCopier(map);
+    else if (!original.components().empty())
+        Log::Error("cannot copy the components of '", original.transform().Path(), "': no component types are registered");
     return root;
 }
 

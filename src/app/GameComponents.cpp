@@ -1,4 +1,4 @@
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 
 #include "condition/Drv_DashboardInputs.h"
 #include "cockpit/DashboardButtons.h"
@@ -14,9 +14,10 @@
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 
-namespace game {
+namespace app {
 
 void RegisterGameComponents() {
+    using namespace game;
     static bool done = false;
     if (done) return;
     done = true;
@@ -44,4 +45,4 @@ void RegisterGameComponents() {
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }
 
-} // namespace game
+} // namespace app
