@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/CloneMap.h"
+#include "platform/core/HookGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -15,6 +16,19 @@ ComponentCopier g_componentCopier = nullptr;
 } // namespace
 
 void SetComponentCopier(ComponentCopier copier) { g_componentCopier = copier; }
+
+void ReportHookFailure(Component& c, const char* hook, const char* what) noexcept {
+    if (c.hookFailed_) return;
+    c.hookFailed_ = true;
+    try {
+        std::string path = c.owner_ ? c.owner_->transform().Path() : std::string("(no object)");
+        Log::Error(c.TypeName(), " on '", path, "' threw in ", hook, ": ", what, "; the component is switched off");
+        c.SetEnabled(false);
+    } catch (...) {
+        // Reporting must not throw out of a hook dispatch; the flag above still holds.
+        c.enabled_ = false;
+    }
+}
 
 SceneObject* CloneMap::Map(SceneObject* o) const {
     if (!o) return nullptr;
@@ -360,12 +374,12 @@ void SceneObject::ActivateComponents() {
         if (c->destroyed_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->Awake();
+            GuardHook(*c, "Awake", [&] { c->Awake(); });
             if (!activeInHierarchy_ || destroyed_) return; // Awake switched us off
         }
         if (c->enabled_ && !c->onEnableCalled_) {
             c->onEnableCalled_ = true;
-            c->OnEnable();
+            GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
             if (!activeInHierarchy_ || destroyed_) return;
         }
         if (c->enabled_ && !c->started_ && !c->pendingStart_) scene_->QueueStart(c);
@@ -378,7 +392,7 @@ void SceneObject::DeactivateComponents() {
         Component* c = components_[i].get();
         if (c->onEnableCalled_) {
             c->onEnableCalled_ = false;
-            c->OnDisable();
+            GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         if (auto* rt = Runtime::CurrentOrNull()) rt->routines().StopAll(c);
     }
@@ -433,13 +447,13 @@ void SceneObject::RunDestroyHooks() {
         for (auto& c : components_)
             if (c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
-                c->OnDisable();
+                GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
             }
     }
     auto* rt = Runtime::CurrentOrNull();
     for (auto& c : components_) {
         if (rt) rt->routines().StopAll(c.get());
-        if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+        if (c->awoken_ && !c->destroyed_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->destroyed_ = true;
         c->MarkDead();
     }
@@ -490,7 +504,7 @@ void Component::SetEnabled(bool on) {
         owner_->ActivateComponents();
     } else if (onEnableCalled_) {
         onEnableCalled_ = false;
-        OnDisable();
+        GuardHook(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
 
@@ -623,10 +637,10 @@ void DestroyImmediate(Component* c) {
     SceneObject* o = c->owner_;
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
     }
     if (auto* rt = Runtime::CurrentOrNull()) rt->routines().StopAll(c);
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
     c->MarkDead();
     auto& list = o->components_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/HookGuard.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -1121,7 +1122,7 @@ template <typename Fn> void Tell(Collider& self, const Ref<Collider>& other, Fn&
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component* comp = o->components()[i].get();
             if (!comp->isActiveAndEnabled()) continue;
-            call(*comp);
+            GuardHook(*comp, "a physics message", [&] { call(*comp); });
             if (!other || !ref || !WorldImpl::Accepts(o)) break;
         }
         if (!other) return;
