@@ -43,7 +43,7 @@ TEST_P(BodyRest, FallsUnderGravityAndRestsOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BodyRest,
                          ::testing::Values(RestCase{"box", 0.5f}, RestCase{"sphere", 0.5f}, RestCase{"capsule", 1.0f}),
-                         [](const auto& info) { return std::string(info.param.shape); });
+                         [](const auto& c) { return std::string(c.param.shape); });
 
 using Bodies = PhysicsFixture;
 
