@@ -145,6 +145,25 @@ struct Touch {
     bool aIsBody0;
 };
 
+// A primitive shape for a collider: the shape, where its centre is in the collider's
+// (scaled) space, and its volume. Null for a shape with a value that is not finite.
+struct Primitive {
+    std::unique_ptr<btCollisionShape> shape;
+    Vector3 offset{0};
+    float volume = 0;
+};
+Primitive MakePrimitive(const Collider& c, const Vector3& scale);
+
+// ---- helpers the world's source files share (WorldImpl.cpp)
+Vector3 AbsScale(const Transform& t);
+std::string Str(const Vector3& v);
+bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2, float tol);
+// A child's pose in a body's space; false when `child` is no longer below `body`.
+bool PoseInBody(const Transform& child, const Transform& body, Vector3& pos, Quaternion& rot);
+
+// The world's work is spread over several files, one for each part of it: WorldImpl.cpp
+// (set-up, notifications, placement), WorldBodies.cpp, WorldShapes.cpp, WorldJoints.cpp,
+// WorldFlush.cpp, WorldStep.cpp (poses and the step) and WorldEvents.cpp.
 class WorldImpl {
 public:
     WorldImpl();
