@@ -61,58 +61,12 @@ void WorldImpl::Build(Body* b) {
     AddToWorld(b);
 }
 
-void WorldImpl::BuildRigid(Body* b) {
-    Rigidbody* rb = b->rb;
-    const Vector3 pos = b->pos;
-    const Quaternion rot = b->rot;
-    const Quaternion inv = glm::inverse(rot);
-
-    struct Child {
-        Collider* c;
-        Primitive prim;
-        Vector3 origin;
-        Quaternion rot;
-    };
-    std::vector<Child> children;
-    for (Collider* c : b->colliders) {
-        Transform& cx = c->transform();
-        Vector3 lp{0};
-        Quaternion lr{1, 0, 0, 0};
-        if (&c->gameObject() != b->object && !PoseInBody(cx, b->object->transform(), lp, lr)) {
-            lp = inv * (cx.position() - pos);
-            lr = glm::normalize(inv * cx.rotation());
-        }
-        c->builtLocalPos_ = lp;
-        c->builtLocalRot_ = lr;
-        Primitive prim = MakePrimitive(*c, c->builtScale_);
-        if (!prim.shape) {
-            Report(b, Log::Concat(c->TypeName(), " on '", cx.Path(), "' has a size that is not a number; it is left out"));
-            continue;
-        }
-        Vector3 origin = lp + lr * prim.offset;
-        children.push_back({c, std::move(prim), origin, lr});
-    }
-
-    // Centre of mass: set by the game, or each collider weighing by its volume.
-    Vector3 com{0};
-    float totalVolume = 0;
-    for (auto& ch : children) totalVolume += ch.prim.volume;
-    if (rb->comSet_) {
-        com = rb->com_ * b->scale;
-    } else if (!children.empty()) {
-        for (auto& ch : children)
-            com += ch.origin * (totalVolume > 0 ? ch.prim.volume / totalVolume : 1.0f / children.size());
-    }
-    b->com = com;
-
-    const float mass = rb->mass_;
-    b->kinematic = rb->isKinematic_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+namespace {
+// The body's shape about its centre of mass (nothing, the one collider's own shape, or a
+// compound of them all) and its inertia; `shapes` keeps every shape made.
+btCollisionShape* MakeRigidShape(std::vector<RigidChild>& children, const Vector3& com, float mass, float totalVolume,
+                                 std::vector<std::unique_ptr<btCollisionShape>>& shapes, btVector3& inertia) {
     btCollisionShape* top = nullptr;
-    btVector3 inertia(0, 0, 0);
-    b->slots.clear();
-    for (auto& ch : children) b->slots.push_back(ch.c);
-
     const bool direct = children.size() == 1 && SamePose(children[0].origin, children[0].rot, com,
                                                             Quaternion(1, 0, 0, 0), 1e-6f);
     if (children.empty()) {
@@ -143,8 +97,75 @@ void WorldImpl::BuildRigid(Body* b) {
         shapes.push_back(std::move(compound));
         top = shapes.back().get();
     }
+    return top;
+}
+} // namespace
 
-    const btTransform pose = ToBt(rot, pos + rot * com);
+void WorldImpl::BuildRigid(Body* b) {
+    Rigidbody* rb = b->rb;
+    std::vector<RigidChild> children = PlaceRigidChildren(b);
+    float totalVolume = 0;
+    for (auto& ch : children) totalVolume += ch.prim.volume;
+    const Vector3 com = RigidCentreOfMass(b, children, totalVolume);
+    b->com = com;
+
+    const float mass = rb->mass_;
+    b->kinematic = rb->isKinematic_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    btVector3 inertia(0, 0, 0);
+    b->slots.clear();
+    for (auto& ch : children) b->slots.push_back(ch.c);
+    btCollisionShape* top = MakeRigidShape(children, com, mass, totalVolume, shapes, inertia);
+
+    const btTransform pose = ToBt(b->rot, b->pos + b->rot * com);
+    btRigidBody* r = PlaceRigid(b, top, inertia, pose);
+    b->shapes = std::move(shapes); // after the body took the new shape: the old ones may go
+    ConfigureRigid(b, r, pose);
+    orderDirty_ = true;
+}
+
+std::vector<RigidChild> WorldImpl::PlaceRigidChildren(Body* b) {
+    const Vector3 pos = b->pos;
+    const Quaternion inv = glm::inverse(b->rot);
+    std::vector<RigidChild> children;
+    for (Collider* c : b->colliders) {
+        Transform& cx = c->transform();
+        Vector3 lp{0};
+        Quaternion lr{1, 0, 0, 0};
+        if (&c->gameObject() != b->object && !PoseInBody(cx, b->object->transform(), lp, lr)) {
+            lp = inv * (cx.position() - pos);
+            lr = glm::normalize(inv * cx.rotation());
+        }
+        c->builtLocalPos_ = lp;
+        c->builtLocalRot_ = lr;
+        Primitive prim = MakePrimitive(*c, c->builtScale_);
+        if (!prim.shape) {
+            Report(b, Log::Concat(c->TypeName(), " on '", cx.Path(), "' has a size that is not a number; it is left out"));
+            continue;
+        }
+        Vector3 origin = lp + lr * prim.offset;
+        children.push_back({c, std::move(prim), origin, lr});
+    }
+    return children;
+}
+
+// Centre of mass: set by the game, or each collider weighing by its volume.
+Vector3 WorldImpl::RigidCentreOfMass(const Body* b, const std::vector<RigidChild>& children, float totalVolume) const {
+    const Rigidbody* rb = b->rb;
+    Vector3 com{0};
+    if (rb->comSet_) {
+        com = rb->com_ * b->scale;
+    } else if (!children.empty()) {
+        for (auto& ch : children)
+            com += ch.origin * (totalVolume > 0 ? ch.prim.volume / totalVolume : 1.0f / children.size());
+    }
+    return com;
+}
+
+// Makes the simulation's body, or gives the one there its new shape, mass and pose.
+btRigidBody* WorldImpl::PlaceRigid(Body* b, btCollisionShape* top, btVector3 inertia, const btTransform& pose) {
+    Rigidbody* rb = b->rb;
+    const float mass = rb->mass_;
     btRigidBody* r = b->rigid();
     const float simMass = b->kinematic ? 0.0f : mass;
     if (!b->kinematic) {
@@ -164,7 +185,13 @@ void WorldImpl::BuildRigid(Body* b) {
         r->setCenterOfMassTransform(pose);
         r->setInterpolationWorldTransform(pose);
     }
-    b->shapes = std::move(shapes); // after the body took the new shape: the old ones may go
+    return r;
+}
+
+// Kinematic or dynamic, sleep, friction and bounce, drag and gravity, and a sleep asked for
+// before the body was built.
+void WorldImpl::ConfigureRigid(Body* b, btRigidBody* r, const btTransform& pose) {
+    Rigidbody* rb = b->rb;
     r->updateInertiaTensor();
     int flags = r->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b->kinematic) {
@@ -193,7 +220,6 @@ void WorldImpl::BuildRigid(Body* b) {
     } else if (!b->kinematic) {
         r->activate(true);
     }
-    orderDirty_ = true;
 }
 
 void WorldImpl::ApplyBodySettings(Body* b) {

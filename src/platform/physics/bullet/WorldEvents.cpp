@@ -78,6 +78,13 @@ void WorldImpl::ExitPairsOf(Collider* c) {
 }
 
 void WorldImpl::DeliverEvents() {
+    GatherTouches();
+    std::vector<Event> events = ComparePairs();
+    for (Event& e : events) Deliver(e);
+}
+
+// The pairs of colliders touching after this step, in key order, each once.
+void WorldImpl::GatherTouches() {
     std::vector<Touch>& cur = touches_;
     cur.clear();
     const int n = dispatcher_->getNumManifolds();
@@ -115,8 +122,12 @@ void WorldImpl::DeliverEvents() {
     std::sort(cur.begin(), cur.end(), [](const Touch& x, const Touch& y) { return x.ida != y.ida ? x.ida < y.ida : x.idb < y.idb; });
     cur.erase(std::unique(cur.begin(), cur.end(), [](const Touch& x, const Touch& y) { return x.ida == y.ida && x.idb == y.idb; }),
               cur.end());
+}
 
-    // This step against the last one, pair by pair in key order.
+// This step against the last one, pair by pair in key order: what enters, stays, leaves
+// and first touches. The pairs of this step become the known ones.
+std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
+    const std::vector<Touch>& cur = touches_;
     std::vector<Event> events;
     std::vector<Pair>& next = nextPairs_;
     next.clear();
@@ -135,65 +146,71 @@ void WorldImpl::DeliverEvents() {
             continue;
         }
         if (known) continue;
-        // First contact: what each side is told.
-        Event e{Event::Kind::Collision, t.a, t.b, {}, {}};
-        Vector3 relSum{0};
-        int count = 0;
-        for (int k = 0; k < t.m->getNumContacts(); ++k) {
-            const btManifoldPoint& pt = t.m->getContactPoint(k);
-            if (pt.getDistance() > kTouching) continue;
-            const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
-            // The simulation's normal points from its second object to its first.
-            const Vector3 n0 = ToVec(pt.m_normalWorldOnB);
-            const Vector3 towardsA = t.aIsBody0 ? n0 : -n0;
-            e.forA.contacts.push_back({ToVec(mid), towardsA, t.a, t.b, static_cast<float>(pt.getDistance())});
-            e.forB.contacts.push_back({ToVec(mid), -towardsA, t.b, t.a, static_cast<float>(pt.getDistance())});
-            relSum += PointVelocity(t.bb, mid) - PointVelocity(t.ba, mid);
-            ++count;
-        }
-        const Vector3 rel = count ? relSum / static_cast<float>(count) : Vector3(0);
-        e.forA.collider = t.b;
-        e.forA.rigidbody = t.b->attachedRigidbody();
-        e.forA.gameObject = &t.b->gameObject();
-        e.forA.relativeVelocity = rel;
-        e.forB.collider = t.a;
-        e.forB.rigidbody = t.a->attachedRigidbody();
-        e.forB.gameObject = &t.a->gameObject();
-        e.forB.relativeVelocity = -rel;
-        events.push_back(std::move(e));
+        events.push_back(FirstContact(t));
     }
     while (j < pairs_.size()) exitPrev(pairs_[j++]);
     std::swap(pairs_, next);
+    return events;
+}
 
-    for (Event& e : events) {
-        Collider* a = e.a.get();
-        Collider* b = e.b.get();
-        if (!a || !b) continue;
-        if (e.kind != Event::Kind::TriggerExit && (!a->registered_ || !b->registered_)) continue; // left meanwhile
-        switch (e.kind) {
-        case Event::Kind::TriggerEnter:
-        case Event::Kind::TriggerStay:
-        case Event::Kind::TriggerExit: {
-            const int k = e.kind == Event::Kind::TriggerEnter ? 0 : e.kind == Event::Kind::TriggerStay ? 1 : 2;
-            if (k == 0) {
-                // From now on a departure of either side is an exit.
-                auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair(a->physicsId_, b->physicsId_),
-                                           [](const Pair& p, const std::pair<uint64_t, uint64_t>& k2) {
-                                               return std::pair(p.ida, p.idb) < k2;
-                                           });
-                if (it != pairs_.end() && it->ida == a->physicsId_ && it->idb == b->physicsId_) it->announced = true;
-            }
-            SendTrigger(*a, e.b, k);
-            if (Collider* bb = e.b.get(); bb && e.a && (k == 2 || (bb->registered_ && e.a->registered_)))
-                SendTrigger(*bb, e.a, k);
-            break;
+// A first contact: what each side is told.
+WorldImpl::Event WorldImpl::FirstContact(const Touch& t) const {
+    Event e{Event::Kind::Collision, t.a, t.b, {}, {}};
+    Vector3 relSum{0};
+    int count = 0;
+    for (int k = 0; k < t.m->getNumContacts(); ++k) {
+        const btManifoldPoint& pt = t.m->getContactPoint(k);
+        if (pt.getDistance() > kTouching) continue;
+        const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+        // The simulation's normal points from its second object to its first.
+        const Vector3 n0 = ToVec(pt.m_normalWorldOnB);
+        const Vector3 towardsA = t.aIsBody0 ? n0 : -n0;
+        e.forA.contacts.push_back({ToVec(mid), towardsA, t.a, t.b, static_cast<float>(pt.getDistance())});
+        e.forB.contacts.push_back({ToVec(mid), -towardsA, t.b, t.a, static_cast<float>(pt.getDistance())});
+        relSum += PointVelocity(t.bb, mid) - PointVelocity(t.ba, mid);
+        ++count;
+    }
+    const Vector3 rel = count ? relSum / static_cast<float>(count) : Vector3(0);
+    e.forA.collider = t.b;
+    e.forA.rigidbody = t.b->attachedRigidbody();
+    e.forA.gameObject = &t.b->gameObject();
+    e.forA.relativeVelocity = rel;
+    e.forB.collider = t.a;
+    e.forB.rigidbody = t.a->attachedRigidbody();
+    e.forB.gameObject = &t.a->gameObject();
+    e.forB.relativeVelocity = -rel;
+    return e;
+}
+
+// Tells both sides, unless one of them left the world meanwhile (an exit is told still).
+void WorldImpl::Deliver(Event& e) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) return;
+    if (e.kind != Event::Kind::TriggerExit && (!a->registered_ || !b->registered_)) return; // left meanwhile
+    switch (e.kind) {
+    case Event::Kind::TriggerEnter:
+    case Event::Kind::TriggerStay:
+    case Event::Kind::TriggerExit: {
+        const int k = e.kind == Event::Kind::TriggerEnter ? 0 : e.kind == Event::Kind::TriggerStay ? 1 : 2;
+        if (k == 0) {
+            // From now on a departure of either side is an exit.
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair(a->physicsId_, b->physicsId_),
+                                       [](const Pair& p, const std::pair<uint64_t, uint64_t>& k2) {
+                                           return std::pair(p.ida, p.idb) < k2;
+                                       });
+            if (it != pairs_.end() && it->ida == a->physicsId_ && it->idb == b->physicsId_) it->announced = true;
         }
-        case Event::Kind::Collision:
-            Tell(*a, e.b, [&](Component& comp) { comp.OnCollisionEnter(e.forA); });
-            if (Collider* bb = e.b.get(); bb && e.a && bb->registered_ && e.a->registered_)
-                Tell(*bb, e.a, [&](Component& comp) { comp.OnCollisionEnter(e.forB); });
-            break;
-        }
+        SendTrigger(*a, e.b, k);
+        if (Collider* bb = e.b.get(); bb && e.a && (k == 2 || (bb->registered_ && e.a->registered_)))
+            SendTrigger(*bb, e.a, k);
+        break;
+    }
+    case Event::Kind::Collision:
+        Tell(*a, e.b, [&](Component& comp) { comp.OnCollisionEnter(e.forA); });
+        if (Collider* bb = e.b.get(); bb && e.a && bb->registered_ && e.a->registered_)
+            Tell(*bb, e.a, [&](Component& comp) { comp.OnCollisionEnter(e.forB); });
+        break;
     }
 }
 

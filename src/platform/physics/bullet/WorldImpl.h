@@ -154,6 +154,14 @@ struct Primitive {
 };
 Primitive MakePrimitive(const Collider& c, const Vector3& scale);
 
+// A solid collider of a rigid body with its shape, placed in the body's space.
+struct RigidChild {
+    Collider* c;
+    Primitive prim;
+    Vector3 origin;
+    Quaternion rot;
+};
+
 // ---- helpers the world's source files share (WorldImpl.cpp)
 Vector3 AbsScale(const Transform& t);
 std::string Str(const Vector3& v);
@@ -229,6 +237,10 @@ private:
     Body* NewBody(Body::Kind kind);
     void Build(Body* b);
     void BuildRigid(Body* b);
+    std::vector<RigidChild> PlaceRigidChildren(Body* b);
+    Vector3 RigidCentreOfMass(const Body* b, const std::vector<RigidChild>& children, float totalVolume) const;
+    btRigidBody* PlaceRigid(Body* b, btCollisionShape* top, btVector3 inertia, const btTransform& pose);
+    void ConfigureRigid(Body* b, btRigidBody* r, const btTransform& pose);
     bool BuildSingle(Body* b);
     void AddToWorld(Body* b);
     void RemoveFromWorld(Body* b);
@@ -239,6 +251,10 @@ private:
     void WriteBack();
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
     void DeliverEvents();
+    void GatherTouches();
+    std::vector<Event> ComparePairs();
+    Event FirstContact(const Touch& t) const;
+    void Deliver(Event& e);
     void ExitPairsOf(Collider* c);
     Vector3 PointVelocity(const Body* b, const btVector3& p) const;
     std::shared_ptr<MeshShapeData> MeshData(const MeshCollider& c);
