@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/rain/Rain.h"
 #include "platform/store/Store.h"
