@@ -4,7 +4,7 @@
 //
 //   {"type": "QuickPause"}   on the panel, which starts hidden; the pause button calls
 //   Open, the panel's Continue button Close.
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace game {

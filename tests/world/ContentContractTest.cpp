@@ -32,7 +32,9 @@
 #include "platform/ui/Graphic.h"
 #include "state/Prefs.h"
 #include "world/GameComponents.h"
-#include "world/Zones.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using game::Custom;

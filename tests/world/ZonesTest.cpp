@@ -7,7 +7,9 @@
 #include "platform/rain/Rain.h"
 #include "platform/store/Store.h"
 #include "state/Prefs.h"
-#include "world/Zones.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using namespace game;
