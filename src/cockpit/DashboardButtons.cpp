@@ -1,6 +1,5 @@
 #include "cockpit/DashboardButtons.h"
 
-#include "condition/Drv_DashboardInputs.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -331,8 +330,9 @@ void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
     // As the remote fuel service does once it is paid: engine on, tank full, sign off.
     Drv_CarControllerV3* car = buttons.carController.get();
     if (car && !car->engineRunning) car->KillOrStartEngine(false);
-    if (auto* gauges = buttons.gameObject().GetComponent<Drv_DashboardInputs>(); gauges && gauges->FuelGuage)
-        gauges->FuelGuage->fillAmount = 1;
+    // The fuel gauge's fill is the live fuel level.
+    if (Transform* gauge = buttons.transform().Find("Fuel/Radial"))
+        if (auto* fill = gauge->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
     Prefs::SetFuel(1);
     if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;

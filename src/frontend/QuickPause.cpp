@@ -1,5 +1,7 @@
 #include "frontend/QuickPause.h"
 
+#include "platform/content/Fields.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"

@@ -19,7 +19,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/sky/DateTime.h"

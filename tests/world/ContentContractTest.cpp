@@ -31,7 +31,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Graphic.h"
 #include "state/Prefs.h"
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 #include "world/LoadMap.h"
 #include "world/SetCity.h"
 #include "world/TunnelEnterExit.h"
@@ -69,7 +69,7 @@ class WorldContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Stores::OpenInMemory();
-        game::RegisterGameComponents();
+        app::RegisterGameComponents();
         rt = new Runtime();
         rt->AddSystem(std::make_unique<PhysicsWorld>());
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", *rt);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioClip.h"
+#include "app/ComponentLists.h"
+#include "platform//audio/AudioClip.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -47,7 +48,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        RegisterPlatformComponents();
+        app::RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kStep);
         world = rt.AddSystem(std::make_unique<PhysicsWorld>());

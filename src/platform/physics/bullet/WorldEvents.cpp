@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/HookGuard.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform::detail {
@@ -37,7 +38,7 @@ template <typename Fn> void Tell(Collider& self, const Ref<Collider>& other, Fn&
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component* comp = o->components()[i].get();
             if (!comp->isActiveAndEnabled()) continue;
-            call(*comp);
+            GuardHook(*comp, "a physics message", [&] { call(*comp); });
             if (!other || !ref || !WorldImpl::Accepts(o)) break;
         }
         if (!other) return;

@@ -1,11 +1,12 @@
-#include "platform/core/Log.h"
-#include "platform/store/Store.h"
+#include "sdl/DataDirectory.h"
 
 #include <SDL.h>
 
+#include "platform/core/Log.h"
+
 namespace platform {
 
-std::filesystem::path Store::DefaultDirectory() {
+std::filesystem::path DesktopDataDirectory() {
     // No organisation part: the saves live directly in the game's own folder.
     char* path = SDL_GetPrefPath(nullptr, "Longhaul");
     if (!path) {

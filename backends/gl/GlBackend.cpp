@@ -1,4 +1,4 @@
-#include "platform/render/gl/GlBackend.h"
+#include "gl/GlBackend.h"
 
 #include <epoxy/gl.h>
 
@@ -11,7 +11,7 @@
 #include "platform/render/RenderResources.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/GlShaders.h"
+#include "gl/GlShaders.h"
 
 namespace platform::gl {
 

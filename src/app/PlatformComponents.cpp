@@ -1,7 +1,6 @@
-#include "platform/content/ComponentRegistry.h"
+#include "app/ComponentLists.h"
 
 namespace platform {
-
 // Each subsystem of the runtime registers its components in its own folder.
 void RegisterUiComponents();
 void RegisterPhysicsComponents();
@@ -12,8 +11,12 @@ void RegisterInputComponents();
 void RegisterRainComponents();
 void RegisterSkyComponents();
 void RegisterSplineComponents();
+} // namespace platform
+
+namespace app {
 
 void RegisterPlatformComponents() {
+    using namespace platform;
     static bool done = false;
     if (done) return;
     done = true;
@@ -28,4 +31,9 @@ void RegisterPlatformComponents() {
     RegisterSplineComponents();
 }
 
-} // namespace platform
+void RegisterAllComponents() {
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+}
+
+} // namespace app

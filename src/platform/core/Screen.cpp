@@ -1,4 +1,4 @@
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 
 #include "platform/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/audio/openal/OpenALBackend.h"
+#include "openal/OpenALBackend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -1,7 +1,7 @@
 #include "platform/store/ProtectedStore.h"
 
 #include "platform/core/Log.h"
-#include "platform/store/Sqlite.h"
+#include "Sqlite.h"
 
 #include <sodium.h>
 

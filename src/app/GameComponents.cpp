@@ -1,4 +1,4 @@
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
@@ -20,9 +20,10 @@
 #include "world/SetCity.h"
 #include "world/TunnelEnterExit.h"
 
-namespace game {
+namespace app {
 
 void RegisterGameComponents() {
+    using namespace game;
     static bool done = false;
     if (done) return;
     done = true;
@@ -50,4 +51,4 @@ void RegisterGameComponents() {
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }
 
-} // namespace game
+} // namespace app

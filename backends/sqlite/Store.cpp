@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
-#include "platform/store/Sqlite.h"
+#include "Sqlite.h"
 
 #include <sodium.h>
 

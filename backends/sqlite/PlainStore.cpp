@@ -1,7 +1,7 @@
 #include "platform/store/PlainStore.h"
 
 #include "platform/core/Log.h"
-#include "platform/store/Sqlite.h"
+#include "Sqlite.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/Desktop.h"
+#include "sdl/Desktop.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -9,11 +9,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/gl/GlBackend.h"
+#include "gl/GlBackend.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/store/Sqlite.h"
+#include "Sqlite.h"
 
 namespace platform::sqlite {
 
