@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"

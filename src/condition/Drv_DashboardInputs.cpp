@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cockpit/DashboardButtons.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"

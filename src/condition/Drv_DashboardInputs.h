@@ -20,7 +20,7 @@
 #include <array>
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -1,6 +1,6 @@
 #include "world/Init.h"
 
-#include "world/Cameras.h"
+#include "platform/content/Fields.h"
 
 #include <cmath>
 
@@ -34,6 +34,7 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
+#include "world/CameraMouseOrbit.h"
 
 namespace game {
 

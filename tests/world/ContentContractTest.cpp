@@ -19,6 +19,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,7 +32,9 @@
 #include "platform/ui/Graphic.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"
-#include "world/Zones.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using game::Custom;

@@ -2,7 +2,10 @@
 // bad values that must not poison the world.
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace physics_test;
 
