@@ -47,6 +47,8 @@ void RegisterGameComponents() {
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 
+    // The world applies the stored quality level at start-up through the settings menu.
+    Init::applyQuality = &SettingMenuButtons::SetQuality;
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }

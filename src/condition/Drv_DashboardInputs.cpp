@@ -56,6 +56,12 @@ void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
     f.Method("FuelRunOut", &Drv_DashboardInputs::FuelRunOut);
 }
 
+void Drv_DashboardInputs::UseNeedles(bool insideCab, SceneObject* rpmNeedle, SceneObject* kmhNeedle) {
+    isInside = insideCab;
+    RPMNeedle = rpmNeedle;
+    KmhNeedle = kmhNeedle;
+}
+
 void Drv_DashboardInputs::InstallVehicleHook() {
     Drv_CarControllerV3::onPlayerVehicleActivated = [](Drv_CarControllerV3& controller) {
         if (auto* dash = Runtime::Current().activeScene().FindObjectOfType<Drv_DashboardInputs>())

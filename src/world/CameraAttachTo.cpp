@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "condition/Drv_DashboardInputs.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Application.h"
@@ -16,6 +15,7 @@
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "state/Prefs.h"
+#include "world/CabGauges.h"
 #include "world/Init.h"
 
 using namespace platform;
@@ -134,11 +134,9 @@ void CameraAttachTo::OnActivate(Transform& self, Transform* target, const Vector
     SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), true);
 
     // The gauges drive the cab's own needles instead of the flat ones.
-    if (auto* gauges = ComponentAt<Drv_DashboardInputs>("UI/DashBoard")) {
-        gauges->isInside = true;
-        gauges->RPMNeedle = Child(truck, "Chassis/Head/Interior/Canvas/RpmNeedle");
-        gauges->KmhNeedle = Child(truck, "Chassis/Head/Interior/Canvas/KmhNeedle");
-    }
+    if (auto* gauges = ComponentAt<CabGauges>("UI/DashBoard"))
+        gauges->UseNeedles(true, Child(truck, "Chassis/Head/Interior/Canvas/RpmNeedle"),
+                           Child(truck, "Chassis/Head/Interior/Canvas/KmhNeedle"));
     if (Init* init = Init::Find()) {
         init->isInside = true;
         init->isInterior = true;
@@ -166,14 +164,10 @@ void CameraAttachTo::OnDeactivate(Transform& self, Transform* target, const Vect
     SetVolume(truck, "Sounds/BrakeOff", 0.9f);
     SetVolume(truck, "Sounds/Retarder", 0.5f);
 
-    auto* gauges = ComponentAt<Drv_DashboardInputs>("UI/DashBoard");
-    if (gauges) {
-        gauges->RPMNeedle = FindMaybeHidden("UI/DashBoard/RPM/RpmNeedle");
-        gauges->KmhNeedle = nullptr;
-    }
+    auto* gauges = ComponentAt<CabGauges>("UI/DashBoard");
+    if (gauges) gauges->UseNeedles(false, FindMaybeHidden("UI/DashBoard/RPM/RpmNeedle"), nullptr);
     SetBottomRight({400, 60}, {492, 30});
     SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), false);
-    if (gauges) gauges->isInside = false;
     Init* init = Init::Find();
     if (init) init->isInside = false;
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "frontend/SettingMenuButtons.h"
 #include "garage/Custom.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
@@ -333,9 +332,11 @@ void Init::SetResolution(float res) {
 void Init::LoadSettings() {
     if (!InWorldScene()) return;
     const std::string q = Prefs::Quality();
-    if (q == "High") SettingMenuButtons::SetQuality("QualityHigh");
-    else if (q == "Medium") SettingMenuButtons::SetQuality("QualityMedium");
-    else if (q == "Low") SettingMenuButtons::SetQuality("QualityLow");
+    if (applyQuality) {
+        if (q == "High") applyQuality("QualityHigh");
+        else if (q == "Medium") applyQuality("QualityMedium");
+        else if (q == "Low") applyQuality("QualityLow");
+    }
     try {
         if (sky)
             if (Light* l = sky->DirectionalLight()) {
