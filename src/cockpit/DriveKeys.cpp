@@ -7,7 +7,7 @@
 #include "frontend/QuickPause.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
 
 using namespace platform;
 

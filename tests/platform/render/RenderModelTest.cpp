@@ -25,7 +25,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiBatcher.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 using namespace platform;
 
