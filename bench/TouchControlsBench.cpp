@@ -12,7 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Material.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

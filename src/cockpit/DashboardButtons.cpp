@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/Light.h"
+#include "platform/render/Projector.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

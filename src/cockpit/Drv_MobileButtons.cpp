@@ -5,6 +5,7 @@
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
+#include "platform/audio/AudioClipFields.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"

@@ -1,6 +1,6 @@
 #include "frontend/QuickPause.h"
 
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

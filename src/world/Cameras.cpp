@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LayerMaskFields.h"
 #include "platform/render/Light.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"

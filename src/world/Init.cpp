@@ -6,7 +6,7 @@
 
 #include "frontend/SettingMenuButtons.h"
 #include "garage/Custom.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"

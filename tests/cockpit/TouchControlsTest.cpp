@@ -14,7 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Material.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

@@ -25,6 +25,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Projector.h"
 #include "platform/render/Renderer.h"
 #include "platform/spline/Spline.h"
 #include "platform/store/Store.h"

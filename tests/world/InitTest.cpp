@@ -9,7 +9,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/desktop/Screen.h"
-#include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/DateTime.h"
 #include "platform/sky/Sky.h"

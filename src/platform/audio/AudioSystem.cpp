@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/openal/OpenALBackend.h"
 #include "platform/core/Log.h"

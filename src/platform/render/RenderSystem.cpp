@@ -8,6 +8,7 @@
 #include "platform/desktop/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
