@@ -175,17 +175,41 @@ Vector2 InputSystem::WindowToScreen(uint32_t windowId, float x, float y) const {
 void InputSystem::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) return;
-        KeyCode k = FromSdl(e.key.keysym.sym);
-        if (k == KeyCode::None) return;
-        Event ev;
-        ev.kind = Kind::Key;
-        ev.code = static_cast<int>(k);
-        ev.down = e.type == SDL_KEYDOWN;
-        Enqueue(std::move(ev));
+    case SDL_KEYUP: return HandleKeyEvent(e);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return HandleMouseEvent(e);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: return HandleFingerEvent(e);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: return HandleControllerEvent(e);
+    case SDL_SENSORUPDATE: return HandleSensorEvent(e);
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InjectFocusLost();
+        return;
+    default:
         return;
     }
+}
+
+void InputSystem::HandleKeyEvent(const SDL_Event& e) {
+    if (e.key.repeat) return;
+    KeyCode k = FromSdl(e.key.keysym.sym);
+    if (k == KeyCode::None) return;
+    Event ev;
+    ev.kind = Kind::Key;
+    ev.code = static_cast<int>(k);
+    ev.down = e.type == SDL_KEYDOWN;
+    Enqueue(std::move(ev));
+}
+
+void InputSystem::HandleMouseEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_MOUSEMOTION: {
         Event ev;
         ev.kind = Kind::MouseMove;
@@ -219,23 +243,26 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         Enqueue(std::move(ev));
         return;
     }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // A mouse that SDL reports as a finger too; the mouse makes its own touch.
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-        Vector2 screen = Canvas::ScreenSize();
-        Event ev;
-        ev.kind = Kind::Touch;
-        ev.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        ev.position = {e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
-        // Finger ids are per touch device; mixed so two devices do not collide.
-        uint64_t key = static_cast<uint64_t>(e.tfinger.fingerId) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(e.tfinger.touchId);
-        ev.id = static_cast<int64_t>(key >> 1); // non-negative
-        Enqueue(std::move(ev));
-        State().touchSeen = true;
-        return;
     }
+}
+
+void InputSystem::HandleFingerEvent(const SDL_Event& e) {
+    // A mouse that SDL reports as a finger too; the mouse makes its own touch.
+    if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+    Vector2 screen = Canvas::ScreenSize();
+    Event ev;
+    ev.kind = Kind::Touch;
+    ev.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+    ev.position = {e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
+    // Finger ids are per touch device; mixed so two devices do not collide.
+    uint64_t key = static_cast<uint64_t>(e.tfinger.fingerId) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(e.tfinger.touchId);
+    ev.id = static_cast<int64_t>(key >> 1); // non-negative
+    Enqueue(std::move(ev));
+    State().touchSeen = true;
+}
+
+void InputSystem::HandleControllerEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
         if (!openDevices_) return;
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
@@ -282,21 +309,16 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         Enqueue(std::move(ev));
         return;
     }
-    case SDL_SENSORUPDATE: {
-        for (void* s : sensors_) {
-            if (SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(s)) != e.sensor.which) continue;
-            Event ev;
-            ev.kind = Kind::Sensor;
-            ev.vector = DeviceToScreenAcceleration(e.sensor.data, SDL_GetDisplayOrientation(0));
-            Enqueue(std::move(ev));
-        }
-        return;
     }
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InjectFocusLost();
-        return;
-    default:
-        return;
+}
+
+void InputSystem::HandleSensorEvent(const SDL_Event& e) {
+    for (void* s : sensors_) {
+        if (SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(s)) != e.sensor.which) continue;
+        Event ev;
+        ev.kind = Kind::Sensor;
+        ev.vector = DeviceToScreenAcceleration(e.sensor.data, SDL_GetDisplayOrientation(0));
+        Enqueue(std::move(ev));
     }
 }
 

@@ -96,6 +96,13 @@ private:
         double lastChange = 0;
     };
 
+    // HandleEvent by device.
+    void HandleKeyEvent(const SDL_Event& e);
+    void HandleMouseEvent(const SDL_Event& e);
+    void HandleFingerEvent(const SDL_Event& e);
+    void HandleControllerEvent(const SDL_Event& e);
+    void HandleSensorEvent(const SDL_Event& e);
+
     bool Apply(const Event& e);
     bool ApplyKey(int key, bool down);
     bool ApplyMouseMove(Vector2 p);
