@@ -295,6 +295,36 @@ TEST_F(RenderContent, ComponentsReadAssetsByPathOrInline) {
     EXPECT_EQ(QualitySettings::current().name, "High");
 }
 
+// Enum and layer fields whose names live in their component's own source: each reads the
+// name content writes (or the number), writes a name back, and refuses a name it does not know.
+TEST_F(RenderContent, NamedFieldsReadAndWriteTheirNames) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value; // as content writes it
+        Json written;
+    };
+    const Case cases[] = {
+        {"SceneRenderSettings", "fogMode", R"("Exponential")", "Exponential"},
+        {"SceneRenderSettings", "ambientMode", R"("Trilight")", "Trilight"},
+        {"Projector", "ignoreLayers", R"(["Road"])", 1u << 8},
+        {"Camera", "clearFlags", "2", "SolidColor"},
+        {"Light", "shadows", R"("Soft")", "Soft"},
+        {"SplineFollower", "wrapMode", R"("PingPong")", "PingPong"},
+        {"SplineFollower", "orientation", R"("Backward")", "Backward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const std::string components = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": )" + c.value + "}]";
+        auto obj = Build(components.c_str());
+        const Component* comp = ComponentRegistry::Get().FindOn(*obj, c.type);
+        ASSERT_NE(comp, nullptr);
+        EXPECT_EQ(ComponentRegistry::ReadField(*comp, c.field), c.written);
+        const std::string bad = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": "Sideways"}])";
+        EXPECT_NE(BuildError(bad.c_str()).find(c.field), std::string::npos);
+    }
+}
+
 TEST_F(RenderContent, WrongAssetReferencesAreReportedWithTheirPlace) {
     struct Case {
         const char* components;
