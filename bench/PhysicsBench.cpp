@@ -27,7 +27,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshFilter.h"
 
 using namespace platform;
 

@@ -28,7 +28,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "app/ComponentLists.h"

@@ -12,9 +12,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
 
 using namespace platform;
 

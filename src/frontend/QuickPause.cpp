@@ -3,7 +3,7 @@
 #include "platform/content/Fields.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/content/Fields.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
+#include "platform/render/LayerMaskFields.h"
 #include "platform/core/Application.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"

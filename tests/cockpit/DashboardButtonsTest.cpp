@@ -4,7 +4,7 @@
 #include "cockpit/DashboardButtons.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"

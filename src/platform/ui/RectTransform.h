@@ -5,7 +5,7 @@
 // its pivot sits at the anchors' reference point (anchors interpolated by the pivot) plus
 // anchoredPosition. Layout writes the object's local position, so the world position
 // of a UI object under a screen canvas is in screen pixels (origin bottom-left).
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

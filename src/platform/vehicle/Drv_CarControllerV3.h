@@ -34,6 +34,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

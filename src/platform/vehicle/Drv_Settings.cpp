@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/Fields.h"
+#include "platform/audio/AudioClipFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"

@@ -17,10 +17,11 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "sdl/SdlInput.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 

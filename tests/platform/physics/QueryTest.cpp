@@ -4,6 +4,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/render/MeshFilter.h"
 
 using namespace physics_test;
 

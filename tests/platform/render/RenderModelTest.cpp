@@ -13,6 +13,7 @@
 #include "app/RenderCommands.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -20,12 +21,14 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/UiBatcher.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 using namespace platform;
 
@@ -290,6 +293,36 @@ TEST_F(RenderContent, ComponentsReadAssetsByPathOrInline) {
     EXPECT_EQ(again->GetComponent<MeshRenderer>()->sharedMaterial(), red);
     // The project chose the starting quality level.
     EXPECT_EQ(QualitySettings::current().name, "High");
+}
+
+// Enum and layer fields whose names live in their component's own source: each reads the
+// name content writes (or the number), writes a name back, and refuses a name it does not know.
+TEST_F(RenderContent, NamedFieldsReadAndWriteTheirNames) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value; // as content writes it
+        Json written;
+    };
+    const Case cases[] = {
+        {"SceneRenderSettings", "fogMode", R"("Exponential")", "Exponential"},
+        {"SceneRenderSettings", "ambientMode", R"("Trilight")", "Trilight"},
+        {"Projector", "ignoreLayers", R"(["Road"])", 1u << 8},
+        {"Camera", "clearFlags", "2", "SolidColor"},
+        {"Light", "shadows", R"("Soft")", "Soft"},
+        {"SplineFollower", "wrapMode", R"("PingPong")", "PingPong"},
+        {"SplineFollower", "orientation", R"("Backward")", "Backward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const std::string components = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": )" + c.value + "}]";
+        auto obj = Build(components.c_str());
+        const Component* comp = ComponentRegistry::Get().FindOn(*obj, c.type);
+        ASSERT_NE(comp, nullptr);
+        EXPECT_EQ(ComponentRegistry::ReadField(*comp, c.field), c.written);
+        const std::string bad = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": "Sideways"}])";
+        EXPECT_NE(BuildError(bad.c_str()).find(c.field), std::string::npos);
+    }
 }
 
 TEST_F(RenderContent, WrongAssetReferencesAreReportedWithTheirPlace) {
