@@ -22,7 +22,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 
