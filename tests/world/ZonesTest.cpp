@@ -3,6 +3,7 @@
 
 #include "app/ComponentLists.h"
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -1,6 +1,7 @@
 #include "platform/render/RenderAssets.h"
 
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
