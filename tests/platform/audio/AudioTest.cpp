@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
@@ -328,10 +329,9 @@ struct ClipHolder : Component {
 };
 
 struct ScratchContent {
-    fs::path dir;
+    testsupport::TempFolder tmp{"audio"};
+    const fs::path& dir = tmp.Path();
     ScratchContent() {
-        char tmpl[] = "/tmp/lh-audio-XXXXXX";
-        dir = mkdtemp(tmpl);
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "resources" / "Audio");
         std::ofstream(dir / "project.json") << R"({"buildList": ["S"]})";
@@ -350,7 +350,6 @@ struct ScratchContent {
             << R"({"objects": [{"name": "Truck", "components": [{"type": "ClipHolder")" + (fields.empty() ? "" : ", " + fields) +
                    "}]}]}";
     }
-    ~ScratchContent() { fs::remove_all(dir); }
 };
 } // namespace
 

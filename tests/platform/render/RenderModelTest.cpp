@@ -3,12 +3,11 @@
 // hooks, UI fills, quality levels, and the window's failure when there is no display.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "platform/content/ComponentRegistry.h"
@@ -215,9 +214,6 @@ namespace {
 class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One folder per test process: CTest runs the tests of this fixture side by side.
-        dir = std::filesystem::path(testing::TempDir()) / ("render_content-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
         Write("project.json", R"({"buildList": [], "layers": {"8": "Road"}, "quality": {"default": "High"}})");
         Write("resources/Materials/Red.json",
               R"({"asset": "Material", "shader": "Mobile/Diffuse", "color": "#FF0000", "floats": {"_Glossiness": 0.3},
@@ -232,7 +228,6 @@ protected:
         Content::Close();
         QualitySettings::Reset();
         Layers::Reset();
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) {
         std::filesystem::create_directories((dir / rel).parent_path());
@@ -250,7 +245,8 @@ protected:
         }
         return "";
     }
-    std::filesystem::path dir;
+    testsupport::TempFolder tmp{"render"};
+    const std::filesystem::path& dir = tmp.Path();
     Runtime rt;
 };
 } // namespace
@@ -692,7 +688,8 @@ TEST(DesktopNoDisplay, OpeningTheWindowSaysWhatIsMissingAndWhatToDo) {
 TEST(RenderCommands, ScreenshotInHeadlessSaysAWindowIsNeeded) {
     Runtime rt;
     app::RegisterRenderCommands(nullptr);
-    auto script = std::filesystem::path(testing::TempDir()) / "shot_headless.play";
+    testsupport::TempFolder tmp("render");
+    auto script = tmp / "shot_headless.play";
     std::ofstream(script) << "screenshot out.png\n";
     app::ScriptContext ctx{rt, [&](int n, double s) { rt.Frames(n, s); }, true, {}, {}, {}};
     EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);
