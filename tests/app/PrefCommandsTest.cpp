@@ -1,9 +1,9 @@
 #include "app/PrefCommands.h"
 
+#include "TempFolder.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
 #include "state/Prefs.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "state/Prefs.h"
 
+#include "TempFolder.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
 #include "platform/store/Store.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
