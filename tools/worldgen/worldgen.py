@@ -98,6 +98,8 @@ def main(argv=None):
     out.write("scenes/Main.json", main_scene)
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
+    for rel in out.remove_stale():
+        print("removed %s: no longer generated" % rel)
 
     if args.items:
         print("\n".join(vehicles.item_report()))
