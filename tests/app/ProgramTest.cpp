@@ -36,8 +36,8 @@ RunResult RunCommand(const std::string& cmd) {
 
 // Runs the program headless on the test content, with its saved games in `tmp`.
 RunResult RunProgram(const TempFolder& tmp, const std::string& args) {
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + (tmp / "data").string() + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/tests/content " + args);
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + (tmp / "data").string() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/tests/content " + args);
 }
 
 std::string WriteScript(const TempFolder& tmp, const std::string& name, const std::string& text) {
@@ -120,9 +120,9 @@ bool ParsePosition(const std::string& out, const std::string& path, double p[3])
 }
 
 RunResult RunWorld(const TempFolder& dataDir, const std::string& script, const std::string& flags = "") {
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir.String() + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
-                      " " + flags);
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir.String() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR +
+                      "/tests/app/scripts/" + script + " " + flags);
 }
 } // namespace
 

@@ -336,7 +336,8 @@ struct ScratchContent {
         fs::create_directories(dir / "resources" / "Audio");
         std::ofstream(dir / "project.json") << R"({"buildList": ["S"]})";
         Scene("");
-        Write("Audio/Horn", R"({"comment": "any asset may carry one", "asset": "AudioClip", "synth": "horn", "seconds": 0.3})");
+        Write("Audio/Horn",
+              R"({"comment": "any asset may carry one", "asset": "AudioClip", "synth": "horn", "seconds": 0.3})");
         Write("Audio/Thunder1", R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 1})");
         Write("Audio/Thunder2", R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 2})");
         Write("Audio/Typo", R"({"asset": "AudioClip", "synth": "hron"})");

@@ -215,14 +215,17 @@ class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
         Write("project.json", R"({"buildList": [], "layers": {"8": "Road"}, "quality": {"default": "High"}})");
-        // Any asset may carry a "comment" (generated content says there what wrote it).
         Write("resources/Materials/Red.json",
-              R"({"comment": "red", "asset": "Material", "shader": "Mobile/Diffuse", "color": "#FF0000", "floats": {"_Glossiness": 0.3},
+              R"({"asset": "Material", "shader": "Mobile/Diffuse", "color": "#FF0000", "floats": {"_Glossiness": 0.3},
                   "keywords": ["_SPECULARHIGHLIGHTS_OFF"], "texture": "Textures/Check", "tiling": [4, 2]})");
         Write("resources/Materials/Broken.json", R"({"asset": "Material", "shader": "Toon/Shiny"})");
-        Write("resources/Textures/Check.json", R"({"comment": "c", "asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
-        Write("resources/Textures/Mirror.json", R"({"comment": "m", "asset": "RenderTexture", "width": 128, "height": 64})");
-        Write("resources/Meshes/Post.json", R"({"comment": "p", "asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
+        // Any asset may carry a "comment" (generated content says there what wrote it).
+        Write("resources/Textures/Check.json",
+              R"({"comment": "c", "asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
+        Write("resources/Textures/Mirror.json",
+              R"({"comment": "m", "asset": "RenderTexture", "width": 128, "height": 64})");
+        Write("resources/Meshes/Post.json",
+              R"({"comment": "p", "asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
         Content::Open(dir, rt);
     }
     void TearDown() override {

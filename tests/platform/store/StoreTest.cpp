@@ -1,8 +1,8 @@
+#include "platform/store/Store.h"
 #include "TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
-#include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
