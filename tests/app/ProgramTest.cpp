@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -11,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
+using testsupport::TempFolder;
 
 namespace {
 struct RunResult {
@@ -32,26 +34,22 @@ RunResult RunCommand(const std::string& cmd) {
     return r;
 }
 
-RunResult RunProgram(const std::string& args) {
-    static const fs::path dataDir = [] {
-        char tmpl[] = "/tmp/lh-program-XXXXXX";
-        return fs::path(mkdtemp(tmpl));
-    }();
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + dataDir.string() + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/tests/content " + args);
+// Runs the program headless on the test content, with its saved games in `tmp`.
+RunResult RunProgram(const TempFolder& tmp, const std::string& args) {
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + (tmp / "data").string() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/tests/content " + args);
 }
 
-std::string WriteScript(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / ("lh-scripts-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path f = dir / name;
+std::string WriteScript(const TempFolder& tmp, const std::string& name, const std::string& text) {
+    fs::path f = tmp / name;
     std::ofstream(f) << text;
     return f.string();
 }
 } // namespace
 
 TEST(Program, ACleanScriptExitsZero) {
-    RunResult r = RunProgram(std::string("--run ") + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/pass.txt");
+    TempFolder tmp("program");
+    RunResult r = RunProgram(tmp, std::string("--run ") + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/pass.txt");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("World/Box: active yes, position (10.0000, 2.0000, -5.0000), rotation (0.0000, 90.0000, 0.0000)"),
               std::string::npos)
@@ -83,9 +81,10 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
         {"scene Test\nexpect field UI/Volume Slider.value > 0.5\n", "expected > 0.5, found 0.25"},
         {"scene Test\nexpect field UI/Volume Slider.value < x\n", ":2: usage: expect field PATH Type.field < NUMBER"},
     };
+    TempFolder tmp("program");
     for (const auto& c : cases) {
-        std::string file = WriteScript("fail.txt", c.script);
-        RunResult r = RunProgram("--run " + file);
+        std::string file = WriteScript(tmp, "fail.txt", c.script);
+        RunResult r = RunProgram(tmp, "--run " + file);
         EXPECT_EQ(r.status, 1) << c.script << r.output;
         std::string want = c.line[0] == ':' ? std::string("fail.txt") + c.line : std::string(c.line);
         EXPECT_NE(r.output.find(want), std::string::npos)
@@ -94,18 +93,20 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
 }
 
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
+    TempFolder tmp("program");
     for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42"}) {
-        RunResult r = RunProgram(args);
+        RunResult r = RunProgram(tmp, args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     }
-    RunResult r = RunProgram("--frobnicate");
+    RunResult r = RunProgram(tmp, "--frobnicate");
     EXPECT_NE(r.output.find("--data-dir"), std::string::npos) << "the usage lists the flags";
 }
 
 TEST(Program, HeadlessFramesRunAndExit) {
-    RunResult r = RunProgram("--scene Test --frames 30");
+    TempFolder tmp("program");
+    RunResult r = RunProgram(tmp, "--scene Test --frames 30");
     EXPECT_EQ(r.status, 0) << r.output;
-    RunResult bad = RunProgram("--scene Malformed --frames 1");
+    RunResult bad = RunProgram(tmp, "--scene Malformed --frames 1");
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("malformed JSON"), std::string::npos) << bad.output;
 }
@@ -118,16 +119,15 @@ bool ParsePosition(const std::string& out, const std::string& path, double p[3])
     return std::sscanf(out.c_str() + at + path.size() + 24, "%lf, %lf, %lf", &p[0], &p[1], &p[2]) == 3;
 }
 
-RunResult RunWorld(const std::string& dataDir, const std::string& script, const std::string& flags = "") {
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
-                      " " + flags);
+RunResult RunWorld(const TempFolder& dataDir, const std::string& script, const std::string& flags = "") {
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir.String() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR +
+                      "/tests/app/scripts/" + script + " " + flags);
 }
 } // namespace
 
 TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
-    char tmpl[] = "/tmp/lh-world-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    TempFolder dir("world");
     RunResult drive = RunWorld(dir, "world_drive.txt");
     ASSERT_EQ(drive.status, 0) << drive.output;
     double driven[3];
@@ -140,7 +140,6 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     double restored[3];
     ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
-    fs::remove_all(dir);
 }
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
@@ -156,10 +155,8 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_editor_input.txt", "--editor-input"},
                 {"menu_play.txt", ""}};
     for (const auto& run : runs) {
-        char tmpl[] = "/tmp/lh-world-XXXXXX";
-        std::string dir = mkdtemp(tmpl);
+        TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
         EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
-        fs::remove_all(dir);
     }
 }

@@ -437,7 +437,11 @@ const Json* LoadResourceJson(const std::string& path) {
         Log::Warning("resource '", path, "' does not exist");
         return nullptr;
     }
-    auto [it, _] = cache.assets.emplace(path, Content::ReadJson(ResourceFile(path)));
+    Json doc = Content::ReadJson(ResourceFile(path));
+    // "comment" is the loader's own key in every content file (generated files say there
+    // what wrote them); asset readers check their keys strictly, so it goes before they look.
+    if (doc.is_object() && doc.contains("asset")) doc.erase("comment");
+    auto [it, _] = cache.assets.emplace(path, std::move(doc));
     return &it->second;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
@@ -26,15 +27,13 @@ protected:
 
 // A scratch content folder with one scene written by the test.
 struct ScratchContent {
-    fs::path dir;
+    testsupport::TempFolder tmp{"content"};
+    const fs::path& dir = tmp.Path();
     explicit ScratchContent(const std::string& sceneText) {
-        char tmpl[] = "/tmp/lh-content-XXXXXX";
-        dir = mkdtemp(tmpl);
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "project.json") << R"({"buildList": ["S"], "tags": ["Player"]})";
         std::ofstream(dir / "scenes" / "S.json") << sceneText;
     }
-    ~ScratchContent() { fs::remove_all(dir); }
 };
 
 std::string LoadError(const std::string& sceneText) {

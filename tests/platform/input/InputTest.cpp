@@ -2,14 +2,13 @@
 // pinch, SDL events, axes, tilt, controllers, and the play-script input commands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "platform/core/Log.h"
@@ -367,16 +366,14 @@ ScriptRun RunScript(Runtime& rt, const std::string& text, bool withInput = true)
         registered = true;
     }
     if (withInput && !rt.GetSystem<InputSystem>()) rt.AddSystem(std::make_unique<InputSystem>());
-    // One file per test process: CTest runs these tests side by side.
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("lh-input-script-" + std::to_string(getpid()) + ".txt");
+    testsupport::TempFolder tmp("input");
+    std::filesystem::path file = tmp / "script.txt";
     std::ofstream(file) << text;
     app::ScriptContext ctx{rt, [&](int n, double dt) { rt.Frames(n, dt); }, true, {}, {}, {}};
     ScriptRun r;
     testing::internal::CaptureStderr();
     r.status = app::RunPlayScript(file.string(), ctx);
     r.error = testing::internal::GetCapturedStderr();
-    std::filesystem::remove(file);
     return r;
 }
 } // namespace

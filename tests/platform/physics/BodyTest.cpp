@@ -15,6 +15,9 @@ struct RestCase {
     const char* shape;
     float restHeight; // of the object's origin above the ground
 };
+// Without it the test's listed name ends in the case's bytes, a pointer among them, so
+// CTest's names for these tests changed from one build to the next.
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.shape; }
 
 class BodyRest : public PhysicsFixture, public ::testing::WithParamInterface<RestCase> {};
 

@@ -3,12 +3,11 @@
 // hooks, UI fills, quality levels, and the window's failure when there is no display.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "platform/content/ComponentRegistry.h"
@@ -218,24 +217,24 @@ namespace {
 class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One folder per test process: CTest runs the tests of this fixture side by side.
-        dir = std::filesystem::path(testing::TempDir()) / ("render_content-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
         Write("project.json", R"({"buildList": [], "layers": {"8": "Road"}, "quality": {"default": "High"}})");
         Write("resources/Materials/Red.json",
               R"({"asset": "Material", "shader": "Mobile/Diffuse", "color": "#FF0000", "floats": {"_Glossiness": 0.3},
                   "keywords": ["_SPECULARHIGHLIGHTS_OFF"], "texture": "Textures/Check", "tiling": [4, 2]})");
         Write("resources/Materials/Broken.json", R"({"asset": "Material", "shader": "Toon/Shiny"})");
-        Write("resources/Textures/Check.json", R"({"asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
-        Write("resources/Textures/Mirror.json", R"({"asset": "RenderTexture", "width": 128, "height": 64})");
-        Write("resources/Meshes/Post.json", R"({"asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
+        // Any asset may carry a "comment" (generated content says there what wrote it).
+        Write("resources/Textures/Check.json",
+              R"({"comment": "c", "asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
+        Write("resources/Textures/Mirror.json",
+              R"({"comment": "m", "asset": "RenderTexture", "width": 128, "height": 64})");
+        Write("resources/Meshes/Post.json",
+              R"({"comment": "p", "asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
         Content::Open(dir, rt);
     }
     void TearDown() override {
         Content::Close();
         QualitySettings::Reset();
         Layers::Reset();
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) {
         std::filesystem::create_directories((dir / rel).parent_path());
@@ -253,7 +252,8 @@ protected:
         }
         return "";
     }
-    std::filesystem::path dir;
+    testsupport::TempFolder tmp{"render"};
+    const std::filesystem::path& dir = tmp.Path();
     Runtime rt;
 };
 } // namespace
@@ -725,7 +725,8 @@ TEST(DesktopNoDisplay, OpeningTheWindowSaysWhatIsMissingAndWhatToDo) {
 TEST(RenderCommands, ScreenshotInHeadlessSaysAWindowIsNeeded) {
     Runtime rt;
     app::RegisterRenderCommands(nullptr);
-    auto script = std::filesystem::path(testing::TempDir()) / "shot_headless.play";
+    testsupport::TempFolder tmp("render");
+    auto script = tmp / "shot_headless.play";
     std::ofstream(script) << "screenshot out.png\n";
     app::ScriptContext ctx{rt, [&](int n, double s) { rt.Frames(n, s); }, true, {}, {}, {}};
     EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);

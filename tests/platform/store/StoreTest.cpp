@@ -1,8 +1,8 @@
+#include "platform/store/Store.h"
+#include "TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
-#include "platform/store/Store.h"
-#include "platform/store/StoreTestDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-using testing::StoreTestDir;
+using testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 std::unique_ptr<Store> OpenOrFail(const fs::path& dir) {
@@ -90,7 +90,7 @@ private:
 const glm::quat Identity(1, 0, 0, 0);
 
 TEST(Store, EveryTypeReadsItsDefaultWhenAbsentAndSurvivesReopening) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     {
         auto store = OpenOrFail(dir.Path());
         PlainStore& plain = store->Plain();
@@ -151,7 +151,7 @@ TEST(Store, EveryTypeReadsItsDefaultWhenAbsentAndSurvivesReopening) {
 }
 
 TEST(Store, ValueSetJustBeforeTheProcessIsKilledIsThereOnTheNextStart) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -175,7 +175,7 @@ TEST(Store, ValueSetJustBeforeTheProcessIsKilledIsThereOnTheNextStart) {
 }
 
 TEST(Store, ReadingAKeyAsAnotherTypeGivesTheDefaultOnceLoggedAndKeepsTheValue) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     auto store = OpenOrFail(dir.Path());
     store->Plain().SetFloat("steerx", 0.5f);
     store->Protected().SetInt("level", 9);
@@ -195,7 +195,7 @@ TEST(Store, ReadingAKeyAsAnotherTypeGivesTheDefaultOnceLoggedAndKeepsTheValue) {
 }
 
 TEST(Store, PlainRowOfAForeignTypeReadsAsTheDefault) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     {
         RawDb raw(dir / Store::DatabaseFileName);
@@ -209,7 +209,7 @@ TEST(Store, PlainRowOfAForeignTypeReadsAsTheDefault) {
 }
 
 TEST(Store, ProtectedFileHoldsNeitherKeyNamesNorValuesInClear) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path())->Protected().SetString("csad2334lkkdnfnns2", "ScaniaTopSecret");
     std::string bytes;
     for (const auto& e : fs::directory_iterator(dir.Path())) bytes += ReadFile(e.path());
@@ -228,7 +228,7 @@ RawDb::Blob WriteAndFindRow(const fs::path& dir, const std::string& key, float v
 }
 
 TEST(Store, TamperedProtectedValueReadsAsTheDefaultAndIsLeftInPlace) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     const auto money = WriteAndFindRow(dir.Path(), "s5sad342kksd", 5000.0f);
     const auto spent = WriteAndFindRow(dir.Path(), "srfask34k2x", 250.0f);
@@ -260,7 +260,7 @@ TEST(Store, TamperedProtectedValueReadsAsTheDefaultAndIsLeftInPlace) {
 }
 
 TEST(Store, ProtectedValueCopiedToAnotherKeysRowDoesNotReadAsThatKeysValue) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     const auto level = WriteAndFindRow(dir.Path(), "level", 99.0f);
     const auto money = WriteAndFindRow(dir.Path(), "money", 1.0f);
@@ -275,7 +275,7 @@ TEST(Store, ProtectedValueCopiedToAnotherKeysRowDoesNotReadAsThatKeysValue) {
 }
 
 TEST(Store, GarbageDatabaseIsMovedAsideAndAFreshOneStartsWithDefaults) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     const std::string garbage(5000, 'x');
     WriteFile(dir / Store::DatabaseFileName, garbage);
     LogCapture log;
@@ -298,7 +298,7 @@ TEST(Store, LostKeyFileMovesTheProtectedValuesAsideWithTheirDatabase) {
     };
     for (const Case c : {Case{"missing key", true}, Case{"truncated key", false}}) {
         SCOPED_TRACE(c.name);
-        StoreTestDir dir;
+        TempFolder dir{"store"};
         {
             auto store = OpenOrFail(dir.Path());
             store->Protected().SetInt("level", 30);
@@ -324,7 +324,7 @@ TEST(Store, LostKeyFileMovesTheProtectedValuesAsideWithTheirDatabase) {
 }
 
 TEST(Store, LostKeyFileWithNothingProtectedKeepsThePlainValues) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path())->Plain().SetString("kl33440ddo", "Low");
     fs::remove(dir / Store::KeyFileName);
     auto store = OpenOrFail(dir.Path());
@@ -333,7 +333,7 @@ TEST(Store, LostKeyFileWithNothingProtectedKeepsThePlainValues) {
 }
 
 TEST(Store, SecondOpenOfTheSameDirectoryIsRefusedWithAClearMessage) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     auto first = OpenOrFail(dir.Path());
     std::string error;
     {
@@ -348,7 +348,7 @@ TEST(Store, SecondOpenOfTheSameDirectoryIsRefusedWithAClearMessage) {
 }
 
 TEST(Stores, FacadeServesTheOpenedStoresAndFallsBackToMemoryWhenNotOpened) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     ASSERT_TRUE(Stores::Open(dir.Path()));
     Stores::Plain().SetInt("Vote", 2);
     Stores::Close();
