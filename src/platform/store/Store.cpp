@@ -393,6 +393,13 @@ std::unique_ptr<Store> Store::Open(const fs::path& directory, std::string* error
     sodium_memzero(key.data(), key.size());
     if (!store->plain_->Load(&why) || !store->protected_->Load(&why))
         return fail("saved games: cannot read " + (directory / DatabaseFileName).string() + ": " + why);
+    if (store->protected_->keyMismatch())
+        Log::Error("saved games: the key file ", keyPath.string(), " does not match this save: none of the ",
+                   store->protected_->rowsAtOpen(), " protected values in ", (directory / DatabaseFileName).string(),
+                   " (progress, money, the truck's place, the job, purchases) opens with it. They read as their "
+                   "defaults now, and what this session sets is kept until it ends but never written over them. "
+                   "Put back the key file this save was written with to have them again, or move ",
+                   DatabaseFileName, " away to start afresh.");
     Log::Info("saved games: using ", (directory / DatabaseFileName).string());
     return store;
 }
