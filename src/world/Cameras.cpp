@@ -137,7 +137,7 @@ void CameraMouseOrbit::Initialize(Transform& self) {
     auto* vcc = gameObject().GetComponent<VehicleCameraController>();
     Transform* target = vcc ? vcc->target.get() : nullptr;
     wantedYawRotationAngle = target ? target->eulerAngles().y : 0.0f;
-    ApplyResolution(Prefs::Resolution());
+    ApplyResolution(Init::RenderDivisor(Prefs::Resolution()));
 }
 
 void CameraMouseOrbit::ApplyResolution(float res) {

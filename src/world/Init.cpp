@@ -314,19 +314,40 @@ void Init::OnApplicationQuit() {
     if (InWorldScene()) SaveGame();
 }
 
+float Init::RenderDivisor(float setting) {
+    if (!(setting > 0) || !std::isfinite(setting)) return 1.0f;
+    return Clamp(setting, kMinResolution, kMaxResolution);
+}
+
 void Init::SetResolution(float res) {
     if (!(res > 0) || !std::isfinite(res)) {
         Log::Warning("resolution divisor ", res, " ignored");
         return;
     }
+    // Both numbers come from the saved game and become a render size: a divisor outside
+    // native size .. an eighth of it, or a stored screen size that is no screen's, is
+    // rendered as the nearest sensible size and the stored value is left alone.
+    const float divisor = RenderDivisor(res);
     PlainStore& plain = Stores::Plain();
-    int width = static_cast<int>(static_cast<float>(plain.GetInt("width")) / res);
-    int height = static_cast<int>(static_cast<float>(plain.GetInt("height")) / res);
+    int nativeWidth = plain.GetInt("width");
+    int nativeHeight = plain.GetInt("height");
+    if (nativeWidth < 1 || nativeWidth > kMaxScreenSide || nativeHeight < 1 || nativeHeight > kMaxScreenSide) {
+        Log::Warning("the stored screen size ", nativeWidth, " x ", nativeHeight, " is no screen's; using the window's ",
+                     Screen::nativeWidth(), " x ", Screen::nativeHeight());
+        nativeWidth = Screen::nativeWidth();
+        nativeHeight = Screen::nativeHeight();
+    }
+    int width = std::max(1, static_cast<int>(static_cast<float>(nativeWidth) / divisor));
+    int height = std::max(1, static_cast<int>(static_cast<float>(nativeHeight) / divisor));
     if (width < height) std::swap(width, height); // the game always renders landscape
-    Prefs::SetResolution(res);
+    if (divisor != res)
+        Log::Warning("resolution divisor ", res, " is outside ", kMinResolution, "..", kMaxResolution, "; rendering at ",
+                     divisor, " and keeping the setting as it is");
+    else
+        Prefs::SetResolution(res);
     Screen::SetResolution(width, height, true);
     // Dragging the orbit camera feels the same at every render size.
-    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(res);
+    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(divisor);
 }
 
 void Init::LoadSettings() {

@@ -97,6 +97,14 @@ public:
     platform::Routine UpdateReflectionIntensity();
     void RenderCubeMap();
 
+    // The render size is the native size divided by the resolution setting, within these.
+    static constexpr float kMinResolution = 1.0f;
+    static constexpr float kMaxResolution = 8.0f;
+    static constexpr int kMaxScreenSide = 16384;
+    // The divisor a resolution setting renders at: within the limits above, and native
+    // for a setting that is not a positive number (which SetResolution ignores).
+    static float RenderDivisor(float setting);
+
     // The world scene's build index; everything marked "world only" is skipped elsewhere.
     static constexpr int kWorldSceneIndex = 1;
     static bool InWorldScene();

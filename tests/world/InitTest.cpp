@@ -147,6 +147,32 @@ TEST_F(World, ManualGearLayoutAndResolution) {
     EXPECT_EQ(Screen::height(), 540);
 }
 
+TEST_F(World, StoredResolutionAndScreenSizeAreClampedWhereTheyBecomeTheRenderSize) {
+    const struct Case {
+        float res;
+        int width, height; // as stored
+        int expectWidth, expectHeight;
+    } cases[] = {
+        {2, 1080, 2340, 1170, 540},
+        {1e-30f, 1080, 2340, 2340, 1080},     // a divisor that overflowed the cast: native size
+        {1e30f, 1080, 2340, 292, 135},        // at most an eighth of the native size
+        {1.5f, -1920, 1080, 853, 480},        // a stored size that is no size: the window's
+        {1.5f, 2147483647, 1080, 853, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.res);
+        Screen::Reset();
+        Stores::Plain().SetInt("width", c.width);
+        Stores::Plain().SetInt("height", c.height);
+        Prefs::SetResolution(c.res);
+        Open();
+        EXPECT_EQ(Screen::width(), c.expectWidth);
+        EXPECT_EQ(Screen::height(), c.expectHeight);
+        EXPECT_EQ(Prefs::Resolution(), c.res) << "the stored setting is left as it was";
+        EXPECT_EQ(Stores::Plain().GetInt("width"), c.width);
+    }
+}
+
 TEST_F(World, FadeInRemovesTheOverlay) {
     Open();
     SceneObject* overlay = SceneObject::Find("UI/Transition");

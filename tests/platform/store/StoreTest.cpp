@@ -199,12 +199,13 @@ TEST(Store, PlainRowOfAForeignTypeReadsAsTheDefault) {
     OpenOrFail(dir.Path()).reset();
     {
         RawDb raw(dir / Store::DatabaseFileName);
-        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999)");
+        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999), ('vast', 1e300)");
     }
     auto store = OpenOrFail(dir.Path());
     LogCapture log;
     EXPECT_EQ(store->Plain().GetInt("blob", 5), 5);
     EXPECT_EQ(store->Plain().GetInt("huge", 6), 6);
+    EXPECT_EQ(store->Plain().GetFloat("vast", 1.5f), 1.5f) << "beyond a float's range";
     EXPECT_TRUE(log.Contains("\"huge\" holds a value of no known type")) << log.Text();
 }
 
