@@ -3,6 +3,7 @@
 #include "world/Cameras.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "frontend/SettingMenuButtons.h"
 #include "garage/Custom.h"
@@ -20,6 +21,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/Screen.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/sky/DateTime.h"
@@ -217,17 +221,65 @@ void Init::Awake() {
     _UpdateReflectionIntensity();
 }
 
+namespace {
+std::string Show(const Vector3& v) {
+    std::ostringstream s;
+    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+} // namespace
+
+SceneObject* Init::SpawnPointFor(const std::string& city) const {
+    if (!city.empty())
+        if (SceneObject* s = SceneObject::Find("Areas/SpawnPoints/" + city + "/TruckSpawn")) return s;
+    return SceneObject::FindWithTag("SpawnPoint");
+}
+
 void Init::PlaceTruck() {
     Transform& tt = truck->transform();
-    Vector3 saved = Prefs::LastPosition();
-    Quaternion savedRot = Prefs::LastRotation();
-    const bool finite = IsFinite(saved) && IsFinite(savedRot) && glm::length(savedRot) > 0.5f;
-    if (!finite) Log::Warning("world start: the saved truck pose is not a number; the truck starts at the spawn point");
-    if (finite && saved != Vector3(0) && RememberPosition) {
+    const Vector3 saved = Prefs::LastPosition();
+    const Quaternion savedRot = Prefs::LastRotation();
+    if (saved != Vector3(0) && RememberPosition) {
+        if (!IsFinite(saved) || !IsFinite(savedRot) || !(glm::length(savedRot) > 0.5f))
+            return RejectSavedPose(saved, "is not a number");
+        if (std::fabs(saved.x) > kWorldExtent || std::fabs(saved.y) > kWorldExtent || std::fabs(saved.z) > kWorldExtent)
+            return RejectSavedPose(saved, "is far outside the world");
         tt.SetPositionAndRotation(saved, glm::normalize(savedRot));
+        checkGround_ = true;
     } else if (SceneObject* spawn = SceneObject::FindWithTag("SpawnPoint")) {
         tt.SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
     }
+}
+
+void Init::CheckGroundUnderSavedPose() {
+    if (!checkGround_ || !truck) return;
+    checkGround_ = false;
+    // Without physics there is no ground to look for; the pose is taken as saved.
+    if (!Runtime::Current().GetSystem<PhysicsWorld>()) return;
+    const Vector3 p = truck->transform().position();
+    RaycastHit hit;
+    if (!Physics::Raycast(p + Vector3(0, kProbeAbove, 0), Vector3(0, -1, 0), hit, kProbeAbove + kGroundBelow,
+                          Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+                          truck->GetComponent<Rigidbody>()))
+        RejectSavedPose(p, "has no ground under it (below the ground, in the air or off the map)");
+}
+
+void Init::RejectSavedPose(const Vector3& saved, const char* why) {
+    Transform& tt = truck->transform();
+    const std::string city = Prefs::CurrentCity();
+    SceneObject* spawn = SpawnPointFor(city);
+    if (spawn) {
+        tt.SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+        if (auto* body = truck->GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vector3(0));
+            body->SetAngularVelocity(Vector3(0));
+        }
+    }
+    Log::Warning("world start: the saved truck position ", Show(saved), " ", why, "; the truck starts at ",
+                 spawn ? "the spawn point " + spawn->transform().Path() : std::string("the truck's own place"),
+                 " and the saved position is kept until the truck moves");
+    keepSavedPose_ = true;
+    placedAt_ = tt.position();
 }
 
 void Init::BindTruckMaterials() {
@@ -236,6 +288,8 @@ void Init::BindTruckMaterials() {
 }
 
 void Init::Start() {
+    // Before anything looks at where the truck stands (the reflection capture does).
+    if (InWorldScene()) CheckGroundUnderSavedPose();
     PlainStore& plain = Stores::Plain();
     if (plain.GetFloat("steerx") == 0)
         if (SceneObject* w = SceneObject::Find("UI/Controls/SteeeringWheel/Steering Wheel")) {
@@ -294,8 +348,13 @@ void Init::Update() {
 void Init::SaveGame() {
     if (!InWorldScene() || !truck) return;
     if (sky) Prefs::SetTime(sky->Ticks());
-    Prefs::SetLastPosition(truck->transform().position());
-    Prefs::SetLastRotation(truck->transform().rotation());
+    const Vector3 position = truck->transform().position();
+    const Quaternion rotation = truck->transform().rotation();
+    if (keepSavedPose_ && Distance(position, placedAt_) >= kMovedDistance) keepSavedPose_ = false;
+    if (!keepSavedPose_ && IsFinite(position) && IsFinite(rotation)) {
+        Prefs::SetLastPosition(position);
+        Prefs::SetLastRotation(rotation);
+    }
     if (Prefs::IsTrailerContacted() && trailerTransform) Prefs::SetLastTrailerRotation(trailerTransform->rotation());
     std::string nav;
     for (const auto& p : navperc) {

@@ -101,6 +101,15 @@ public:
     static constexpr float kMinResolution = 1.0f;
     static constexpr float kMaxResolution = 8.0f;
     static constexpr int kMaxScreenSide = 16384;
+    // A saved truck position is trusted within this many metres of the origin (the map
+    // spans about ten kilometres each way), with ground at most kGroundBelow metres under
+    // it, looked for from kProbeAbove metres above it (the truck's origin rests a little
+    // above the road).
+    static constexpr float kWorldExtent = 100000.0f;
+    static constexpr float kGroundBelow = 50.0f;
+    static constexpr float kProbeAbove = 0.5f;
+    // How far the truck must move from where a rejected pose put it before it is saved.
+    static constexpr float kMovedDistance = 1.0f;
     // The divisor a resolution setting renders at: within the limits above, and native
     // for a setting that is not a positive number (which SetResolution ignores).
     static float RenderDivisor(float setting);
@@ -124,7 +133,18 @@ private:
         float delay = 0;
     };
     std::vector<Hidden> hidden_;
+    // ---- where the truck starts
+    // A saved pose is used only when it is a number, within the world and above ground;
+    // the ground is looked for at Start, once every collider of the scene is in.
     void PlaceTruck();
+    void CheckGroundUnderSavedPose();
+    void RejectSavedPose(const platform::Vector3& saved, const char* why);
+    platform::SceneObject* SpawnPointFor(const std::string& city) const;
+    bool checkGround_ = false;
+    // After a rejected pose the save keeps it until the truck has moved from where it was
+    // put instead, so a start that went wrong does not cost the player their place.
+    bool keepSavedPose_ = false;
+    platform::Vector3 placedAt_{0};
     void BindTruckMaterials();
     void ActivateAllSections();
     void DeactivateSections();

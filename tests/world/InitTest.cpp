@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/desktop/Screen.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/DateTime.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         Stores::OpenInMemory();
         Screen::Reset();
+        rt.AddSystem(std::make_unique<PhysicsWorld>());
         game::RegisterGameComponents();
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "tests/content", rt);
     }
@@ -72,24 +74,46 @@ TEST_F(World, FirstStartGreetsPlacesTheDefaultTruckAndSetsNoon) {
     EXPECT_TRUE(init->isMapSet);
 }
 
-TEST_F(World, SavedPoseRulesZeroAndNonFinite) {
-    struct Case {
+TEST_F(World, ASavedPoseOffTheMapUnderTheGroundOrNotANumberStartsAtTheSpawnAndStaysSavedUntilTheTruckMoves) {
+    const Vector3 spawn(100, 0.5f, 200), berlin(5, 0, 5);
+    const struct Case {
         Vector3 saved;
+        const char* city; // the city the truck was in when saved
         Vector3 expected;
     } cases[] = {
-        {{0, 0, 0}, {100, 0.5f, 200}},            // exactly zero: no saved position
-        {{12, 1, -40}, {12, 1, -40}},             // a real one
-        {{NAN, 1, 2}, {100, 0.5f, 200}},          // not a number: spawn point, value kept
+        {{0, 0, 0}, "", spawn},                  // exactly zero: no saved position
+        {{12, 1, -40}, "", {12, 1, -40}},        // a real one, above the ground
+        {{12, 0.05f, -40}, "", {12, 0.05f, -40}}, // standing on it
+        {{NAN, 1, 2}, "", spawn},                // not a number
+        {{12, INFINITY, -40}, "", spawn},
+        {{12, -5, -40}, "", spawn},              // under the ground
+        {{12, -1.3f, -40}, "Berlin", berlin},    // under it, in a city: that city's spawn point
+        {{12, 300, -40}, "", spawn},             // high above it
+        {{900, 1, 900}, "", spawn},              // beyond the ground's edge
+        {{1e7f, 0, 1e7f}, "", spawn},            // far off the map
+        {{1e30f, 1e30f, 1e30f}, "", spawn},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved.x << ", " << c.saved.y << ", " << c.saved.z << " in '" << c.city << "'");
         Prefs::SetLastPosition(c.saved);
         Prefs::SetLastRotation(Euler(0, 45, 0));
+        Prefs::SetCurrentCity(c.city);
+        LogCapture log;
         Open();
-        EXPECT_NEAR(glm::length(TruckObj()->transform().position() - c.expected), 0, 1e-3) << c.saved.x;
-        Vector3 still = Prefs::LastPosition();
-        if (std::isnan(c.saved.x)) {
-            EXPECT_TRUE(std::isnan(still.x)) << "a bad saved value is not overwritten";
+        EXPECT_NEAR(glm::length(TruckObj()->transform().position() - c.expected), 0, 1e-3);
+        const bool rejected = c.saved != Vector3(0) && c.expected != c.saved;
+        EXPECT_EQ(log.Contains("the saved truck position"), rejected) << log.Text();
+
+        // Saving before the truck moves keeps the saved pose; once it moves, it is saved.
+        rt.SendApplicationPause(true);
+        const Vector3 stored = Prefs::LastPosition();
+        if (rejected) {
+            EXPECT_TRUE(stored == c.saved || (std::isnan(c.saved.x) && std::isnan(stored.x)))
+                << "overwritten with " << stored.x << ", " << stored.y << ", " << stored.z;
         }
+        TruckObj()->transform().SetPosition(c.expected + Vector3(10, 0, 0));
+        rt.SendApplicationPause(true);
+        EXPECT_NEAR(glm::length(Prefs::LastPosition() - (c.expected + Vector3(10, 0, 0))), 0, 1e-3);
     }
 }
 
