@@ -2,6 +2,7 @@
 
 #include "world/Cameras.h"
 
+#include <bit>
 #include <cmath>
 #include <sstream>
 
@@ -219,6 +220,7 @@ void Init::Awake() {
     BindTruckMaterials();
     if (sky) sky->UpdateSunAndMoon();
     _UpdateReflectionIntensity();
+    MilestonePassed(); // what the drive starts from
 }
 
 namespace {
@@ -330,7 +332,26 @@ void Init::Start() {
     }
 }
 
+bool Init::MilestonePassed() {
+    Seen now;
+    now.moneyBits = std::bit_cast<std::uint32_t>(Prefs::Money());
+    now.completedJobs = Prefs::CompetedJobs();
+    now.city = Prefs::CurrentCity();
+    const bool passed = now.moneyBits != seen_.moneyBits || now.completedJobs != seen_.completedJobs ||
+                        (now.city != seen_.city && !now.city.empty());
+    seen_ = std::move(now);
+    return passed;
+}
+
+void Init::AutosaveStep() {
+    // Play time only: while the pause panel holds time still nothing changes.
+    if (Time::timeScale() > 0) sinceSave_ += Time::unscaledDeltaTime();
+    if (MilestonePassed()) saveWanted_ = true;
+    if (sinceSave_ >= kAutosaveSeconds || (saveWanted_ && sinceSave_ >= kMilestoneSaveSeconds)) SaveGame();
+}
+
 void Init::Update() {
+    if (truck && InWorldScene()) AutosaveStep();
     if (!isLoaded && isMapSet) {
         clor = Lerp(clor, 0.0f, Time::deltaTime());
         const bool world = InWorldScene();
@@ -347,6 +368,8 @@ void Init::Update() {
 
 void Init::SaveGame() {
     if (!InWorldScene() || !truck) return;
+    sinceSave_ = 0;
+    saveWanted_ = false;
     if (sky) Prefs::SetTime(sky->Ticks());
     const Vector3 position = truck->transform().position();
     const Quaternion rotation = truck->transform().rotation();

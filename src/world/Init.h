@@ -1,10 +1,13 @@
 #pragma once
 // The world controller on the main camera: rebuilds the drive from the saved game when
 // the world opens (truck, pose, clock, gauges, job trailer, settings), fades the scene
-// in, and writes the world state back whenever the app is paused or quits.
+// in, and writes the world state back whenever the app is paused or quits, every 30 s of
+// play and soon after each milestone (a city reached, a change of money, a delivery), so
+// that a crash or a kill loses at most the last 30 s of driving.
 //
 // The same component sits in the parking levels, where it only switches on the truck
 // that the level placed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,8 @@ public:
     static constexpr float kProbeAbove = 0.5f;
     // How far the truck must move from where a rejected pose put it before it is saved.
     static constexpr float kMovedDistance = 1.0f;
+    static constexpr float kAutosaveSeconds = 30.0f;
+    static constexpr float kMilestoneSaveSeconds = 1.0f;
     // The divisor a resolution setting renders at: within the limits above, and native
     // for a setting that is not a positive number (which SetResolution ignores).
     static float RenderDivisor(float setting);
@@ -145,6 +150,19 @@ private:
     // put instead, so a start that went wrong does not cost the player their place.
     bool keepSavedPose_ = false;
     platform::Vector3 placedAt_{0};
+
+    // ---- saving while driving, so that a crash or a kill loses little: every
+    // kAutosaveSeconds of play, and soon after a milestone (a city reached, money paid or
+    // spent, a delivery); milestones closer together than kMilestoneSaveSeconds share a save.
+    void AutosaveStep();
+    bool MilestonePassed();
+    float sinceSave_ = 0;
+    bool saveWanted_ = false;
+    struct Seen {
+        std::uint32_t moneyBits = 0; // compared as bits: money that is not a number never equals itself
+        int completedJobs = 0;
+        std::string city;
+    } seen_;
     void BindTruckMaterials();
     void ActivateAllSections();
     void DeactivateSections();

@@ -2,6 +2,7 @@
 // and the lines that explain a failure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,49 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     double restored[3];
     ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
+    fs::remove_all(dir);
+}
+
+TEST(Program, AKilledDriveLosesAtMostTheLastThirtySeconds) {
+    char tmpl[] = "/tmp/lh-world-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
+        const std::string script = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/world_drive_then_idle.txt";
+        execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.c_str(), "--content",
+              content.c_str(), "--run", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // Kill it as soon as it has printed where the truck stopped: no quit, no pause.
+    std::string output;
+    char buf[4096];
+    ssize_t n;
+    while (output.find("Truck/Renault: active yes") == std::string::npos ||
+           output.find('\n', output.find("Truck/Renault: active yes")) == std::string::npos) {
+        if ((n = read(out[0], buf, sizeof buf)) <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed:\n" << output;
+    double stopped[3];
+    ASSERT_TRUE(ParsePosition(output, "Truck/Renault", stopped)) << output;
+
+    RunResult again = RunWorld(dir, "world_restore.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    double restored[3];
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+    EXPECT_LT(std::hypot(restored[0] - stopped[0], restored[2] - stopped[2]), 1.0) << again.output;
     fs::remove_all(dir);
 }
 

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/desktop/Screen.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
@@ -136,6 +138,55 @@ TEST_F(World, PausingSavesThePoseClockAndFuelOnlyInTheWorld) {
     Prefs::SetLastPosition({1, 1, 1});
     rt.SendApplicationPause(true);
     EXPECT_EQ(Prefs::LastPosition(), Vector3(1, 1, 1));
+}
+
+TEST_F(World, TheDriveIsSavedEveryThirtySecondsAndAtOnceOnReachingACityOrAChangeOfMoney) {
+    const struct Case {
+        const char* name;
+        std::function<void()> event; // null: just keep driving
+    } cases[] = {
+        {"thirty seconds of play", nullptr},
+        {"a city reached", [] { Prefs::SetCurrentCity("Berlin"); }},
+        {"money paid out", [] { Prefs::SetMoney(Prefs::Money() + 1500.5f); }},
+        {"money spent", [] { Prefs::SetMoney(Prefs::Money() - 20); }},
+        {"a delivery", [] { Prefs::SetCompetedJobs(Prefs::CompetedJobs() + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetLastPosition({0, 0, 0});
+        Prefs::SetCurrentCity("");
+        Open();
+        const Vector3 driven(30, 1, 60);
+        TruckObj()->transform().SetPosition(driven);
+        init->sky->SetHour(15);
+        const auto afternoon = init->sky->Ticks();
+        if (c.event) {
+            rt.Frames(120, 1.0 / 60);
+            c.event();
+            rt.Frames(66, 1.0 / 60); // within a second and a bit
+        } else {
+            rt.Frames(29 * 60, 1.0 / 60);
+            EXPECT_NE(Prefs::LastPosition(), driven) << "saved early";
+            rt.Frames(66, 1.0 / 60);
+        }
+        // The pose and the clock, as on pausing.
+        EXPECT_EQ(Prefs::LastPosition(), driven);
+        EXPECT_GE(Prefs::Time(), afternoon);
+    }
+}
+
+TEST_F(World, NoAutosaveWhileTimeStandsStillOrMoneyIsNotANumber) {
+    Prefs::SetMoney(NAN);
+    Open();
+    rt.Frames(120, 1.0 / 60);
+    const Vector3 driven(30, 1, 60);
+    TruckObj()->transform().SetPosition(driven);
+    rt.Frames(5 * 60, 1.0 / 60);
+    EXPECT_NE(Prefs::LastPosition(), driven) << "money that is not a number is no change of money";
+    Time::SetTimeScale(0); // the pause panel is open: nothing is played
+    rt.Frames(40 * 60, 1.0 / 60);
+    EXPECT_NE(Prefs::LastPosition(), driven);
+    Time::SetTimeScale(1);
 }
 
 TEST_F(World, JobWithoutTrailerTemplateIsDropped) {
