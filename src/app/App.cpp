@@ -36,7 +36,10 @@ namespace app {
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int signal) {
+    g_stop = 1;
+    RequestScriptStop(signal);
+}
 
 void RegisterPrefCommands() {
     for (const char* verb : {"set pref", "expect pref", "print pref"}) {
@@ -62,7 +65,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->capture_default_str();
     cli.add_option("--scene", o.scene, "scene to start in, by name or build index (default: index 0)");
     cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--run", o.runFile, "play script to run (exit status 0 when every line passes)");
+    cli.add_option("--run", o.runFile, "play script to run (exit status 0 when every line passes)")
+        ->check(CLI::ExistingFile);
     unsigned long long seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "seed for the random source (repeatable runs)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
@@ -179,7 +183,7 @@ int Run(const Options& o) {
         }
 
         auto step = [&](int n, double dt) {
-            for (int i = 0; i < n && !runtime.quitRequested(); ++i) {
+            for (int i = 0; i < n && !runtime.quitRequested() && !g_stop; ++i) {
                 if (desktop && !desktop->PumpEvents()) {
                     runtime.RequestQuit();
                     break;
@@ -190,8 +194,8 @@ int Run(const Options& o) {
         };
 
         if (!o.runFile.empty()) {
-            // A script starts from the chosen scene only when one was asked for.
-            if (!o.scene.empty()) sm.LoadSceneImmediate(first);
+            // A script starts in the chosen scene (the first by default) unless it loads its own.
+            if (!o.scene.empty() || !ScriptLoadsAScene(o.runFile)) sm.LoadSceneImmediate(first);
             RegisterPrefCommands();
             RegisterInputCommands();
             RegisterRenderCommands(desktop.get());

@@ -1,9 +1,11 @@
 #include "app/PlayScript.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -60,6 +62,21 @@ bool ParseInt(const std::string& s, long long& out) {
 }
 
 bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
+
+// A number a float field or coordinate can hold.
+bool ParseFloat(const std::string& s, double& out) {
+    return ParseNumber(s, out) && std::fabs(out) <= std::numeric_limits<float>::max();
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+    }
+}
 
 // "<" or ">" as the expectations write them.
 bool Holds(const std::string& op, double value, double limit) { return op == "<" ? value < limit : value > limit; }
@@ -145,12 +162,19 @@ void RegisterCoreCommands() {
     AddPlayCommand("frames", "frames N", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         long long n = 0;
         if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) return Fail(ctx, "usage: frames N (a whole number of frames)");
+        if (n > kMaxScriptFrames)
+            return Fail(ctx, "frames: " + a[0] + " is more than a script may run at once (" +
+                                 std::to_string(kMaxScriptFrames) + " frames, " +
+                                 std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)");
         ctx.step(static_cast<int>(n), 1.0 / 60.0);
         return true;
     });
     AddPlayCommand("wait", "wait SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double s = 0;
         if (a.size() != 1 || !ParseDouble(a[0], s) || s < 0) return Fail(ctx, "usage: wait SECONDS");
+        if (s > kMaxScriptSeconds)
+            return Fail(ctx, "wait: " + a[0] + " s is more than a script may run at once (" +
+                                 std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)");
         ctx.step(static_cast<int>(std::lround(s * 60.0)), 1.0 / 60.0);
         return true;
     });
@@ -179,7 +203,7 @@ void RegisterCoreCommands() {
     });
     AddPlayCommand("slide", "slide PATH VALUE", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double v = 0;
-        if (a.size() != 2 || !ParseDouble(a[1], v)) return Fail(ctx, "usage: slide PATH VALUE");
+        if (a.size() != 2 || !ParseFloat(a[1], v)) return Fail(ctx, "usage: slide PATH VALUE");
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
         auto* s = o->GetComponent<platform::Slider>();
@@ -191,7 +215,7 @@ void RegisterCoreCommands() {
     });
     AddPlayCommand("hold", "hold PATH SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double seconds = 0;
-        if (a.size() != 2 || !ParseDouble(a[1], seconds) || seconds < 0 || seconds > 600)
+        if (a.size() != 2 || !ParseDouble(a[1], seconds) || seconds < 0 || seconds > kMaxScriptSeconds)
             return Fail(ctx, "usage: hold PATH SECONDS (0 to 600 seconds)");
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
@@ -212,8 +236,10 @@ void RegisterCoreCommands() {
     AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double v[4] = {0, 0, 0, 0};
         if ((a.size() != 4 && a.size() != 5)) return Fail(ctx, "usage: place PATH X Y Z [YAW]");
-        for (size_t i = 1; i < a.size(); ++i)
+        for (size_t i = 1; i < a.size(); ++i) {
             if (!ParseDouble(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number");
+            if (!ParseFloat(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number a position can hold");
+        }
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
         platform::Vector3 p(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
@@ -357,6 +383,18 @@ bool ParseNumber(const std::string& s, double& out) {
     }
 }
 
+void RequestScriptStop(int signal) noexcept { g_stopSignal = signal; }
+int ScriptStopSignal() noexcept { return g_stopSignal; }
+
+bool ScriptLoadsAScene(const std::string& file) {
+    std::ifstream in(file);
+    std::string line, error;
+    std::vector<std::string> words;
+    while (std::getline(in, line))
+        if (SplitWords(line, words, error) && !words.empty() && words[0] == "scene") return true;
+    return false;
+}
+
 void ScriptContext::Print(const std::string& line) {
     printed.push_back(line);
     std::printf("%s\n", line.c_str());
@@ -413,6 +451,11 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
         registered = true;
         RegisterCoreCommands();
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "%s: is a folder, not a play script\n", file.c_str());
+        return 1;
+    }
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
@@ -422,7 +465,14 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
     std::string line;
     int lineNo = 0;
     std::vector<std::string> words;
+    const auto stopped = [&] {
+        const int signal = ScriptStopSignal();
+        if (signal == 0) return 0;
+        std::fprintf(stderr, "%s:%d: stopped by %s\n", file.c_str(), lineNo, SignalName(signal));
+        return 128 + signal;
+    };
     while (std::getline(in, line)) {
+        if (const int status = stopped()) return status;
         ++lineNo;
         std::string err;
         if (!SplitWords(line, words, err)) {
@@ -456,13 +506,15 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
         } catch (const std::exception& e) {
             ctx.error = e.what();
         }
+        // A line cut short by a stop is not a failure of the line.
+        if (const int status = stopped()) return status;
         if (!ok) {
             std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), lineNo,
                          ctx.error.empty() ? ("'" + name + "' failed").c_str() : ctx.error.c_str());
             return 1;
         }
     }
-    return 0;
+    return stopped();
 }
 
 } // namespace app

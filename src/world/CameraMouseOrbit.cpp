@@ -10,6 +10,7 @@
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "world/Init.h"
 
 using namespace platform;
 
@@ -59,7 +60,7 @@ void CameraMouseOrbit::Initialize(Transform& self) {
     auto* vcc = gameObject().GetComponent<VehicleCameraController>();
     Transform* target = vcc ? vcc->target.get() : nullptr;
     wantedYawRotationAngle = target ? target->eulerAngles().y : 0.0f;
-    ApplyResolution(Prefs::Resolution());
+    ApplyResolution(Init::RenderDivisor(Prefs::Resolution()));
 }
 
 void CameraMouseOrbit::ApplyResolution(float res) {

@@ -2,7 +2,9 @@
 // and the lines that explain a failure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -80,6 +82,13 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
         {"scene Test\nexpect text UI/Title > 3\n", ":2: expect text UI/Title: expected a number > 3"},
         {"scene Test\nexpect field UI/Volume Slider.value > 0.5\n", "expected > 0.5, found 0.25"},
         {"scene Test\nexpect field UI/Volume Slider.value < x\n", ":2: usage: expect field PATH Type.field < NUMBER"},
+        // Numbers out of range are refused, not wrapped round or cast into nonsense.
+        {"scene Test\nframes 2147483648\n", ":2: frames: 2147483648 is more than a script may run at once"},
+        {"scene Test\nframes 36001\n", ":2: frames: 36001 is more than a script may run at once (36000"},
+        {"scene Test\nwait 1e300\n", ":2: wait: 1e300 s is more than a script may run at once (600 s)"},
+        {"scene Test\nplace World/Box 1e300 0 0\n", ":2: place: '1e300' is not a number a position can hold"},
+        {"scene Test\nslide UI/Volume -1e40\n", ":2: usage: slide PATH VALUE"},
+        {"scene 99999999999999999999\n", ":1: scene '99999999999999999999' is not in the build list"},
     };
     TempFolder tmp("program");
     for (const auto& c : cases) {
@@ -94,12 +103,32 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
 
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
     TempFolder tmp("program");
-    for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42"}) {
+    for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42", "--run /tmp",
+                             "--run /no/such/script.txt"}) {
         RunResult r = RunProgram(tmp, args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     }
     RunResult r = RunProgram(tmp, "--frobnicate");
     EXPECT_NE(r.output.find("--data-dir"), std::string::npos) << "the usage lists the flags";
+    RunResult dir = RunProgram(tmp, "--run /tmp");
+    EXPECT_NE(dir.output.find("--run: "), std::string::npos) << dir.output;
+    EXPECT_NE(dir.output.find("directory"), std::string::npos) << dir.output;
+}
+
+TEST(Program, AScriptWithoutASceneLineStartsInTheFirstSceneOfTheBuildList) {
+    const struct {
+        const char* script;
+        const char* flags;
+    } cases[] = {
+        {"frames 1\nexpect text UI/Title like \"Welcome to*\"\n", ""},         // build index 0
+        {"frames 1\nexpect active Marker yes\n", "--scene Second"},               // the one asked for
+        {"set pref plain int TestCounter 3\nscene Second\nexpect active UI/Title no\n", ""}, // none before
+    };
+    TempFolder tmp("program");
+    for (const auto& c : cases) {
+        RunResult r = RunProgram(tmp, std::string(c.flags) + " --run " + WriteScript(tmp, "noscene.txt", c.script));
+        EXPECT_EQ(r.status, 0) << c.script << r.output;
+    }
 }
 
 TEST(Program, HeadlessFramesRunAndExit) {
@@ -140,6 +169,97 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     double restored[3];
     ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
+}
+
+TEST(Program, AKilledDriveLosesAtMostTheLastThirtySeconds) {
+    TempFolder dir("world");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
+        const std::string script = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/world_drive_then_idle.txt";
+        execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(), "--content",
+              content.c_str(), "--run", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // Kill it as soon as it has printed where the truck stopped: no quit, no pause.
+    std::string output;
+    char buf[4096];
+    ssize_t n;
+    while (output.find("Truck/Renault: active yes") == std::string::npos ||
+           output.find('\n', output.find("Truck/Renault: active yes")) == std::string::npos) {
+        if ((n = read(out[0], buf, sizeof buf)) <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed:\n" << output;
+    double stopped[3];
+    ASSERT_TRUE(ParsePosition(output, "Truck/Renault", stopped)) << output;
+
+    RunResult again = RunWorld(dir, "world_restore.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    double restored[3];
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+    EXPECT_LT(std::hypot(restored[0] - stopped[0], restored[2] - stopped[2]), 1.0) << again.output;
+}
+
+TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempFolder dir("world");
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
+            const std::string script = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/world_pause_then_idle.txt";
+            execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(), "--content",
+                  content.c_str(), "--run", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string output;
+        char buf[4096];
+        ssize_t n;
+        bool signalled = false;
+        while ((n = read(out[0], buf, sizeof buf)) > 0) {
+            output.append(buf, static_cast<size_t>(n));
+            const size_t at = output.find("Truck/Renault: active yes");
+            if (!signalled && at != std::string::npos && output.find('\n', at) != std::string::npos) {
+                kill(child, signal);
+                signalled = true;
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(out[0]);
+        ASSERT_TRUE(signalled) << output;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without its quit hooks\n" << output;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << output;
+        EXPECT_NE(output.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos)
+            << output;
+
+        // The pause panel held time still, so only the quit hooks can have saved the truck there.
+        RunResult again = RunWorld(dir, "world_restore.txt");
+        ASSERT_EQ(again.status, 0) << again.output;
+        double restored[3];
+        ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+        EXPECT_LT(std::hypot(restored[0] - 2890, restored[2] - 5190), 0.5) << again.output;
+    }
 }
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on

@@ -281,7 +281,7 @@ void Physics::ApplyProjectSettings(const Json& project) {
                 fail("/" + it.key(), "unknown physics setting '" + it.key() + "'");
         if (p.contains("gravity")) {
             const Json& g = p["gravity"];
-            if (!g.is_array() || g.size() != 3 || !std::all_of(g.begin(), g.end(), [](const Json& v) { return v.is_number(); }))
+            if (!g.is_array() || g.size() != 3 || !std::all_of(g.begin(), g.end(), [](const Json& v) { return NumberFits<float>(v); }))
                 fail("/gravity", "expected three numbers, found " + g.dump());
             next.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
             if (!IsFinite(next.gravity)) fail("/gravity", "expected finite numbers, found " + g.dump());

@@ -12,7 +12,7 @@ namespace platform {
 template <typename E> struct NamedEnumTraits {
     using Names = std::vector<std::pair<const char*, E>>;
     static void Read(E& v, const Json& j, LoadContext& ctx, const Names& names) {
-        if (j.is_number_integer()) {
+        if (j.is_number_integer() && NumberFits<int>(j)) {
             int n = j.get<int>();
             for (auto& [name, e] : names)
                 if (static_cast<int>(e) == n) {

@@ -199,12 +199,13 @@ TEST(Store, PlainRowOfAForeignTypeReadsAsTheDefault) {
     OpenOrFail(dir.Path()).reset();
     {
         RawDb raw(dir / Store::DatabaseFileName);
-        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999)");
+        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999), ('vast', 1e300)");
     }
     auto store = OpenOrFail(dir.Path());
     LogCapture log;
     EXPECT_EQ(store->Plain().GetInt("blob", 5), 5);
     EXPECT_EQ(store->Plain().GetInt("huge", 6), 6);
+    EXPECT_EQ(store->Plain().GetFloat("vast", 1.5f), 1.5f) << "beyond a float's range";
     EXPECT_TRUE(log.Contains("\"huge\" holds a value of no known type")) << log.Text();
 }
 
@@ -321,6 +322,45 @@ TEST(Store, LostKeyFileMovesTheProtectedValuesAsideWithTheirDatabase) {
         EXPECT_EQ(AsideFiles(dir.Path(), ".key").size(), c.removeKey ? 0u : 1u);
         EXPECT_EQ(ReadFile(dir / Store::KeyFileName).size(), ProtectedStore::KeySize);
     }
+}
+
+TEST(Store, AKeyFileThatDoesNotMatchTheSaveIsReportedOnceAndItsRowsAreNeverOverwritten) {
+    TempFolder dir{"store"};
+    {
+        auto store = OpenOrFail(dir.Path());
+        store->Protected().SetInt("sdfk3456kdkf34", 30);
+        store->Protected().SetFloat("s5sad342kksd", 5000.0f);
+        store->Protected().SetBool("fsfsaiir32sxsdi", false);
+    }
+    const std::string ownKey = ReadFile(dir / Store::KeyFileName);
+    std::string otherKey(ownKey.size(), '\0');
+    for (std::size_t i = 0; i < otherKey.size(); ++i) otherKey[i] = static_cast<char>(ownKey[i] ^ 0x5a);
+    WriteFile(dir / Store::KeyFileName, otherKey);
+    const auto rows = RawDb(dir / Store::DatabaseFileName).ProtectedRows();
+    {
+        LogCapture log;
+        auto store = OpenOrFail(dir.Path());
+        ProtectedStore& prot = store->Protected();
+        // The game starts as a first run would, and writes what a first run writes.
+        EXPECT_EQ(prot.GetInt("sdfk3456kdkf34", 12), 12);
+        EXPECT_EQ(prot.GetFloat("s5sad342kksd", 10000.0f), 10000.0f);
+        EXPECT_TRUE(prot.GetBool("fsfsaiir32sxsdi", true));
+        EXPECT_FALSE(prot.SetBool("fsfsaiir32sxsdi", false)) << "not saved";
+        EXPECT_FALSE(prot.SetFloat("s5sad342kksd", 9000.0f));
+        EXPECT_FALSE(prot.SetInt("ooooocjonasd2", 1)) << "nor mixed in under the other key";
+        EXPECT_EQ(prot.GetFloat("s5sad342kksd", 10000.0f), 9000.0f) << "kept for this session";
+        EXPECT_EQ(log.Count("does not match"), 1) << log.Text();
+        EXPECT_TRUE(log.Contains((dir / Store::KeyFileName).string())) << log.Text();
+        EXPECT_FALSE(log.Contains("does not authenticate")) << "one line, not one per value:\n" << log.Text();
+    }
+    EXPECT_EQ(RawDb(dir / Store::DatabaseFileName).ProtectedRows(), rows);
+    EXPECT_TRUE(AsideFiles(dir.Path(), ".db").empty());
+
+    WriteFile(dir / Store::KeyFileName, ownKey);
+    auto store = OpenOrFail(dir.Path());
+    EXPECT_EQ(store->Protected().GetInt("sdfk3456kdkf34", 12), 30);
+    EXPECT_EQ(store->Protected().GetFloat("s5sad342kksd", 10000.0f), 5000.0f);
+    EXPECT_FALSE(store->Protected().GetBool("fsfsaiir32sxsdi", true));
 }
 
 TEST(Store, LostKeyFileWithNothingProtectedKeepsThePlainValues) {
