@@ -145,8 +145,8 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
-// signal, the three cameras), the desktop keys, the keyboard-only development mode, and
-// the menu's Play button.
+// signal, the three cameras), the desktop keys, the keyboard-only development mode, the
+// menu's Play button, and a jump from one city to another.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
@@ -154,7 +154,8 @@ TEST(Program, WorldScriptsPlayThrough) {
     } runs[] = {{"world_first_drive.txt", ""},
                 {"world_keys.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""}};
+                {"menu_play.txt", ""},
+                {"world_zones.txt", ""}};
     for (const auto& run : runs) {
         char tmpl[] = "/tmp/lh-world-XXXXXX";
         std::string dir = mkdtemp(tmpl);
