@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "world/Init.h"
@@ -72,7 +73,7 @@ void DashboardButtons::Awake() { SetButtons(); }
 SceneObject* DashboardButtons::Truck() const { return carController ? &carController->gameObject() : nullptr; }
 
 void DashboardButtons::SetButtons() {
-    carController = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>();
+    carController = FindPlayerVehicle();
     SceneObject* truck = Truck();
     SceneObject* s = Under(truck, "Sounds/Stick");
     stick = s ? s->GetComponent<AudioSource>() : nullptr;

@@ -18,6 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -79,9 +80,7 @@ void Drv_MobileButtons::OnDisable() {
 }
 
 void Drv_MobileButtons::SetController() {
-    carController = nullptr;
-    for (auto* c : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-        if (!c->AIController) { carController = c; break; }
+    carController = FindPlayerVehicle();
     vc = nullptr;
     if (Camera* cam = Camera::main()) vc = cam->gameObject().GetComponent<VehicleCameraController>();
 

@@ -12,6 +12,7 @@
 #include "platform/sky/Sky.h"
 #include "platform/ui/Graphic.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "state/Prefs.h"
 
@@ -29,14 +30,6 @@ constexpr const char* kMessagePath = "UI/DashBoard/Fuel/Message";
 void Put(Text& label, const char* text, size_t n) { label.text.assign(text, n); }
 void Put(Text& label, const std::string& text) { label.text.assign(text.data(), text.size()); }
 
-// The player's truck among the scene's controllers: the first one not driven by the AI,
-// or any one when all are.
-Drv_CarControllerV3* ScenePlayerController() {
-    const auto all = Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>();
-    for (Drv_CarControllerV3* c : all)
-        if (!c->AIController) return c;
-    return all.empty() ? nullptr : all.front();
-}
 } // namespace
 
 void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
@@ -64,7 +57,7 @@ void Drv_DashboardInputs::InstallVehicleHook() {
 
 void Drv_DashboardInputs::Start() {
     Scene& scene = Runtime::Current().activeScene();
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     sky = scene.FindObjectOfType<Sky>();
 
     const Drv_Settings* settings = Drv_Settings::Instance();
@@ -86,7 +79,7 @@ void Drv_DashboardInputs::Start() {
 }
 
 void Drv_DashboardInputs::SetLabels() {
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     if (!FuelGuage) return;
     float fuel = Prefs::Fuel();
     if (!std::isfinite(fuel)) {
@@ -97,6 +90,7 @@ void Drv_DashboardInputs::SetLabels() {
 }
 
 void Drv_DashboardInputs::GetVehicle(Drv_CarControllerV3& controller) {
+    if (!IsPlayerVehicle(controller)) return; // traffic and other vehicles switching on
     if (controller.gameObject().name().find("Clone") != std::string::npos) return;
     currentCarController = &controller;
 }

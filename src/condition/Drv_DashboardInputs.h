@@ -62,10 +62,10 @@ public:
     static void Fields(platform::FieldSet<Drv_DashboardInputs>& f);
     void Start() override;
 
-    // Binds to the scene's player truck and sets the gauge from Prefs.Fuel.
+    // Binds to the player's truck and sets the gauge from Prefs.Fuel.
     void SetLabels();
-    // A player truck that became active takes over the gauges (copies named "...Clone"
-    // do not).
+    // The player's truck (tagged "Player") that became active takes over the gauges
+    // (copies named "...Clone" and every other vehicle do not).
     void GetVehicle(platform::Drv_CarControllerV3& controller);
     void ShowFuelMessage();
     void FuelRunOut();

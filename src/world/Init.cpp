@@ -30,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
@@ -371,7 +372,7 @@ Drv_CarControllerV3* Init::Controller() const {
 }
 
 void Init::SetTruck() {
-    if (auto* car = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>()) truck = &car->gameObject();
+    if (auto* car = FindPlayerVehicle()) truck = &car->gameObject();
     BindTruckMaterials();
     SetUpgrade();
 }

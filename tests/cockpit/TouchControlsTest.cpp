@@ -48,6 +48,7 @@ protected:
         SceneObject::Create("Settings")->AddComponent<Drv_Settings>()->controllerType = 1;
 
         truck = SceneObject::Create("Truck");
+        truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();
         SceneObject* lights = Child(Child(truck, "Chassis"), "Lights");
         brakeLight = Child(lights, "Brake");

@@ -60,6 +60,7 @@ protected:
         dash->FuelGuage = gauge;
 
         truckObject = SceneObject::Create("Renault");
+        truckObject->SetTag("Player");
         truck = truckObject->AddComponent<Drv_CarControllerV3>();
     }
     void TearDown() override {
@@ -290,15 +291,22 @@ TEST_F(Dashboard, NoDashboardMeansNoDrain) {
 
 TEST_F(Dashboard, ActivatedPlayerTruckTakesTheGauges) {
     rt.Frame(1.0 / 60);
-    auto* daf = SceneObject::Create("Daf")->AddComponent<Drv_CarControllerV3>();
+    auto player = [](const char* name) {
+        SceneObject* o = SceneObject::Create(name);
+        o->SetTag("Player");
+        return o->AddComponent<Drv_CarControllerV3>();
+    };
+    auto* daf = player("Daf");
     EXPECT_EQ(dash->currentCarController.get(), daf);
-    SceneObject::Create("Iveco(Clone)")->AddComponent<Drv_CarControllerV3>();
+    player("Iveco(Clone)");
     EXPECT_EQ(dash->currentCarController.get(), daf) << "copies do not take the gauges";
     auto* car = SceneObject::Create("Car");
     car->SetActive(false);
     car->AddComponent<Drv_CarControllerV3>()->AIController = true;
     car->SetActive(true);
     EXPECT_EQ(dash->currentCarController.get(), daf) << "traffic does not either";
+    SceneObject::Create("Van")->AddComponent<Drv_CarControllerV3>();
+    EXPECT_EQ(dash->currentCarController.get(), daf) << "nor any other vehicle that is not the player's";
 
     // A truck taken away leaves the gauges standing rather than reading a gone truck.
     Destroy(&daf->gameObject());
