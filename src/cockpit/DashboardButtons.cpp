@@ -328,14 +328,15 @@ void DashboardButtons::GearDown() {
 }
 
 void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
-    // As the remote fuel service does once it is paid: engine on, tank full, sign off.
-    Drv_CarControllerV3* car = buttons.carController.get();
-    if (car && !car->engineRunning) car->KillOrStartEngine(false);
+    // As the remote fuel service does once it is paid: tank full, sign off, engine on (in
+    // that order: an empty tank does not let the engine start).
     if (auto* gauges = buttons.gameObject().GetComponent<Drv_DashboardInputs>(); gauges && gauges->FuelGuage)
         gauges->FuelGuage->fillAmount = 1;
     Prefs::SetFuel(1);
     if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;
+    Drv_CarControllerV3* car = buttons.carController.get();
+    if (car && !car->engineRunning) car->KillOrStartEngine(false);
     Log::Info("fuel: the tank was refilled at the roadside");
 }
 

@@ -53,6 +53,21 @@ void Drv_DashboardInputs::InstallVehicleHook() {
         if (auto* dash = Runtime::Current().activeScene().FindObjectOfType<Drv_DashboardInputs>())
             dash->GetVehicle(controller);
     };
+    Drv_CarControllerV3::engineMayStart = [](const Drv_CarControllerV3& controller) {
+        Runtime* rt = Runtime::CurrentOrNull();
+        auto* dash = rt ? rt->activeScene().FindObjectOfType<Drv_DashboardInputs>() : nullptr;
+        return !dash || dash->EngineMayStart(controller);
+    };
+}
+
+bool Drv_DashboardInputs::OutOfFuel() const { return FuelGuage && FuelGuage->fillAmount < kRunOutLevel; }
+
+bool Drv_DashboardInputs::EngineMayStart(const Drv_CarControllerV3& controller) {
+    // The gauge is the player's truck's tank; other vehicles run on their own.
+    if (!IsPlayerVehicle(controller) || !OutOfFuel()) return true;
+    // Pressing START on an empty tank offers the service at once rather than at the next drain.
+    FuelRunOut();
+    return false;
 }
 
 void Drv_DashboardInputs::Start() {
@@ -175,7 +190,15 @@ void Drv_DashboardInputs::GetValues2() {
     gauge->SetFillAmount(gauge->fillAmount - totalConsumption);
     totalConsumption = 0;
     if (!messageShown && gauge->fillAmount < 0.3f) ShowFuelMessage();
-    if (!isFuelRunOut && gauge->fillAmount < 0.01f) FuelRunOut();
+    if (OutOfFuel()) {
+        // Every time the tank runs dry (also when a refill came between two drains), and
+        // whenever the engine runs on an empty one.
+        const Drv_CarControllerV3* car = currentCarController.get();
+        if (!isFuelRunOut || (car && car->engineRunning)) FuelRunOut();
+    } else if (isFuelRunOut) {
+        // Refilled since: the next time it runs dry is a run-out of its own.
+        isFuelRunOut = false;
+    }
     // A truck faster than 250 km/h is to be put back on the road by road assistance free
     // of charge; that comes with road assistance, which the game does not have yet.
 }

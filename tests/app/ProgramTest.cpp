@@ -146,7 +146,7 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
 // signal, the three cameras), the desktop keys, the keyboard-only development mode, the
-// menu's Play button, and a jump from one city to another.
+// menu's Play button, a jump from one city to another, and an empty tank.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
@@ -155,7 +155,8 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_keys.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
                 {"menu_play.txt", ""},
-                {"world_zones.txt", ""}};
+                {"world_zones.txt", ""},
+                {"world_empty_tank.txt", ""}};
     for (const auto& run : runs) {
         char tmpl[] = "/tmp/lh-world-XXXXXX";
         std::string dir = mkdtemp(tmpl);
