@@ -15,6 +15,7 @@
 #include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "world/Cameras.h"
 #include "world/Init.h"
 
 namespace game {
@@ -22,6 +23,8 @@ namespace game {
 using namespace platform;
 
 namespace {
+// The driving camera's modes: the driver's seat, the orbit and the look-at view.
+constexpr int kCameraModes = 3;
 const Color kActive = Color::FromBytes(102, 255, 41, 200);
 const Color kIdle = Color::FromBytes(255, 255, 255, 200);
 const Color kWarning = Color::FromBytes(255, 0, 0, 200);
@@ -84,8 +87,11 @@ void DashboardButtons::SetButtons() {
     trailerRightIndicator = Under(trailer.get(), "Chassis/Lights/IndicatorRight");
     if (SceneObject* label = SceneObject::Find("UI/DashBoard/Change Camera Button/Text"))
         if (auto* t = label->GetComponent<Text>()) {
-            int mode = Prefs::Camera();
-            t->text = std::to_string(mode == 0 ? 3 : mode) + "/3";
+            // The mode the camera starts in: a stored mode that does not exist shows the one
+            // used instead (the camera controller says so in the log when it starts).
+            auto* vcc = Runtime::Current().activeScene().FindObjectOfType<VehicleCameraController>(true);
+            const int mode = StartCameraMode(kCameraModes, vcc ? vcc->mode : 1, false);
+            t->text = std::to_string(mode == 0 ? 3 : mode) + "/" + std::to_string(kCameraModes);
         }
 }
 

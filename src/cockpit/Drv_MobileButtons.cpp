@@ -6,6 +6,7 @@
 #include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -68,8 +69,12 @@ void Drv_MobileButtons::OnEnable() {
     // A stored layout outside the three starts the default one and is not written back
     // until the player picks a layout.
     const int stored = Prefs::Controller();
-    if (stored >= Buttons && stored <= Wheel) ChangeController(stored);
-    else ApplyLayout(Wheel);
+    if (stored >= Buttons && stored <= Wheel) {
+        ChangeController(stored);
+    } else {
+        Log::Warning("controls: stored control layout ", stored, " does not exist; the steering wheel layout is used");
+        ApplyLayout(Wheel);
+    }
     sensitivity = Prefs::Sensitivity();
     if (!std::isfinite(sensitivity)) sensitivity = 0.0f;
     gravity = 1.5f;

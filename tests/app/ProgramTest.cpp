@@ -165,3 +165,18 @@ TEST(Program, WorldScriptsPlayThrough) {
         fs::remove_all(dir);
     }
 }
+
+TEST(Program, StoredChoicesThatDoNotExistFallBackWithOneLineEach) {
+    char tmpl[] = "/tmp/lh-world-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    RunResult r = RunWorld(dir, "world_bad_stored_values.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto count = [&](const std::string& s) {
+        int n = 0;
+        for (size_t at = r.output.find(s); at != std::string::npos; at = r.output.find(s, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("stored camera mode 9"), 1) << r.output;
+    EXPECT_EQ(count("stored control layout 7"), 1) << r.output;
+    fs::remove_all(dir);
+}
