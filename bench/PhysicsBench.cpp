@@ -16,8 +16,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/content/ComponentRegistry.h"
+#include "app/ComponentLists.h"
+#include "platform//content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -79,7 +81,7 @@ struct OurScene {
     Rigidbody* truck;
 
     explicit OurScene(int scenery) {
-        RegisterPlatformComponents();
+        app::RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kDt);
         world = rt.AddSystem(std::make_unique<PhysicsWorld>());

@@ -16,7 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/Desktop.h"
+#include "sdl/Desktop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/QualitySettings.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
-#include "platform/desktop/Desktop.h"
+#include "sdl/Desktop.h"
 #include "platform/render/RenderSystem.h"
 
 namespace bench {

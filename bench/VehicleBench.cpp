@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/ComponentRegistry.h"
+#include "app/ComponentLists.h"
+#include "platform//content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -64,7 +66,7 @@ struct Scene {
     Drv_TruckTrailer* trailer = nullptr;
 
     Scene() {
-        RegisterPlatformComponents();
+        app::RegisterPlatformComponents();
         Time::SetFixedDeltaTime(kDt);
         rt.AddSystem(std::make_unique<PhysicsWorld>());
         SceneObject::Create("Settings")->AddComponent<Drv_Settings>()->controllerType = 2;

@@ -22,7 +22,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/desktop/Desktop.h"
+#include "sdl/Desktop.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -31,7 +31,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 
 using namespace platform;
 
@@ -52,7 +52,7 @@ double ResidentMiB() {
 }
 
 void OpenWorld(Runtime& rt) {
-    game::RegisterGameComponents();
+    app::RegisterAllComponents();
     Content::Open(ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
 }

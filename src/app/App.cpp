@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Backends.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
@@ -21,14 +22,15 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
-#include "world/GameComponents.h"
+#include "sdl/Desktop.h"
+#include "sdl/SdlInput.h"
+#include "app/ComponentLists.h"
 
 namespace app {
 
@@ -94,24 +96,25 @@ int Run(const Options& o) {
     platform::NumberConventions::SetCurrent(platform::NumberConventions::FromSystem());
 
     platform::Runtime runtime;
+    RegisterAllComponents();
     try {
         platform::Content::Open(o.contentDir, runtime);
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
         return 1;
     }
-    game::RegisterGameComponents();
 
     // Input first in every frame; the UI takes its pointers from the touches (the mouse
     // counts as one touch; the input system hands them to the UI).
     // With a window, controllers and the tilt sensor are opened too.
-    auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>(!o.headless));
+    auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>());
     // Physics runs in every mode, headless too, so what is tested is what is played.
     runtime.AddSystem(std::make_unique<platform::PhysicsWorld>());
 
     // The window, when there is one. Without a display the game says what to do instead
     // of showing a black window.
     std::unique_ptr<platform::Desktop> desktop;
+    std::unique_ptr<platform::SdlInput> sdlInput;
     if (!o.headless) {
         platform::DesktopOptions d;
         d.width = o.width;
@@ -129,16 +132,17 @@ int Run(const Options& o) {
             return 1;
         }
         runtime.AddSystem(desktop->CreateRenderer());
-        desktop->AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
+        sdlInput = std::make_unique<platform::SdlInput>(*input, /*openDevices=*/true);
+        desktop->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->HandleEvent(e); });
     } else {
         // No GPU, but cameras still run their before/after-render hooks, as with a window.
         runtime.AddSystem(std::make_unique<platform::RenderSystem>());
     }
     // Sound: without a device (or headless) sources still keep their state and time.
-    runtime.AddSystem(platform::AudioSystem::Create(o.headless));
+    runtime.AddSystem(CreateAudioSystem(o.headless));
 
     // Saved games.
-    std::filesystem::path dataDir = o.dataDir.empty() ? platform::Store::DefaultDirectory() : std::filesystem::path(o.dataDir);
+    std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(o.dataDir);
     std::string storeError;
     if (dataDir.empty()) {
         std::fprintf(stderr, "longhaul: no folder for saved games was found; use --data-dir DIR\n");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/PlayScript.h"
-#include "platform/desktop/Desktop.h"
+#include "sdl/Desktop.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "cockpit/DashboardButtons.h"
 
-#include "condition/Drv_DashboardInputs.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
@@ -15,7 +15,7 @@
 #include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
-#include "world/Cameras.h"
+#include "world/CameraHooks.h"
 #include "world/Init.h"
 
 namespace game {
@@ -335,9 +335,10 @@ void DashboardButtons::GearDown() {
 
 void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
     // As the remote fuel service does once it is paid: tank full, sign off, engine on (in
-    // that order: an empty tank does not let the engine start).
-    if (auto* gauges = buttons.gameObject().GetComponent<Drv_DashboardInputs>(); gauges && gauges->FuelGuage)
-        gauges->FuelGuage->fillAmount = 1;
+    // that order: an empty tank does not let the engine start). The fuel gauge's fill is the
+    // live fuel level.
+    if (Transform* gauge = buttons.transform().Find("Fuel/Radial"))
+        if (auto* fill = gauge->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
     Prefs::SetFuel(1);
     if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "cockpit/DashboardButtons.h"
-#include "frontend/QuickPause.h"
+#include "cockpit/PausePanel.h"
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
@@ -58,6 +59,8 @@ bool PressButtonAt(const char* path) {
 }
 } // namespace
 
+void DriveKeys::Fields(FieldSet<DriveKeys>&) {}
+
 std::span<const DriveKeys::Binding> DriveKeys::Bindings() { return kBindings; }
 
 bool DriveKeys::Held(Hold control) {
@@ -73,7 +76,7 @@ void DriveKeys::Update() {
         if (b.action == A::Held || !Down(b, pad)) continue;
         // While the game is paused only the pause key works.
         if (b.action != A::Pause)
-            if (QuickPause* p = QuickPause::Find(); p && p->isOpen()) continue;
+            if (PausePanel* p = PausePanel::Find(); p && p->isOpen()) continue;
         Trigger(b);
     }
 }
@@ -89,7 +92,7 @@ void DriveKeys::Trigger(const Binding& b) {
             if (DashboardButtons* db = DashboardButtons::Find()) db->OnClick("StartStop");
         break;
     case A::Pause:
-        if (QuickPause* p = QuickPause::Find()) p->Toggle();
+        if (PausePanel* p = PausePanel::Find()) p->Toggle();
         else PressButtonAt("UI/Pause");
         break;
     case A::Held: break;

@@ -6,6 +6,7 @@
 #include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cockpit/DashboardButtons.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -46,6 +47,12 @@ void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
     f.Method("SetLabels", &Drv_DashboardInputs::SetLabels);
     f.Method("ShowFuelMessage", &Drv_DashboardInputs::ShowFuelMessage);
     f.Method("FuelRunOut", &Drv_DashboardInputs::FuelRunOut);
+}
+
+void Drv_DashboardInputs::UseNeedles(bool insideCab, SceneObject* rpmNeedle, SceneObject* kmhNeedle) {
+    isInside = insideCab;
+    RPMNeedle = rpmNeedle;
+    KmhNeedle = kmhNeedle;
 }
 
 void Drv_DashboardInputs::InstallVehicleHook() {

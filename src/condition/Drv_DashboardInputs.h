@@ -22,9 +22,10 @@
 #include <array>
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "world/CabGauges.h"
 
 namespace platform {
 class Drv_CarControllerV3;
@@ -35,7 +36,7 @@ class Image;
 
 namespace game {
 
-class Drv_DashboardInputs : public platform::Component {
+class Drv_DashboardInputs : public platform::Component, public CabGauges {
 public:
     // Tracked: a truck removed in a truck change reads as none until SetLabels binds the new one.
     platform::Ref<platform::Drv_CarControllerV3> currentCarController;
@@ -89,6 +90,8 @@ public:
     // Registers the dashboard with the vehicle package so that a player truck switched on
     // reports itself (GetVehicle).
     static void InstallVehicleHook();
+    // The cab camera hands over the needles to drive as the driver sits in or leaves the cab.
+    void UseNeedles(bool insideCab, platform::SceneObject* rpmNeedle, platform::SceneObject* kmhNeedle) override;
 
 private:
     platform::Routine LateDisplay();

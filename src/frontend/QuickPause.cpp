@@ -1,6 +1,9 @@
 #include "frontend/QuickPause.h"
 
+#include "platform/content/Fields.h"
+
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -4,12 +4,13 @@
 //
 //   {"type": "QuickPause"}   on the panel, which starts hidden; the pause button calls
 //   Open, the panel's Continue button Close.
-#include "platform/content/Fields.h"
+#include "cockpit/PausePanel.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace game {
 
-class QuickPause : public platform::Component {
+class QuickPause : public platform::Component, public PausePanel {
 public:
     static void Fields(platform::FieldSet<QuickPause>& f);
     void OnEnable() override;
@@ -18,8 +19,8 @@ public:
 
     void Open();
     void Close();
-    void Toggle();
-    bool isOpen() const { return frozen_; }
+    void Toggle() override;
+    bool isOpen() const override { return frozen_; }
 
     // The panel of the active scene (shown or hidden), or null.
     static QuickPause* Find();

@@ -1,5 +1,6 @@
 #include "frontend/SettingMenuButtons.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/QualitySettings.h"
@@ -34,6 +35,8 @@ void SetTrailerShader(const char* shader) {
     for (size_t i = 0; i < body->transform().childCount(); ++i) SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
 }
 } // namespace
+
+void SettingMenuButtons::Fields(FieldSet<SettingMenuButtons>&) {}
 
 void SettingMenuButtons::SetQuality(std::string_view quality) {
     // The runtime's three levels stand for the game's Low, Medium and High.

@@ -3,14 +3,14 @@
 // start-up both go through SetQuality).
 #include <string_view>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace game {
 
 class SettingMenuButtons : public platform::Component {
 public:
-    static void Fields(platform::FieldSet<SettingMenuButtons>&) {}
+    static void Fields(platform::FieldSet<SettingMenuButtons>& f);
     // "QualityLow", "QualityMedium" or "QualityHigh"; anything else does nothing.
     static void SetQuality(std::string_view quality);
 };

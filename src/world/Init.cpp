@@ -1,10 +1,9 @@
 #include "world/Init.h"
 
-#include "world/Cameras.h"
+#include "platform/content/Fields.h"
 
 #include <cmath>
 
-#include "frontend/SettingMenuButtons.h"
 #include "garage/Custom.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
@@ -19,7 +18,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/sky/DateTime.h"
@@ -35,6 +34,7 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
+#include "world/CameraMouseOrbit.h"
 
 namespace game {
 
@@ -333,9 +333,11 @@ void Init::SetResolution(float res) {
 void Init::LoadSettings() {
     if (!InWorldScene()) return;
     const std::string q = Prefs::Quality();
-    if (q == "High") SettingMenuButtons::SetQuality("QualityHigh");
-    else if (q == "Medium") SettingMenuButtons::SetQuality("QualityMedium");
-    else if (q == "Low") SettingMenuButtons::SetQuality("QualityLow");
+    if (applyQuality) {
+        if (q == "High") applyQuality("QualityHigh");
+        else if (q == "Medium") applyQuality("QualityMedium");
+        else if (q == "Low") applyQuality("QualityLow");
+    }
     try {
         if (sky)
             if (Light* l = sky->DirectionalLight()) {

@@ -6,10 +6,12 @@
 // The same component sits in the parking levels, where it only switches on the truck
 // that the level placed.
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -83,6 +85,10 @@ public:
     void SaveGame();
     void SetResolution(float res);
     void LoadSettings();
+    // Applies a quality level by its settings key ("QualityLow", "QualityMedium",
+    // "QualityHigh"). The settings menu, above the world, owns what a level changes; the
+    // program wires it in (app/GameComponents.cpp). Unset, the stored level is not applied.
+    static inline void (*applyQuality)(std::string_view quality) = nullptr;
     void SetTruck();
     void SpawnTrailer();
     void SetUpgrade();

@@ -7,7 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 
 using namespace platform;
 using game::DashboardButtons;
@@ -17,7 +17,7 @@ class DashboardKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         Stores::OpenInMemory();
-        game::RegisterGameComponents();
+        app::RegisterGameComponents();
         truck = SceneObject::Create("Renault");
         truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();

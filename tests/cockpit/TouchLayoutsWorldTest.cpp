@@ -4,7 +4,7 @@
 
 #include "cockpit/Drv_MobileButtons.h"
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "state/Prefs.h"
 #include "world/LiveWorld.h"

@@ -19,6 +19,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,8 +31,10 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Graphic.h"
 #include "state/Prefs.h"
-#include "world/GameComponents.h"
-#include "world/Zones.h"
+#include "app/ComponentLists.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using game::Custom;
@@ -66,7 +69,7 @@ class WorldContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Stores::OpenInMemory();
-        game::RegisterGameComponents();
+        app::RegisterGameComponents();
         rt = new Runtime();
         rt->AddSystem(std::make_unique<PhysicsWorld>());
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", *rt);

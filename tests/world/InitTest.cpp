@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/DateTime.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "state/Prefs.h"
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 #include "world/Init.h"
 
 using namespace platform;
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         Stores::OpenInMemory();
         Screen::Reset();
-        game::RegisterGameComponents();
+        app::RegisterGameComponents();
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "tests/content", rt);
     }
     void TearDown() override {

@@ -7,19 +7,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Backends.h"
+#include "app/ComponentLists.h"
 #include "cockpit/DashboardButtons.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
-#include "world/GameComponents.h"
 
 namespace live_world {
 
@@ -30,12 +31,12 @@ protected:
         platform::Random::Seed(7);
         platform::Screen::SetResolution(1280, 720, false);
         rt = std::make_unique<platform::Runtime>();
+        app::RegisterAllComponents();
         platform::Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", *rt);
-        game::RegisterGameComponents();
-        rt->AddSystem(std::make_unique<platform::InputSystem>(false));
+        rt->AddSystem(std::make_unique<platform::InputSystem>());
         rt->AddSystem(std::make_unique<platform::PhysicsWorld>());
         rt->AddSystem(std::make_unique<platform::RenderSystem>());
-        rt->AddSystem(platform::AudioSystem::Create(true));
+        rt->AddSystem(app::CreateAudioSystem(true));
     }
     void TearDown() override {
         rt.reset();

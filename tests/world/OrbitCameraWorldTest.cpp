@@ -6,12 +6,13 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/vehicle/VehicleCameraController.h"
-#include "world/Cameras.h"
+#include "world/CameraMouseOrbit.h"
 #include "world/LiveWorld.h"
 
 using namespace platform;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/openal/OpenALBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -11,19 +10,6 @@ namespace platform {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
-
-std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless) {
-    if (headless) return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
-    std::string error;
-    if (auto device = OpenALBackend::OpenDevice(&error)) {
-        Log::Info("audio: playing on '", device->deviceName(), "'");
-        return std::make_unique<AudioSystem>(std::move(device));
-    }
-    Log::Warning("audio: no sound device could be opened (", error,
-                 "); the game runs silent. Check that the sound server (PipeWire or PulseAudio) or ALSA is running "
-                 "and that the libopenal1 package is installed, or start with --headless to run without sound.");
-    return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
-}
 
 void AudioSystem::Place(const AudioSource& s, const Vector3& listenerPos, const Quaternion& listenerRot, float& gain,
                         Vector3& direction) {

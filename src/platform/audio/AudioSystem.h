@@ -2,10 +2,10 @@
 // Hands the playing sources to the sound device at the end of every frame, placed
 // relative to the listener and with their volumes, distances and mute folded in.
 //
-//   rt.AddSystem(AudioSystem::Create(headless));
+//   rt.AddSystem(std::make_unique<AudioSystem>(std::move(device)));
 //
-// Headless, or when no sound device can be opened, the system runs on the silent
-// backend (with a message saying why and what to do): the game runs silent.
+// The program picks the device (app/Backends.cpp); headless, or when no sound device can
+// be opened, it hands over the silent backend and the game runs silent.
 #include <memory>
 #include <vector>
 
@@ -18,9 +18,8 @@ class AudioSource;
 
 class AudioSystem : public RuntimeSystem {
 public:
+    // Null stands for the silent backend.
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
-    // The default sound device, or the silent backend when headless or without one.
-    static std::unique_ptr<AudioSystem> Create(bool headless);
 
     void EndFrame() override;
 

@@ -4,8 +4,35 @@
 
 namespace platform {
 
+namespace {
+// Components first, then their fields, so references inside the copy point into the copy.
+void CopyComponents(CloneMap& map) {
+    auto& registry = ComponentRegistry::Get();
+    // Components first, then their fields, so references inside the copy point into the copy.
+    std::vector<std::tuple<const ComponentType*, Component*, const Component*>> pairs;
+    for (auto& [src, dst] : map.objects) {
+        for (auto& c : src->components()) {
+            if (c->IsDestroyed()) continue;
+            const ComponentType* t = registry.Of(*c);
+            if (!t) {
+                Log::Error("cannot copy component ", typeid(*c).name(), " of '", src->transform().Path(),
+                           "': its type is not registered");
+                continue;
+            }
+            Component* nc = dst->AttachComponent(t->create(), t->hooks);
+            nc->SetEnabledSilently(c->enabled());
+            map.components[c.get()] = nc;
+            pairs.emplace_back(t, nc, c.get());
+        }
+    }
+    for (auto& [t, dst, src] : pairs) ComponentRegistry::CopyFields(*t, *dst, *src, map);
+}
+} // namespace
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry r;
+    static const bool copierInstalled = (SetComponentCopier(&CopyComponents), true);
+    (void)copierInstalled;
     return r;
 }
 

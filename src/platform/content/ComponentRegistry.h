@@ -74,7 +74,4 @@ template <typename T> const ComponentType& RegisterComponent(std::string name) {
     return ComponentRegistry::Get().Register<T>(std::move(name));
 }
 
-// Registers the runtime's own components (colliders, UI, render...). Safe to call twice.
-void RegisterPlatformComponents();
-
 } // namespace platform

@@ -269,7 +269,6 @@ void Content::Open(const fs::path& root, Runtime& runtime) {
     Close();
     g_root = root;
     g_open = true;
-    RegisterPlatformComponents();
     fs::path projectFile = root / "project.json";
     Json project = ReadJson("project.json");
     LoadContext ctx("project.json");

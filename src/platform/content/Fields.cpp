@@ -119,25 +119,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
-SceneObject* CloneMap::Map(SceneObject* o) const {
-    if (!o) return nullptr;
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
-}
-
-Transform* CloneMap::Map(Transform* t) const {
-    if (!t) return nullptr;
-    return &Map(&t->gameObject())->transform();
-}
-
-Component* CloneMap::Map(Component* c) const {
-    if (!c) return nullptr;
-    auto it = components.find(c);
-    if (it != components.end()) return it->second;
-    // A component of a copied object that could not be copied maps to nothing;
-    // anything outside the copied tree stays as it is.
-    return objects.count(&c->gameObject()) ? nullptr : c;
-}
 
 std::string PathOf(const SceneObject* o) { return o ? o->transform().Path() : std::string(); }
 SceneObject* OwnerOf(Component* c) { return c ? &c->gameObject() : nullptr; }

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/CloneMap.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -31,19 +32,6 @@
 namespace platform {
 
 using Json = nlohmann::json;
-
-// Maps objects of an original tree to their copies while instantiating.
-struct CloneMap {
-    std::unordered_map<const SceneObject*, SceneObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
-    SceneObject* Map(SceneObject* o) const;
-    Transform* Map(Transform* t) const;
-    Component* Map(Component* c) const;
-    template <typename T> T* MapTyped(T* p) const {
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(Map(static_cast<Component*>(p)));
-        else return Map(p);
-    }
-};
 
 // What the loader knows while it reads one file; collects errors with their place.
 class LoadContext {

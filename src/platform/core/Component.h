@@ -72,6 +72,8 @@ public:
     bool IsRoutineRunning(std::string_view name) const;
 
     unsigned hookMask() const { return hooks_; }
+    // A hook of this component threw; it was switched off (HookGuard.h).
+    bool hookFailed() const { return hookFailed_; }
 
 private:
     friend class SceneObject;
@@ -80,6 +82,7 @@ private:
     friend void Destroy(Component*);
     friend void DestroyImmediate(Component*);
     friend void DestroyImmediate(SceneObject*);
+    friend void ReportHookFailure(Component&, const char*, const char*) noexcept;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -87,6 +90,7 @@ private:
     bool onEnableCalled_ = false;
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    bool hookFailed_ = false;
     unsigned hooks_ = kHookAll;
 };
 

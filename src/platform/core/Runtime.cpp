@@ -70,6 +70,11 @@ Runtime& Runtime::Current() {
 
 Runtime* Runtime::CurrentOrNull() { return g_current; }
 
+// One frame, in this order:
+//   systems' BeginFrame (input first) -> pending Starts -> fixed steps (FixedUpdate, systems'
+//   FixedStep: physics and its trigger and collision messages, fixed-step routines) ->
+//   Update -> routines -> systems' AfterUpdate -> LateUpdate -> systems' Render ->
+//   end-of-frame destruction -> systems' EndFrame (audio) -> pending scene loads.
 void Runtime::Frame(double realSeconds) {
     Time::insideFrame_ = true;
     clock_.BeginFrame(realSeconds);

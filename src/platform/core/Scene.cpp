@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/HookGuard.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -182,7 +183,7 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
         SceneObject* o = it->second;
         if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     }
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
+    std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->serial_ < y->serial_; });
     return out;
 }
 
@@ -202,7 +203,7 @@ void Scene::RunPendingStarts() {
             c->pendingStart_ = false;
             if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            c->Start();
+            GuardHook(*c, "Start", [&] { c->Start(); });
         }
     }
 }
@@ -217,15 +218,15 @@ template <typename Fn> void Walk(std::vector<Component*>& list, Fn fn) {
 }
 } // namespace
 
-void Scene::RunFixedUpdate() { Walk(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); }); }
-void Scene::RunUpdate() { Walk(updaters_, [](Component* c) { c->Update(); }); }
-void Scene::RunLateUpdate() { Walk(lateUpdaters_, [](Component* c) { c->LateUpdate(); }); }
+void Scene::RunFixedUpdate() { Walk(fixedUpdaters_, [](Component* c) { GuardHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); }); }
+void Scene::RunUpdate() { Walk(updaters_, [](Component* c) { GuardHook(*c, "Update", [c] { c->Update(); }); }); }
+void Scene::RunLateUpdate() { Walk(lateUpdaters_, [](Component* c) { GuardHook(*c, "LateUpdate", [c] { c->LateUpdate(); }); }); }
 
 void Scene::SendApplicationPause(bool paused) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+        if (c && c->isActiveAndEnabled()) GuardHook(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
     }
 }
 
@@ -233,7 +234,7 @@ void Scene::SendApplicationQuit() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+        if (c && c->isActiveAndEnabled()) GuardHook(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/content/ComponentRegistry.h"
+#include "platform/core/CloneMap.h"
+#include "platform/core/HookGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -11,7 +12,44 @@ namespace platform {
 
 namespace {
 uint64_t g_nextSerial = 1;
+ComponentCopier g_componentCopier = nullptr;
+} // namespace
+
+void SetComponentCopier(ComponentCopier copier) { g_componentCopier = copier; }
+
+void ReportHookFailure(Component& c, const char* hook, const char* what) noexcept {
+    if (c.hookFailed_) return;
+    c.hookFailed_ = true;
+    try {
+        std::string path = c.owner_ ? c.owner_->transform().Path() : std::string("(no object)");
+        Log::Error(c.TypeName(), " on '", path, "' threw in ", hook, ": ", what, "; the component is switched off");
+        c.SetEnabled(false);
+    } catch (...) {
+        // Reporting must not throw out of a hook dispatch; the flag above still holds.
+        c.enabled_ = false;
+    }
 }
+
+SceneObject* CloneMap::Map(SceneObject* o) const {
+    if (!o) return nullptr;
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+}
+
+Transform* CloneMap::Map(Transform* t) const {
+    if (!t) return nullptr;
+    return &Map(&t->gameObject())->transform();
+}
+
+Component* CloneMap::Map(Component* c) const {
+    if (!c) return nullptr;
+    auto it = components.find(c);
+    if (it != components.end()) return it->second;
+    // A component of a copied object that could not be copied maps to nothing;
+    // anything outside the copied tree stays as it is.
+    return objects.count(&c->gameObject()) ? nullptr : c;
+}
+
 
 size_t HashName(std::string_view s) {
     // FNV-1a: cheap, and the same on every run.
@@ -336,12 +374,12 @@ void SceneObject::ActivateComponents() {
         if (c->destroyed_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->Awake();
+            GuardHook(*c, "Awake", [&] { c->Awake(); });
             if (!activeInHierarchy_ || destroyed_) return; // Awake switched us off
         }
         if (c->enabled_ && !c->onEnableCalled_) {
             c->onEnableCalled_ = true;
-            c->OnEnable();
+            GuardHook(*c, "OnEnable", [&] { c->OnEnable(); });
             if (!activeInHierarchy_ || destroyed_) return;
         }
         if (c->enabled_ && !c->started_ && !c->pendingStart_) scene_->QueueStart(c);
@@ -354,7 +392,7 @@ void SceneObject::DeactivateComponents() {
         Component* c = components_[i].get();
         if (c->onEnableCalled_) {
             c->onEnableCalled_ = false;
-            c->OnDisable();
+            GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         if (auto* rt = Runtime::CurrentOrNull()) rt->routines().StopAll(c);
     }
@@ -409,13 +447,13 @@ void SceneObject::RunDestroyHooks() {
         for (auto& c : components_)
             if (c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
-                c->OnDisable();
+                GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
             }
     }
     auto* rt = Runtime::CurrentOrNull();
     for (auto& c : components_) {
         if (rt) rt->routines().StopAll(c.get());
-        if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+        if (c->awoken_ && !c->destroyed_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
         c->destroyed_ = true;
         c->MarkDead();
     }
@@ -466,7 +504,7 @@ void Component::SetEnabled(bool on) {
         owner_->ActivateComponents();
     } else if (onEnableCalled_) {
         onEnableCalled_ = false;
-        OnDisable();
+        GuardHook(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
 
@@ -535,25 +573,9 @@ void Transform::AdoptChild(std::unique_ptr<SceneObject> child) {
 std::unique_ptr<SceneObject> CopyDetached(const SceneObject& original) {
     CloneMap map;
     std::unique_ptr<SceneObject> root = CopyTree(original, map);
-    auto& registry = ComponentRegistry::Get();
-    // Components first, then their fields, so references inside the copy point into the copy.
-    std::vector<std::tuple<const ComponentType*, Component*, const Component*>> pairs;
-    for (auto& [src, dst] : map.objects) {
-        for (auto& c : src->components()) {
-            if (c->IsDestroyed()) continue;
-            const ComponentType* t = registry.Of(*c);
-            if (!t) {
-                Log::Error("cannot copy component ", typeid(*c).name(), " of '", src->transform().Path(),
-                           "': its type is not registered");
-                continue;
-            }
-            Component* nc = dst->AttachComponent(t->create(), t->hooks);
-            nc->SetEnabledSilently(c->enabled());
-            map.components[c.get()] = nc;
-            pairs.emplace_back(t, nc, c.get());
-        }
-    }
-    for (auto& [t, dst, src] : pairs) ComponentRegistry::CopyFields(*t, *dst, *src, map);
+    if (g_componentCopier) g_componentCopier(map);
+    else if (!original.components().empty())
+        Log::Error("cannot copy the components of '", original.transform().Path(), "': no component types are registered");
     return root;
 }
 
@@ -615,10 +637,10 @@ void DestroyImmediate(Component* c) {
     SceneObject* o = c->owner_;
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
     }
     if (auto* rt = Runtime::CurrentOrNull()) rt->routines().StopAll(c);
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
     c->MarkDead();
     auto& list = o->components_;

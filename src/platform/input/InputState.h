@@ -16,7 +16,6 @@ constexpr int kPadAxes = 6;
 struct PadState {
     int64_t instance = 0; // the device's id (SDL instance id, or a made-up one when injected)
     std::string name;
-    void* handle = nullptr; // the opened SDL controller, when real
     std::array<bool, kPadButtons> held{}, down{}, up{};
     std::array<float, kPadAxes> axes{};
 };

@@ -1,7 +1,5 @@
 #include "platform/input/InputSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,74 +23,6 @@ constexpr int64_t kPinchTouch = -2;
 
 bool Live(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
 
-KeyCode FromSdl(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-    case SDLK_KP_0: return KeyCode::Keypad0;
-    case SDLK_KP_1: return KeyCode::Keypad1;
-    case SDLK_KP_2: return KeyCode::Keypad2;
-    case SDLK_KP_3: return KeyCode::Keypad3;
-    case SDLK_KP_4: return KeyCode::Keypad4;
-    case SDLK_KP_5: return KeyCode::Keypad5;
-    case SDLK_KP_6: return KeyCode::Keypad6;
-    case SDLK_KP_7: return KeyCode::Keypad7;
-    case SDLK_KP_8: return KeyCode::Keypad8;
-    case SDLK_KP_9: return KeyCode::Keypad9;
-    case SDLK_KP_PERIOD: return KeyCode::KeypadPeriod;
-    case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
-    case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
-    case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-    case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_MINUS: return KeyCode::Minus;
-    case SDLK_EQUALS: return KeyCode::Equals;
-    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-    case SDLK_BACKSLASH: return KeyCode::Backslash;
-    case SDLK_SEMICOLON: return KeyCode::Semicolon;
-    case SDLK_QUOTE: return KeyCode::Quote;
-    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-    case SDLK_COMMA: return KeyCode::Comma;
-    case SDLK_PERIOD: return KeyCode::Period;
-    case SDLK_SLASH: return KeyCode::Slash;
-    default: return KeyCode::None;
-    }
-}
-
-int MouseButtonFromSdl(Uint8 b) {
-    switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return -1;
-    }
-}
-
 bool Held(KeyCode k) { return State().keyHeld[static_cast<size_t>(k)]; }
 
 // Keyboard axes ease toward the keys like a thumb on a stick: 3 units a second either
@@ -105,16 +35,8 @@ float Ease(float v, float raw, float dt) {
 
 } // namespace
 
-InputSystem::InputSystem(bool openDevices) : openDevices_(openDevices) {
+InputSystem::InputSystem() {
     State() = InputState{};
-    if (openDevices_) {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
-            Log::Warning("input: game controllers and the accelerometer are not available (", SDL_GetError(), ")");
-            openDevices_ = false;
-        } else {
-            OpenSensors();
-        }
-    }
     // The UI takes its pointers from the touches, the mouse included.
     EventSystem::pointerSource = [] {
         std::vector<PointerSample> out;
@@ -124,192 +46,14 @@ InputSystem::InputSystem(bool openDevices) : openDevices_(openDevices) {
 }
 
 InputSystem::~InputSystem() {
-    CloseDevices();
     EventSystem::pointerSource = nullptr;
     State() = InputState{};
 }
 
-void InputSystem::OpenSensors() {
-    for (int i = 0; i < SDL_NumSensors(); ++i) {
-        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-        if (SDL_Sensor* s = SDL_SensorOpen(i)) {
-            sensors_.push_back(s);
-            Log::Info("input: accelerometer '", SDL_SensorGetName(s) ? SDL_SensorGetName(s) : "", "' opened");
-        }
-    }
-}
-
-void InputSystem::CloseDevices() {
-    for (auto& p : State().pads)
-        if (p.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(p.handle));
-    for (auto& e : queue_)
-        if (e.kind == Kind::PadAdded && e.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
-    for (void* s : sensors_) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
-    sensors_.clear();
-    if (openDevices_) {
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
-        // The window may have gone first and left SDL running for us.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-    }
-    openDevices_ = false;
-}
-
-// ---- event intake
-
-Vector2 InputSystem::WindowToScreen(uint32_t windowId, float x, float y) const {
-    Vector2 screen = Canvas::ScreenSize();
-    int ww = 0, wh = 0;
-    // Events name their window; synthetic ones (tests) name none and are taken to be in
-    // screen pixels already.
-    if (windowId)
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-    if (ww <= 0 || wh <= 0) {
-        ww = static_cast<int>(screen.x);
-        wh = static_cast<int>(screen.y);
-    }
-    if (ww <= 0 || wh <= 0) return {x, y};
-    // Window rows count down from the top; screen rows count up from the bottom.
-    return {x * screen.x / static_cast<float>(ww), (static_cast<float>(wh) - 1 - y) * screen.y / static_cast<float>(wh)};
-}
-
-void InputSystem::HandleEvent(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (e.key.repeat) return;
-        KeyCode k = FromSdl(e.key.keysym.sym);
-        if (k == KeyCode::None) return;
-        Event ev;
-        ev.kind = Kind::Key;
-        ev.code = static_cast<int>(k);
-        ev.down = e.type == SDL_KEYDOWN;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_MOUSEMOTION: {
-        Event ev;
-        ev.kind = Kind::MouseMove;
-        ev.position = WindowToScreen(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        ev.fromTouchScreen = e.motion.which == SDL_TOUCH_MOUSEID;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        int b = MouseButtonFromSdl(e.button.button);
-        if (b < 0) return;
-        Event ev;
-        ev.kind = Kind::MouseButton;
-        ev.code = b;
-        ev.down = e.type == SDL_MOUSEBUTTONDOWN;
-        ev.position = WindowToScreen(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        ev.hasPosition = true;
-        // SDL also reports a touch screen's fingers as a mouse; the fingers already are
-        // touches, so such a "mouse" moves the mouse but makes no touch of its own.
-        ev.fromTouchScreen = e.button.which == SDL_TOUCH_MOUSEID;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
-        float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        Event ev;
-        ev.kind = Kind::MouseWheel;
-        ev.position = {e.wheel.preciseX * sign, e.wheel.preciseY * sign};
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // A mouse that SDL reports as a finger too; the mouse makes its own touch.
-        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-        Vector2 screen = Canvas::ScreenSize();
-        Event ev;
-        ev.kind = Kind::Touch;
-        ev.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        ev.position = {e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
-        // Finger ids are per touch device; mixed so two devices do not collide.
-        uint64_t key = static_cast<uint64_t>(e.tfinger.fingerId) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(e.tfinger.touchId);
-        ev.id = static_cast<int64_t>(key >> 1); // non-negative
-        Enqueue(std::move(ev));
-        State().touchSeen = true;
-        return;
-    }
-    case SDL_CONTROLLERDEVICEADDED: {
-        if (!openDevices_) return;
-        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
-        if (!c) {
-            Log::Warning("input: a game controller could not be opened (", SDL_GetError(), ")");
-            return;
-        }
-        Event ev;
-        ev.kind = Kind::PadAdded;
-        ev.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-        ev.name = SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "Game controller";
-        ev.handle = c;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        Event ev;
-        ev.kind = Kind::PadRemoved;
-        ev.id = e.cdevice.which;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        if (e.cbutton.button >= input_detail::kPadButtons) return;
-        Event ev;
-        ev.kind = Kind::PadButton;
-        ev.id = e.cbutton.which;
-        ev.code = e.cbutton.button;
-        ev.down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-        if (e.caxis.axis >= input_detail::kPadAxes) return;
-        Event ev;
-        ev.kind = Kind::PadAxis;
-        ev.id = e.caxis.which;
-        ev.code = e.caxis.axis;
-        float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-        // Sticks report y down; ours is up, like the screen.
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
-        ev.value = v;
-        Enqueue(std::move(ev));
-        return;
-    }
-    case SDL_SENSORUPDATE: {
-        for (void* s : sensors_) {
-            if (SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(s)) != e.sensor.which) continue;
-            Event ev;
-            ev.kind = Kind::Sensor;
-            ev.vector = DeviceToScreenAcceleration(e.sensor.data, SDL_GetDisplayOrientation(0));
-            Enqueue(std::move(ev));
-        }
-        return;
-    }
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InjectFocusLost();
-        return;
-    default:
-        return;
-    }
-}
-
-Vector3 InputSystem::DeviceToScreenAcceleration(const float v[3], int orientation) {
-    // SDL reports the push that holds the device up (+g away from the ground) along the
-    // axes of its natural orientation; we report gravity in screen axes.
-    Vector3 d = -Vector3(v[0], v[1], v[2]) / static_cast<float>(SDL_STANDARD_GRAVITY);
-    switch (orientation) {
-    case SDL_ORIENTATION_LANDSCAPE: return {-d.y, d.x, d.z};        // turned with its right side up
-    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return {d.y, -d.x, d.z}; // left side up
-    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return {-d.x, -d.y, d.z};
-    default: return d;
-    }
+void InputSystem::Post(InputEvent e) {
+    // A real finger tells the game the device has a touch screen at once.
+    if (e.kind == InputEvent::InputEvent::Kind::Touch && e.fromTouchScreen) State().touchSeen = true;
+    Enqueue(std::move(e));
 }
 
 bool InputSystem::InjectKey(std::string_view name, bool down) {
@@ -321,16 +65,16 @@ bool InputSystem::InjectKey(std::string_view name, bool down) {
 
 void InputSystem::InjectKey(KeyCode key, bool down) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
-    Event ev;
-    ev.kind = Kind::Key;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Key;
     ev.code = static_cast<int>(key);
     ev.down = down;
     Enqueue(std::move(ev));
 }
 
 void InputSystem::InjectMouseMove(Vector2 screen, bool warp) {
-    Event ev;
-    ev.kind = Kind::MouseMove;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::MouseMove;
     ev.position = screen;
     ev.warp = warp;
     Enqueue(std::move(ev));
@@ -338,24 +82,24 @@ void InputSystem::InjectMouseMove(Vector2 screen, bool warp) {
 
 void InputSystem::InjectMouseButton(int button, bool down) {
     if (button < 0 || button >= input_detail::kMouseButtons) return;
-    Event ev;
-    ev.kind = Kind::MouseButton;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::MouseButton;
     ev.code = button;
     ev.down = down;
     Enqueue(std::move(ev));
 }
 
 void InputSystem::InjectMouseWheel(float notches) {
-    Event ev;
-    ev.kind = Kind::MouseWheel;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::MouseWheel;
     ev.position = {0, notches};
     Enqueue(std::move(ev));
 }
 
 void InputSystem::InjectTouch(int64_t finger, TouchPhase phase, Vector2 screen) {
     if (phase == TouchPhase::Stationary) return;
-    Event ev;
-    ev.kind = Kind::Touch;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Touch;
     // Injected fingers never meet the mouse's own touches.
     ev.id = finger < 0 ? finger - 16 : finger;
     ev.phase = phase;
@@ -366,8 +110,8 @@ void InputSystem::InjectTouch(int64_t finger, TouchPhase phase, Vector2 screen) 
 bool InputSystem::InjectControllerButton(int pad, std::string_view button, bool down) {
     int b = input_detail::PadButtonIndex(button);
     if (b < 0 || pad < 0) return false;
-    Event ev;
-    ev.kind = Kind::PadButton;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::PadButton;
     ev.id = -1 - pad; // by slot
     ev.code = b;
     ev.down = down;
@@ -378,8 +122,8 @@ bool InputSystem::InjectControllerButton(int pad, std::string_view button, bool 
 bool InputSystem::InjectControllerAxis(int pad, std::string_view axis, float value) {
     int a = input_detail::PadAxisIndex(axis);
     if (a < 0 || pad < 0 || !std::isfinite(value)) return false;
-    Event ev;
-    ev.kind = Kind::PadAxis;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::PadAxis;
     ev.id = -1 - pad;
     ev.code = a;
     ev.value = std::clamp(value, a >= 4 ? 0.0f : -1.0f, 1.0f);
@@ -388,15 +132,15 @@ bool InputSystem::InjectControllerAxis(int pad, std::string_view axis, float val
 }
 
 void InputSystem::InjectAcceleration(Vector3 g) {
-    Event ev;
-    ev.kind = Kind::Sensor;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Sensor;
     ev.vector = g;
     Enqueue(std::move(ev));
 }
 
 void InputSystem::InjectFocusLost() {
-    Event ev;
-    ev.kind = Kind::FocusLost;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::FocusLost;
     Enqueue(std::move(ev));
 }
 
@@ -476,11 +220,11 @@ void InputSystem::FinishFrame() {
     }
 }
 
-bool InputSystem::Apply(const Event& e) {
+bool InputSystem::Apply(const InputEvent& e) {
     InputState& s = State();
     switch (e.kind) {
-    case Kind::Key: return ApplyKey(e.code, e.down);
-    case Kind::MouseMove:
+    case InputEvent::Kind::Key: return ApplyKey(e.code, e.down);
+    case InputEvent::Kind::MouseMove:
         if (!e.fromTouchScreen) {
             if (!ApplyMouseMove(e.position)) return false;
             if (e.warp) lastMouse_ = e.position;
@@ -490,7 +234,7 @@ bool InputSystem::Apply(const Event& e) {
         if (!s.mouseSeen) lastMouse_ = e.position;
         s.mouseSeen = true;
         return true;
-    case Kind::MouseButton: {
+    case InputEvent::Kind::MouseButton: {
         const int b = e.code;
         if (e.down ? s.mouseUp[b] : s.mouseDown[b]) return false;
         if (e.down == s.mouseHeld[b]) return true;
@@ -515,39 +259,34 @@ bool InputSystem::Apply(const Event& e) {
         }
         return true;
     }
-    case Kind::MouseWheel: s.scroll += e.position; return true;
-    case Kind::Touch: return ApplyTouch(e.id, e.phase, e.position, false);
-    case Kind::PadAdded:
-        if (PadSlot(e.id) >= 0) {
-            if (e.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(e.handle));
-            return true;
-        }
+    case InputEvent::Kind::MouseWheel: s.scroll += e.position; return true;
+    case InputEvent::Kind::Touch: return ApplyTouch(e.id, e.phase, e.position, false);
+    case InputEvent::Kind::PadAdded:
+        if (PadSlot(e.id) >= 0) return true;
         s.pads.push_back({});
         s.pads.back().instance = e.id;
         s.pads.back().name = e.name;
-        s.pads.back().handle = e.handle;
         Log::Info("input: game controller '", e.name, "' connected");
         return true;
-    case Kind::PadRemoved: {
+    case InputEvent::Kind::PadRemoved: {
         int slot = PadSlot(e.id);
         if (slot < 0) return true;
         auto& pad = s.pads[static_cast<size_t>(slot)];
         Log::Info("input: game controller '", pad.name, "' disconnected");
-        if (pad.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.handle));
         s.pads.erase(s.pads.begin() + slot);
         return true;
     }
-    case Kind::PadButton: return ApplyPadButton(e.id, e.code, e.down);
-    case Kind::PadAxis: {
+    case InputEvent::Kind::PadButton: return ApplyPadButton(e.id, e.code, e.down);
+    case InputEvent::Kind::PadAxis: {
         int slot = e.id < 0 ? InjectedPad(static_cast<int>(-1 - e.id)) : PadSlot(e.id);
         if (slot >= 0) s.pads[static_cast<size_t>(slot)].axes[static_cast<size_t>(e.code)] = e.value;
         return true;
     }
-    case Kind::Sensor:
+    case InputEvent::Kind::Sensor:
         sensor_ = e.vector;
         sensorReading_ = true;
         return true;
-    case Kind::FocusLost: return ApplyFocusLost();
+    case InputEvent::Kind::FocusLost: return ApplyFocusLost();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Renderer.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/ComponentList.h"
 #include "platform/render/RenderSystem.h"
 

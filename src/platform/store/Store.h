@@ -41,8 +41,6 @@ public:
     [[nodiscard]] static std::unique_ptr<Store> Open(const std::filesystem::path& directory, std::string* error);
     // Stores that live in memory only, with a fresh key: nothing is kept after Close.
     static std::unique_ptr<Store> OpenInMemory();
-    // The per-user data directory of the game on this system; empty when there is none.
-    static std::filesystem::path DefaultDirectory();
 
     ~Store();
     Store(const Store&) = delete;

@@ -8,6 +8,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/Component.h"
+#include "platform/core/HookGuard.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -76,7 +77,7 @@ public:
         for (size_t i = 0; i < target->components().size(); ++i) {
             Component* c = target->components()[i].get();
             if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<Handler*>(c)) fn(*h);
+            if (auto* h = dynamic_cast<Handler*>(c)) GuardHook(*c, "a pointer event", [&] { fn(*h); });
         }
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"

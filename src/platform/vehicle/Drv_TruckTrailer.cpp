@@ -1,5 +1,6 @@
 #include "platform/vehicle/Drv_TruckTrailer.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"

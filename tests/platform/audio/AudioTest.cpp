@@ -10,7 +10,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/openal/OpenALBackend.h"
+#include "app/Backends.h"
+#include "openal/OpenALBackend.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
@@ -172,10 +173,10 @@ TEST(AudioSystem, PlacesAndLevelsSourcesAroundTheListener) {
 }
 
 TEST(AudioSystem, WithoutADeviceTheGameRunsSilent) {
-    EXPECT_TRUE(AudioSystem::Create(true)->silent());
+    EXPECT_TRUE(app::CreateAudioSystem(true)->silent());
     // Whatever this machine has, asking for the device never fails.
     LogCapture log;
-    auto sys = AudioSystem::Create(false);
+    auto sys = app::CreateAudioSystem(false);
     if (sys->silent()) {
         EXPECT_TRUE(log.Contains("the game runs silent")) << log.Text();
     }

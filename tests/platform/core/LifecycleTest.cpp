@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 using namespace platform;
@@ -203,4 +204,68 @@ TEST_F(Lifecycle, DontDestroyOnLoadSurvivesSceneChange) {
     EXPECT_EQ(SceneObject::Find("Gone"), nullptr);
     rt.Frame(1.0 / 60);
     EXPECT_EQ(Joined(), "keep:Update keep:LateUpdate ");
+}
+
+namespace {
+// Throws from the hook named in `when`; counts the hooks that did run.
+struct Thrower : Component {
+    std::string when;
+    int updates = 0, quits = 0;
+    static void Fields(FieldSet<Thrower>&) {}
+    void Fail(const char* hook) {
+        if (when == hook) throw std::runtime_error(std::string("broken ") + hook);
+    }
+    void Awake() override { Fail("Awake"); }
+    void Start() override { Fail("Start"); }
+    void Update() override {
+        ++updates;
+        Fail("Update");
+    }
+    void OnApplicationQuit() override {
+        ++quits;
+        Fail("OnApplicationQuit");
+    }
+    void OnDestroy() override { Fail("OnDestroy"); }
+};
+} // namespace
+
+TEST_F(Lifecycle, AComponentThatThrowsIsReportedOnceAndSwitchedOffWhileTheGameGoesOn) {
+    RegisterComponent<Thrower>("TestThrower");
+    for (const char* hook : {"Awake", "Start", "Update", "OnApplicationQuit", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        LogCapture log;
+        auto* parent = SceneObject::Create("Truck");
+        auto* o = SceneObject::Create("Engine");
+        o->transform().SetParent(&parent->transform());
+        o->SetActive(false); // its hooks wait until it is switched on, after `when` is set
+        auto* bad = o->AddComponent<Thrower>();
+        bad->when = hook;
+        o->SetActive(true);
+        auto* good = SceneObject::Create("Other")->AddComponent<Thrower>();
+        for (int i = 0; i < 3; ++i) rt.Frame(1.0 / 60);
+        rt.SendApplicationQuit();
+        Destroy(parent);
+        rt.Frame(1.0 / 60);
+
+        // The other component went on and heard the quit (the save on quit runs).
+        EXPECT_EQ(good->updates, 4);
+        EXPECT_EQ(good->quits, 1);
+        const std::string expected = std::string("TestThrower on 'Truck/Engine' threw in ") + hook + ": broken " + hook;
+        EXPECT_TRUE(log.Contains(expected)) << log.Text();
+        EXPECT_TRUE(log.Contains("the component is switched off")) << log.Text();
+        Destroy(&good->gameObject());
+        rt.Frame(1.0 / 60);
+    }
+}
+
+TEST_F(Lifecycle, AThrowingUpdateStopsThatComponentOnlyAndIsLoggedOnce) {
+    RegisterComponent<Thrower>("TestThrower");
+    LogCapture log;
+    auto* bad = SceneObject::Create("Bad")->AddComponent<Thrower>();
+    bad->when = "Update";
+    for (int i = 0; i < 5; ++i) rt.Frame(1.0 / 60);
+    EXPECT_EQ(bad->updates, 1);
+    EXPECT_FALSE(bad->enabled());
+    EXPECT_TRUE(bad->hookFailed());
+    EXPECT_EQ(log.Count("threw in Update"), 1) << log.Text();
 }

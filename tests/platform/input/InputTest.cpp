@@ -16,6 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "sdl/SdlInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -199,14 +200,15 @@ TEST_F(InputFixture, CtrlWithTheMouseMakesAPinchMirroredAboutTheScreenCentre) {
 }
 
 TEST_F(InputFixture, SdlEventsBecomeKeysMouseAndTouchesInScreenCoordinates) {
-    input->HandleEvent(KeyEvent(SDLK_UP, true));
-    input->HandleEvent(KeyEvent(SDLK_UP, true, /*repeat=*/true));
+    SdlInput sdl(*input, /*openDevices=*/false);
+    sdl.HandleEvent(KeyEvent(SDLK_UP, true));
+    sdl.HandleEvent(KeyEvent(SDLK_UP, true, /*repeat=*/true));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 10;
     motion.motion.y = 0; // the top row of the window
-    input->HandleEvent(motion);
-    input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.25f));
+    sdl.HandleEvent(motion);
+    sdl.HandleEvent(FingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.25f));
     // A touch screen's finger reported again as a mouse makes no second touch.
     SDL_Event fakeMouse{};
     fakeMouse.type = SDL_MOUSEBUTTONDOWN;
@@ -214,7 +216,7 @@ TEST_F(InputFixture, SdlEventsBecomeKeysMouseAndTouchesInScreenCoordinates) {
     fakeMouse.button.which = SDL_TOUCH_MOUSEID;
     fakeMouse.button.x = 640;
     fakeMouse.button.y = 180;
-    input->HandleEvent(fakeMouse);
+    sdl.HandleEvent(fakeMouse);
     Frame();
     EXPECT_TRUE(Input::GetKeyDown("up"));
     EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 1);
@@ -224,15 +226,15 @@ TEST_F(InputFixture, SdlEventsBecomeKeysMouseAndTouchesInScreenCoordinates) {
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(640, 540));
     EXPECT_TRUE(Input::touchSupported());
 
-    input->HandleEvent(FingerEvent(SDL_FINGERMOTION, 3, 0.5f, 0.5f));
-    input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 4, 0.1f, 0.9f));
+    sdl.HandleEvent(FingerEvent(SDL_FINGERMOTION, 3, 0.5f, 0.5f));
+    sdl.HandleEvent(FingerEvent(SDL_FINGERDOWN, 4, 0.1f, 0.9f));
     Frame();
     ASSERT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0, -180));
     EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
-    input->HandleEvent(FingerEvent(SDL_FINGERUP, 3, 0.5f, 0.5f));
+    sdl.HandleEvent(FingerEvent(SDL_FINGERUP, 3, 0.5f, 0.5f));
     Frame();
-    input->HandleEvent(FingerEvent(SDL_FINGERDOWN, 9, 0.2f, 0.2f));
+    sdl.HandleEvent(FingerEvent(SDL_FINGERDOWN, 9, 0.2f, 0.2f));
     Frame();
     // The lifted finger's number is free again for the next one.
     ASSERT_EQ(Input::touchCount(), 2);
@@ -242,7 +244,7 @@ TEST_F(InputFixture, SdlEventsBecomeKeysMouseAndTouchesInScreenCoordinates) {
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    input->HandleEvent(focus);
+    sdl.HandleEvent(focus);
     Frame();
     EXPECT_TRUE(Input::GetKeyUp("up"));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
@@ -289,9 +291,9 @@ TEST_F(InputFixture, TiltKeysLeanTheAccelerationAndASensorReadingWins) {
     // A device turned on its side reports gravity along another of its own axes.
     const float g = static_cast<float>(SDL_STANDARD_GRAVITY);
     const float reading[3] = {0, -g * 0.5f, g * 0.8f};
-    EXPECT_NEAR(InputSystem::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_LANDSCAPE).x, -0.5f, 1e-5);
-    EXPECT_NEAR(InputSystem::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_LANDSCAPE_FLIPPED).x, 0.5f, 1e-5);
-    EXPECT_NEAR(InputSystem::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_PORTRAIT).z, -0.8f, 1e-5);
+    EXPECT_NEAR(SdlInput::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_LANDSCAPE).x, -0.5f, 1e-5);
+    EXPECT_NEAR(SdlInput::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_LANDSCAPE_FLIPPED).x, 0.5f, 1e-5);
+    EXPECT_NEAR(SdlInput::DeviceToScreenAcceleration(reading, SDL_ORIENTATION_PORTRAIT).z, -0.8f, 1e-5);
 }
 
 TEST_F(InputFixture, ControllersByNameFeedTheMovementAxes) {

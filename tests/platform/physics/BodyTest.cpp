@@ -2,7 +2,10 @@
 // bad values that must not poison the world.
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace physics_test;
 
@@ -43,7 +46,7 @@ TEST_P(BodyRest, FallsUnderGravityAndRestsOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BodyRest,
                          ::testing::Values(RestCase{"box", 0.5f}, RestCase{"sphere", 0.5f}, RestCase{"capsule", 1.0f}),
-                         [](const auto& info) { return std::string(info.param.shape); });
+                         [](const auto& c) { return std::string(c.param.shape); });
 
 using Bodies = PhysicsFixture;
 

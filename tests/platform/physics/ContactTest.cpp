@@ -2,6 +2,8 @@
 // with what relative velocity.
 #include "platform/physics/PhysicsFixture.h"
 
+#include "platform/physics/BoxCollider.h"
+
 using namespace physics_test;
 
 namespace {

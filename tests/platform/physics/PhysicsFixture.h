@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/ComponentRegistry.h"
+#include "app/ComponentLists.h"
+#include "platform//content/ComponentRegistry.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -50,7 +52,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        RegisterPlatformComponents();
+        app::RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kStep);
         world = rt.AddSystem(std::make_unique<PhysicsWorld>());

@@ -9,8 +9,8 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
-#include "platform/desktop/Desktop.h"
-#include "platform/desktop/Screen.h"
+#include "sdl/Desktop.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"

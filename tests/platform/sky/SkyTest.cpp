@@ -1,7 +1,8 @@
 // The day cycle: the clock on game time, day and night, the light and the colours it drives.
 #include <gtest/gtest.h>
 
-#include "platform/content/ComponentRegistry.h"
+#include "app/ComponentLists.h"
+#include "platform//content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -205,7 +206,7 @@ TEST_F(SkyFixture, WeatherParametersDimAndGreyTheSky) {
 }
 
 TEST(SkyContent, FieldsFromContentAndBadValues) {
-    RegisterPlatformComponents();
+    app::RegisterPlatformComponents();
     Runtime rt;
     Json doc = Json::parse(R"({"name": "Sky Dome", "components": [{"type": "Sky",
         "dayLengthMinutes": 0, "hour": 6.5, "dayOfYear": 172, "colorRange": "HDR",

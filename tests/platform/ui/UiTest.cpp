@@ -25,12 +25,12 @@ protected:
     RectTransform* Element(const std::string& name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pos,
                            Vector2 size) {
         auto* o = SceneObject::Create(name, parent ? parent : &canvasObj->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = aMin;
-        rt->anchorMax = aMax;
-        rt->anchoredPosition = pos;
-        rt->SetSizeDelta(size);
-        return rt;
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchorMin = aMin;
+        rect->anchorMax = aMax;
+        rect->anchoredPosition = pos;
+        rect->SetSizeDelta(size);
+        return rect;
     }
     void Tap(Vector2 p) {
         events->Process({{0, p, true}});

@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace vehicle_test {
 namespace {

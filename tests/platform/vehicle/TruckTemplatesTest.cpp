@@ -6,7 +6,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/store/Store.h"
-#include "world/GameComponents.h"
+#include "app/ComponentLists.h"
 
 namespace vehicle_test {
 namespace {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         VehicleFixture::SetUp();
         Stores::OpenInMemory();
-        game::RegisterGameComponents();
+        app::RegisterGameComponents();
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", rt);
         Ground();
     }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioClip.h"
+#include "app/ComponentLists.h"
+#include "platform//audio/AudioClip.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -46,7 +48,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        RegisterPlatformComponents();
+        app::RegisterPlatformComponents();
         Physics::ResetSettings();
         Time::SetFixedDeltaTime(kStep);
         world = rt.AddSystem(std::make_unique<PhysicsWorld>());

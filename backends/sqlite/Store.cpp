@@ -1,0 +1,374 @@
+#include "platform/store/Store.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/PlainStore.h"
+#include "platform/store/ProtectedStore.h"
+#include "Sqlite.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* Schema =
+    // No declared type on plain.value, so SQLite keeps each value's own storage class
+    // (INTEGER, REAL or TEXT) and that class is the value's type.
+    "CREATE TABLE IF NOT EXISTS plain(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS protected(k BLOB PRIMARY KEY NOT NULL, v BLOB NOT NULL) WITHOUT ROWID;";
+
+enum class OpenResult { Ok, Broken, Failed };
+
+// Codes that say something about the machine rather than the file: waiting or freeing
+// space or fixing permissions may help, and the file must not be moved away for them.
+bool IsEnvironmental(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL: return true;
+    default: return false;
+    }
+}
+
+// Runs a statement and gives the text of its first row's first column.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    sqlite::Statement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        out = text ? text : "";
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+OpenResult OpenDatabase(const std::string& path, bool inMemory, sqlite::Database& out, std::string* why) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    sqlite::Database db(raw);
+    const auto failed = [&](int code) {
+        *why = db ? sqlite::ErrorText(db.get()) : sqlite3_errstr(code);
+        return IsEnvironmental(code) ? OpenResult::Failed : OpenResult::Broken;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 1000);
+    if (!inMemory) {
+        // The first statements are where a file that is not a database shows itself.
+        std::string mode;
+        if ((rc = QueryText(db.get(), "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(rc);
+        if (mode != "wal")
+            Log::Warning("saved games: this file system does not allow write-ahead logging; using journal mode ",
+                         mode);
+        if ((rc = sqlite::Exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return failed(rc);
+        std::string check;
+        if ((rc = QueryText(db.get(), "PRAGMA integrity_check", check)) != SQLITE_OK) return failed(rc);
+        if (check != "ok") {
+            *why = "integrity check failed: " + check;
+            return OpenResult::Broken;
+        }
+    }
+    if ((rc = sqlite::Exec(db.get(), Schema, nullptr)) != SQLITE_OK) return failed(rc);
+    out = std::move(db);
+    return OpenResult::Ok;
+}
+
+std::string LocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Renames the database (with its log files) and/or the key file to one dated name, e.g.
+// longhaul-aside-20240501-101500.db, and says where the first of them went.
+bool MoveAside(const fs::path& directory, bool database, bool key, fs::path* movedTo, std::string* why) {
+    const std::string stamp = "longhaul-aside-" + LocalTimeStamp();
+    std::string base = stamp;
+    for (int n = 2; Exists(directory / (base + ".db")) || Exists(directory / (base + ".key")); ++n)
+        base = stamp + "-" + std::to_string(n);
+    struct Move {
+        std::string from;
+        const char* suffix;
+        bool wanted;
+    };
+    const std::string db = Store::DatabaseFileName;
+    const Move moves[] = {{db, ".db", database},
+                          {db + "-wal", ".db-wal", database},
+                          {db + "-shm", ".db-shm", database},
+                          {Store::KeyFileName, ".key", key}};
+    movedTo->clear();
+    for (const Move& m : moves) {
+        const fs::path from = directory / m.from;
+        if (!m.wanted || !Exists(from)) continue;
+        const fs::path to = directory / (base + m.suffix);
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) {
+            *why = "cannot move " + from.string() + " aside: " + ec.message();
+            return false;
+        }
+        if (movedTo->empty()) *movedTo = to;
+    }
+    return true;
+}
+
+bool OpenOrReplace(const fs::path& directory, sqlite::Database& db, std::string* why) {
+    const fs::path path = directory / Store::DatabaseFileName;
+    std::string reason;
+    switch (OpenDatabase(path.string(), false, db, &reason)) {
+    case OpenResult::Ok: return true;
+    case OpenResult::Failed: *why = "saved games: cannot open " + path.string() + ": " + reason; return false;
+    case OpenResult::Broken: break;
+    }
+    fs::path aside;
+    if (!MoveAside(directory, true, false, &aside, why)) {
+        *why = "saved games: " + path.string() + " is unreadable (" + reason + ") and " + *why;
+        return false;
+    }
+    Log::Error("saved games: ", path.string(), " is unreadable (", reason, "); kept it as ", aside.string(),
+               " and started a fresh one");
+    if (OpenDatabase(path.string(), false, db, &reason) != OpenResult::Ok) {
+        *why = "saved games: cannot create " + path.string() + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+enum class KeyRead { Ok, Missing, Unreadable };
+
+KeyRead ReadKey(const fs::path& path, ProtectedStore::Key& key, std::string* why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return errno == ENOENT ? KeyRead::Missing : KeyRead::Unreadable;
+    }
+    struct stat st {};
+    KeyRead result = KeyRead::Unreadable;
+    if (::fstat(fd, &st) != 0) *why = std::strerror(errno);
+    else if (st.st_size != static_cast<off_t>(key.size())) *why = "it does not hold a key";
+    else if (::read(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) *why = "it could not be read";
+    else result = KeyRead::Ok;
+    ::close(fd);
+    return result;
+}
+
+bool SyncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the key under a temporary name and renames it into place, flushed to disk
+// before any value is sealed with it: a database whose key was lost is unreadable.
+bool WriteKey(const fs::path& directory, const ProtectedStore::Key& key, std::string* why) {
+    const fs::path path = directory / Store::KeyFileName;
+    const fs::path temporary = directory / (std::string(Store::KeyFileName) + ".new");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = "saved games: cannot create the key file " + temporary.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+              ::fsync(fd) == 0;
+    const int error = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        *why = "saved games: cannot write the key file " + temporary.string() + ": " + std::strerror(error);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        *why = "saved games: cannot put the key file in place at " + path.string() + ": " + ec.message();
+        return false;
+    }
+    SyncDirectory(directory);
+    return true;
+}
+
+// An exclusive lock on a file beside the database, held while the stores are open. The
+// caches assume they are the only writer, so a second copy of the game is refused.
+int AcquireLock(const fs::path& directory, std::string* why) {
+    const fs::path path = directory / Store::LockFileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = "saved games: cannot create the lock file " + path.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            char holder[32] = {};
+            const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+            std::string pid = n > 0 ? std::string(holder, static_cast<std::size_t>(n)) : std::string();
+            while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+            *why = "saved games: another copy of Longhaul" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+                   " is using " + directory.string() + "; close it and start again";
+        } else {
+            *why = "saved games: cannot lock " + path.string() + ": " + std::strerror(error);
+        }
+        ::close(fd);
+        return -1;
+    }
+    // Who holds the lock, for the message the next copy prints.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // Only the message loses its process number.
+    }
+    return fd;
+}
+
+bool HasProtectedRows(sqlite3* db) {
+    std::string any;
+    return QueryText(db, "SELECT EXISTS(SELECT 1 FROM protected)", any) == SQLITE_OK && any == "1";
+}
+
+} // namespace
+
+Store::Store() = default;
+
+Store::~Store() {
+    protected_.reset();
+    plain_.reset();
+    if (db_) sqlite3_close_v2(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+std::unique_ptr<Store> Store::Open(const fs::path& directory, std::string* error) {
+    const auto fail = [&](const std::string& message) -> std::unique_ptr<Store> {
+        Log::Error(message);
+        if (error) *error = message;
+        return nullptr;
+    };
+    if (sodium_init() < 0) return fail("saved games: libsodium could not start");
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) return fail("saved games: cannot create the data directory " + directory.string() + ": " + ec.message());
+
+    std::unique_ptr<Store> store(new Store());
+    store->directory_ = directory;
+    std::string why;
+    store->lockFd_ = AcquireLock(directory, &why);
+    if (store->lockFd_ < 0) return fail(why);
+
+    sqlite::Database db;
+    if (!OpenOrReplace(directory, db, &why)) return fail(why);
+
+    ProtectedStore::Key key{};
+    const fs::path keyPath = directory / KeyFileName;
+    const KeyRead keyRead = ReadKey(keyPath, key, &why);
+    if (keyRead != KeyRead::Ok) {
+        const bool unreadable = keyRead == KeyRead::Unreadable;
+        const std::string reason = why;
+        if (HasProtectedRows(db.get())) {
+            // Without the key those rows can never be read again; keep them with the
+            // database they belong to instead of mixing them with new values.
+            db.reset();
+            fs::path aside;
+            if (!MoveAside(directory, true, unreadable, &aside, &why))
+                return fail("saved games: the key file " + keyPath.string() + " is missing or unreadable and " + why);
+            Log::Error("saved games: the key file ", keyPath.string(), " is ", unreadable ? "unreadable (" : "missing (",
+                       reason, "), so the protected values cannot be read; kept the database as ", aside.string(),
+                       " and started a fresh one");
+            if (!OpenOrReplace(directory, db, &why)) return fail(why);
+        } else if (unreadable) {
+            fs::path aside;
+            if (!MoveAside(directory, false, true, &aside, &why)) return fail("saved games: " + why);
+            Log::Warning("saved games: the key file ", keyPath.string(), " was unreadable (", reason,
+                         ") and nothing was stored under it; kept it as ", aside.string(), " and made a new one");
+        }
+        crypto_kdf_keygen(key.data());
+        if (!WriteKey(directory, key, &why)) return fail(why);
+    }
+
+    store->db_ = db.release();
+    store->plain_.reset(new PlainStore(store->db_));
+    store->protected_.reset(new ProtectedStore(store->db_, key));
+    sodium_memzero(key.data(), key.size());
+    if (!store->plain_->Load(&why) || !store->protected_->Load(&why))
+        return fail("saved games: cannot read " + (directory / DatabaseFileName).string() + ": " + why);
+    Log::Info("saved games: using ", (directory / DatabaseFileName).string());
+    return store;
+}
+
+std::unique_ptr<Store> Store::OpenInMemory() {
+    std::string why;
+    sqlite::Database db;
+    if (sodium_init() < 0 || OpenDatabase(":memory:", true, db, &why) != OpenResult::Ok) {
+        // Only an exhausted machine gets here; there is nothing sensible to fall back to.
+        Log::Error("saved games: cannot create stores in memory: ", why);
+        std::terminate();
+    }
+    std::unique_ptr<Store> store(new Store());
+    ProtectedStore::Key key{};
+    crypto_kdf_keygen(key.data());
+    store->db_ = db.release();
+    store->plain_.reset(new PlainStore(store->db_));
+    store->protected_.reset(new ProtectedStore(store->db_, key));
+    sodium_memzero(key.data(), key.size());
+    if (!store->plain_->Load(&why) || !store->protected_->Load(&why)) {
+        Log::Error("saved games: cannot create stores in memory: ", why);
+        std::terminate();
+    }
+    return store;
+}
+
+namespace {
+std::unique_ptr<Store>& Current() {
+    static std::unique_ptr<Store> store;
+    return store;
+}
+Store& OpenedOrInMemory() {
+    if (!Current()) {
+        Log::Warning("saved games: stores used before they were opened; values are kept in memory only");
+        Current() = Store::OpenInMemory();
+    }
+    return *Current();
+}
+} // namespace
+
+bool Stores::Open(const fs::path& directory, std::string* error) {
+    // Close first: reopening the same directory must not trip over our own lock.
+    Current().reset();
+    Current() = Store::Open(directory, error);
+    return Current() != nullptr;
+}
+
+void Stores::OpenInMemory() {
+    Current().reset();
+    Current() = Store::OpenInMemory();
+}
+
+void Stores::Close() { Current().reset(); }
+bool Stores::IsOpen() { return Current() != nullptr; }
+PlainStore& Stores::Plain() { return OpenedOrInMemory().Plain(); }
+ProtectedStore& Stores::Protected() { return OpenedOrInMemory().Protected(); }
+
+} // namespace platform

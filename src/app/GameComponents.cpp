@@ -1,0 +1,56 @@
+#include "app/ComponentLists.h"
+
+#include "cockpit/DashboardButtons.h"
+#include "cockpit/DriveKeys.h"
+#include "cockpit/Drv_MobileButtons.h"
+#include "cockpit/SteeringWheel.h"
+#include "condition/Drv_DashboardInputs.h"
+#include "frontend/QuickPause.h"
+#include "frontend/SettingMenuButtons.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "state/Prefs.h"
+#include "world/CameraAttachTo.h"
+#include "world/CameraHooks.h"
+#include "world/CameraLookAt.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/Init.h"
+#include "world/LoadMap.h"
+#include "world/MirrorCamera.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
+
+namespace app {
+
+void RegisterGameComponents() {
+    using namespace game;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using platform::RegisterComponent;
+    RegisterComponent<Init>("Init");
+    RegisterComponent<SettingMenuButtons>("SettingMenuButtons");
+    RegisterComponent<LoadMap>("LoadMap");
+    RegisterComponent<SetCity>("SetCity");
+    RegisterComponent<TunnelEnterExit>("TunnelEnterExit");
+    RegisterComponent<Drv_MobileButtons>("Drv_MobileButtons");
+    RegisterComponent<SteeringWheel>("SteeringWheel");
+    RegisterComponent<DashboardButtons>("DashboardButtons");
+    RegisterComponent<DriveKeys>("DriveKeys");
+    RegisterComponent<QuickPause>("QuickPause");
+    RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
+    RegisterComponent<CameraAttachTo>("CameraAttachTo");
+    RegisterComponent<CameraLookAt>("CameraLookAt");
+    RegisterComponent<MirrorCamera>("MirrorCamera");
+    InstallCameraHooks();
+    RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
+    // A player truck switched on reports itself to the dashboard's gauges.
+    Drv_DashboardInputs::InstallVehicleHook();
+
+    // The world applies the stored quality level at start-up through the settings menu.
+    Init::applyQuality = &SettingMenuButtons::SetQuality;
+    // The vehicle package asks the game for the camera mode the player chose last.
+    platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
+}
+
+} // namespace app
