@@ -12,8 +12,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "world/CameraHooks.h"
 #include "world/Init.h"
 
 namespace game {
@@ -21,6 +23,8 @@ namespace game {
 using namespace platform;
 
 namespace {
+// The driving camera's modes: the driver's seat, the orbit and the look-at view.
+constexpr int kCameraModes = 3;
 const Color kActive = Color::FromBytes(102, 255, 41, 200);
 const Color kIdle = Color::FromBytes(255, 255, 255, 200);
 const Color kWarning = Color::FromBytes(255, 0, 0, 200);
@@ -72,7 +76,7 @@ void DashboardButtons::Awake() { SetButtons(); }
 SceneObject* DashboardButtons::Truck() const { return carController ? &carController->gameObject() : nullptr; }
 
 void DashboardButtons::SetButtons() {
-    carController = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>();
+    carController = FindPlayerVehicle();
     SceneObject* truck = Truck();
     SceneObject* s = Under(truck, "Sounds/Stick");
     stick = s ? s->GetComponent<AudioSource>() : nullptr;
@@ -83,8 +87,11 @@ void DashboardButtons::SetButtons() {
     trailerRightIndicator = Under(trailer.get(), "Chassis/Lights/IndicatorRight");
     if (SceneObject* label = SceneObject::Find("UI/DashBoard/Change Camera Button/Text"))
         if (auto* t = label->GetComponent<Text>()) {
-            int mode = Prefs::Camera();
-            t->text = std::to_string(mode == 0 ? 3 : mode) + "/3";
+            // The mode the camera starts in: a stored mode that does not exist shows the one
+            // used instead (the camera controller says so in the log when it starts).
+            auto* vcc = Runtime::Current().activeScene().FindObjectOfType<VehicleCameraController>(true);
+            const int mode = StartCameraMode(kCameraModes, vcc ? vcc->mode : 1, false);
+            t->text = std::to_string(mode == 0 ? 3 : mode) + "/" + std::to_string(kCameraModes);
         }
 }
 
@@ -327,15 +334,16 @@ void DashboardButtons::GearDown() {
 }
 
 void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
-    // As the remote fuel service does once it is paid: engine on, tank full, sign off.
-    Drv_CarControllerV3* car = buttons.carController.get();
-    if (car && !car->engineRunning) car->KillOrStartEngine(false);
-    // The fuel gauge's fill is the live fuel level.
+    // As the remote fuel service does once it is paid: tank full, sign off, engine on (in
+    // that order: an empty tank does not let the engine start). The fuel gauge's fill is the
+    // live fuel level.
     if (Transform* gauge = buttons.transform().Find("Fuel/Radial"))
         if (auto* fill = gauge->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
     Prefs::SetFuel(1);
     if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;
+    Drv_CarControllerV3* car = buttons.carController.get();
+    if (car && !car->engineRunning) car->KillOrStartEngine(false);
     Log::Info("fuel: the tank was refilled at the roadside");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClipFields.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -69,8 +71,12 @@ void Drv_MobileButtons::OnEnable() {
     // A stored layout outside the three starts the default one and is not written back
     // until the player picks a layout.
     const int stored = Prefs::Controller();
-    if (stored >= Buttons && stored <= Wheel) ChangeController(stored);
-    else ApplyLayout(Wheel);
+    if (stored >= Buttons && stored <= Wheel) {
+        ChangeController(stored);
+    } else {
+        Log::Warning("controls: stored control layout ", stored, " does not exist; the steering wheel layout is used");
+        ApplyLayout(Wheel);
+    }
     sensitivity = Prefs::Sensitivity();
     if (!std::isfinite(sensitivity)) sensitivity = 0.0f;
     gravity = 1.5f;
@@ -81,9 +87,7 @@ void Drv_MobileButtons::OnDisable() {
 }
 
 void Drv_MobileButtons::SetController() {
-    carController = nullptr;
-    for (auto* c : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-        if (!c->AIController) { carController = c; break; }
+    carController = FindPlayerVehicle();
     vc = nullptr;
     if (Camera* cam = Camera::main()) vc = cam->gameObject().GetComponent<VehicleCameraController>();
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "state/Prefs.h"
 
@@ -31,14 +32,6 @@ constexpr const char* kMessagePath = "UI/DashBoard/Fuel/Message";
 void Put(Text& label, const char* text, size_t n) { label.text.assign(text, n); }
 void Put(Text& label, const std::string& text) { label.text.assign(text.data(), text.size()); }
 
-// The player's truck among the scene's controllers: the first one not driven by the AI,
-// or any one when all are.
-Drv_CarControllerV3* ScenePlayerController() {
-    const auto all = Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>();
-    for (Drv_CarControllerV3* c : all)
-        if (!c->AIController) return c;
-    return all.empty() ? nullptr : all.front();
-}
 } // namespace
 
 void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
@@ -68,11 +61,26 @@ void Drv_DashboardInputs::InstallVehicleHook() {
         if (auto* dash = Runtime::Current().activeScene().FindObjectOfType<Drv_DashboardInputs>())
             dash->GetVehicle(controller);
     };
+    Drv_CarControllerV3::engineMayStart = [](const Drv_CarControllerV3& controller) {
+        Runtime* rt = Runtime::CurrentOrNull();
+        auto* dash = rt ? rt->activeScene().FindObjectOfType<Drv_DashboardInputs>() : nullptr;
+        return !dash || dash->EngineMayStart(controller);
+    };
+}
+
+bool Drv_DashboardInputs::OutOfFuel() const { return FuelGuage && FuelGuage->fillAmount < kRunOutLevel; }
+
+bool Drv_DashboardInputs::EngineMayStart(const Drv_CarControllerV3& controller) {
+    // The gauge is the player's truck's tank; other vehicles run on their own.
+    if (!IsPlayerVehicle(controller) || !OutOfFuel()) return true;
+    // Pressing START on an empty tank offers the service at once rather than at the next drain.
+    FuelRunOut();
+    return false;
 }
 
 void Drv_DashboardInputs::Start() {
     Scene& scene = Runtime::Current().activeScene();
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     sky = scene.FindObjectOfType<Sky>();
 
     const Drv_Settings* settings = Drv_Settings::Instance();
@@ -94,7 +102,7 @@ void Drv_DashboardInputs::Start() {
 }
 
 void Drv_DashboardInputs::SetLabels() {
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     if (!FuelGuage) return;
     float fuel = Prefs::Fuel();
     if (!std::isfinite(fuel)) {
@@ -105,6 +113,7 @@ void Drv_DashboardInputs::SetLabels() {
 }
 
 void Drv_DashboardInputs::GetVehicle(Drv_CarControllerV3& controller) {
+    if (!IsPlayerVehicle(controller)) return; // traffic and other vehicles switching on
     if (controller.gameObject().name().find("Clone") != std::string::npos) return;
     currentCarController = &controller;
 }
@@ -189,7 +198,15 @@ void Drv_DashboardInputs::GetValues2() {
     gauge->SetFillAmount(gauge->fillAmount - totalConsumption);
     totalConsumption = 0;
     if (!messageShown && gauge->fillAmount < 0.3f) ShowFuelMessage();
-    if (!isFuelRunOut && gauge->fillAmount < 0.01f) FuelRunOut();
+    if (OutOfFuel()) {
+        // Every time the tank runs dry (also when a refill came between two drains), and
+        // whenever the engine runs on an empty one.
+        const Drv_CarControllerV3* car = currentCarController.get();
+        if (!isFuelRunOut || (car && car->engineRunning)) FuelRunOut();
+    } else if (isFuelRunOut) {
+        // Refilled since: the next time it runs dry is a run-out of its own.
+        isFuelRunOut = false;
+    }
     // A truck faster than 250 km/h is to be put back on the road by road assistance free
     // of charge; that comes with road assistance, which the game does not have yet.
 }

@@ -12,15 +12,15 @@ namespace game {
 void InstallCameraHooks() {
     VehicleCameraController::onActivated = [](VehicleCameraController& vcc) {
         if (auto* orbitMode = vcc.GetMode<CameraMouseOrbit>()) vcc.mouseOrbit = orbitMode;
-        const int stored = Prefs::Camera();
-        const int n = static_cast<int>(vcc.m_cameraModes.size());
-        if (stored >= 0 && stored < n) {
-            vcc.mode = stored;
-        } else {
-            // Left in the stored value until the player picks a camera.
-            Log::Warning("camera: stored camera mode ", stored, " does not exist; starting in mode ", vcc.mode);
-        }
+        vcc.mode = StartCameraMode(static_cast<int>(vcc.m_cameraModes.size()), vcc.mode, true);
     };
+}
+
+int StartCameraMode(int modes, int fallback, bool report) {
+    const int stored = Prefs::Camera();
+    if (stored >= 0 && stored < modes) return stored;
+    if (report) Log::Warning("camera: stored camera mode ", stored, " does not exist; starting in mode ", fallback);
+    return fallback;
 }
 
 } // namespace game

@@ -1,11 +1,17 @@
 #include "world/CameraMouseOrbit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/content/Fields.h"
+#include "platform/render/LayerMaskFields.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -42,6 +48,7 @@ void CameraMouseOrbit::Fields(FieldSet<CameraMouseOrbit>& f) {
     f("orbitArea", &C::orbitArea)("isEditor", &C::isEditor)("_horizontalSpeed", &C::_horizontalSpeed);
     f("_verticalSpeed", &C::_verticalSpeed)("trailerMinDistance", &C::trailerMinDistance);
     f("isTrailerAttached", &C::isTrailerAttached)("_distance", &C::_distance)("trailer", &C::trailer);
+    f("obstacleLayers", &C::obstacleLayers)("obstacleClearance", &C::obstacleClearance);
     f.Method("SetTrailer", &C::SetTrailer);
 }
 
@@ -142,9 +149,71 @@ void CameraMouseOrbit::UpdateCamera(Transform& self, Transform* target, const Ve
     minVerticalAngle = Lerp(minVerticalAngle, orjYlimit + wanted * 0.45f, dt * distanceSpeed * 10);
 
     wantedYawRotationAngle = LerpAngle(wantedYawRotationAngle, target->eulerAngles().y, orbitDamping * dt);
+    // Looking up from low down, the camera rests on the ground behind the truck instead of
+    // sinking into it: the ground there is a floor under the pitch (and under the drag).
+    const float floor = GroundPitchFloor(*target, wantedYawRotationAngle + x, m_orbitDistance);
+    y = std::max(y, floor);
+    m_orbitY = std::max(m_orbitY, floor);
     CurrentRotation = Euler(y, wantedYawRotationAngle + x, 0);
     self.SetRotation(Slerp(self.rotation(), CurrentRotation, dt * 7));
-    self.SetPosition(target->position() + CurrentRotation * Vector3(0, 1.2f, -m_orbitDistance));
+
+    // The camera hangs m_orbitDistance behind a pivot 1.2 above the truck; whatever else stands
+    // between the two (a wall, a slope, a crest) brings it in at once, and it eases back out
+    // when the way is free.
+    const Vector3 pivot = target->position() + CurrentRotation * Vector3(0, 1.2f, 0);
+    const float clear = ClearDistance(pivot, CurrentRotation, m_orbitDistance, *target);
+    float shown = clear;
+    if (clear > pulledIn_) shown = std::min(clear, Lerp(pulledIn_, clear, distanceDamping * 3 * dt));
+    pulledIn_ = shown < m_orbitDistance ? shown : std::numeric_limits<float>::infinity();
+    self.SetPosition(pivot + CurrentRotation * Vector3(0, 0, -shown));
+}
+
+void CameraMouseOrbit::OnActivate(Transform& self, Transform* target, const Vector3& targetOffset) {
+    (void)self, (void)target, (void)targetOffset;
+    // Coming from another view, the camera is put where its line of sight is clear at once.
+    pulledIn_ = std::numeric_limits<float>::infinity();
+}
+
+bool CameraMouseOrbit::Blocks(const RaycastHit& hit, const Transform& followed) const {
+    if (hit.rigidbody && !hit.rigidbody->isKinematic()) return false; // vehicles, trailers, the cab
+    const Transform& ht = hit.collider->transform();
+    return !ht.IsChildOf(followed) && !(trailer && ht.IsChildOf(*trailer));
+}
+
+float CameraMouseOrbit::ClearDistance(const Vector3& pivot, const Quaternion& rotation, float wanted,
+                                      const Transform& followed) const {
+    const float r = std::max(0.0f, obstacleClearance);
+    const Vector3 back = rotation * Vector3(0, 0, -1);
+    const Vector3 right = rotation * Vector3(1, 0, 0), up = rotation * Vector3(0, 1, 0);
+    // A ray down the middle and four at the clearance around it, so that the camera keeps
+    // its distance from a surface its line of sight only grazes.
+    const Vector3 origins[] = {pivot, pivot + right * r, pivot - right * r, pivot + up * r, pivot - up * r};
+    float nearest = wanted + r;
+    for (const Vector3& o : origins)
+        for (const RaycastHit& hit : Physics::RaycastAll(o, back, nearest, obstacleLayers, QueryTriggerInteraction::Ignore)) {
+            if (hit.distance >= nearest) break;
+            if (!Blocks(hit, followed)) continue;
+            nearest = hit.distance;
+            break;
+        }
+    // Never closer than the clearance itself: right against a wall the camera sits by the pivot.
+    return std::clamp(nearest - r, std::min(r, wanted), wanted);
+}
+
+float CameraMouseOrbit::GroundPitchFloor(const Transform& followed, float yaw, float back) const {
+    // Where the camera would stand looking level, and the ground under it, found from the
+    // pivot's height (so a bridge over the camera is not taken for the ground).
+    const Vector3 pivot = followed.position() + Vector3(0, 1.2f, 0);
+    const Vector3 level = pivot + Euler(0, yaw, 0) * Vector3(0, 0, -back);
+    const float above = 1.5f * std::max(0.0f, obstacleClearance); // a little more than the line of sight keeps
+    for (const RaycastHit& hit : Physics::RaycastAll(level, Vector3(0, -1, 0), back + 1.2f, obstacleLayers,
+                                                     QueryTriggerInteraction::Ignore)) {
+        if (!Blocks(hit, followed)) continue;
+        if (hit.normal.y < 0.5f) return -90.0f; // a wall, not ground: the line of sight deals with it
+        const float drop = (hit.point.y + above - pivot.y) / std::max(back, 0.01f);
+        return glm::degrees(std::asin(std::clamp(drop, -1.0f, 1.0f)));
+    }
+    return -90.0f;
 }
 
 } // namespace game

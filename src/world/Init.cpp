@@ -35,6 +35,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
@@ -477,7 +478,7 @@ Drv_CarControllerV3* Init::Controller() const {
 }
 
 void Init::SetTruck() {
-    if (auto* car = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>()) truck = &car->gameObject();
+    if (auto* car = FindPlayerVehicle()) truck = &car->gameObject();
     BindTruckMaterials();
     SetUpgrade();
 }

@@ -264,8 +264,8 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
-// signal, the three cameras), the desktop keys, the keyboard-only development mode, and
-// the menu's Play button.
+// signal, the three cameras), the desktop keys, the keyboard-only development mode, the
+// menu's Play button, a jump from one city to another, and an empty tank.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
@@ -273,10 +273,25 @@ TEST(Program, WorldScriptsPlayThrough) {
     } runs[] = {{"world_first_drive.txt", ""},
                 {"world_keys.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""}};
+                {"menu_play.txt", ""},
+                {"world_zones.txt", ""},
+                {"world_empty_tank.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
         EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
     }
+}
+
+TEST(Program, StoredChoicesThatDoNotExistFallBackWithOneLineEach) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, "world_bad_stored_values.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto count = [&](const std::string& s) {
+        int n = 0;
+        for (size_t at = r.output.find(s); at != std::string::npos; at = r.output.find(s, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("stored camera mode 9"), 1) << r.output;
+    EXPECT_EQ(count("stored control layout 7"), 1) << r.output;
 }

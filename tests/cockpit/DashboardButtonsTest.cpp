@@ -19,6 +19,7 @@ protected:
         Stores::OpenInMemory();
         app::RegisterGameComponents();
         truck = SceneObject::Create("Renault");
+        truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();
         auto* lights = SceneObject::Create("Lights", &SceneObject::Create("Chassis", &truck->transform())->transform());
         left = SceneObject::Create("IndicatorLeft", &lights->transform());

@@ -10,6 +10,7 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
@@ -48,6 +49,7 @@ protected:
         SceneObject::Create("Settings")->AddComponent<Drv_Settings>()->controllerType = 1;
 
         truck = SceneObject::Create("Truck");
+        truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();
         SceneObject* lights = Child(Child(truck, "Chassis"), "Lights");
         brakeLight = Child(lights, "Brake");
@@ -345,7 +347,9 @@ TEST_F(Controls, LayoutsShowTheirObjectsAndPointTheHornAndSignals) {
 TEST_F(Controls, BadStoredLayoutAndSensitivityFallBackWithoutBeingWritten) {
     Prefs::SetController(7);
     Prefs::SetSensitivity(std::numeric_limits<float>::quiet_NaN());
+    LogCapture log;
     Start();
+    EXPECT_EQ(log.Count("stored control layout 7"), 1) << log.Text();
     EXPECT_EQ(buttons->controllerType, Drv_MobileButtons::Wheel);
     EXPECT_TRUE(wheelLayout->activeSelf());
     EXPECT_EQ(Prefs::Controller(), 7);

@@ -61,6 +61,7 @@ protected:
         dash->FuelGuage = gauge;
 
         truckObject = SceneObject::Create("Renault");
+        truckObject->SetTag("Player");
         truck = truckObject->AddComponent<Drv_CarControllerV3>();
     }
     void TearDown() override {
@@ -269,11 +270,41 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     RunSeconds(1.5);
     EXPECT_TRUE(truck->engineRunning) << "the engine starts again";
 
-    // Raised once: a later drain leaves a running engine running.
+    // Run dry a second time: the engine stops again and the service is offered again.
     Prefs::SetFuel(0);
-    gauge->fillAmount = 0;
+    gauge->fillAmount = 0.005f;
     RunSeconds(6.5);
-    EXPECT_TRUE(truck->engineRunning);
+    EXPECT_FALSE(truck->engineRunning) << "every run-out stops the engine";
+    EXPECT_TRUE(runOutButton->activeSelf());
+    EXPECT_TRUE(buttons->isWreckOrFuelOut);
+}
+
+TEST_F(Dashboard, AnEmptyTankNeverLetsTheEngineStart) {
+    Prefs::SetFuel(0);
+    auto* buttons = dashObject->AddComponent<game::DashboardButtons>();
+    rt.Frame(1.0 / 60);
+    buttons->carController = truck;
+    // START at the end of the intro (which does not look at the dashboard's lock), the start
+    // button, and a start straight on the controller: the engine stays off each time.
+    for (const char* press : {"StartEngine", "StartStop", ""}) {
+        SCOPED_TRACE(*press ? press : "KillOrStartEngine");
+        if (*press) buttons->OnClick(press);
+        else truck->KillOrStartEngine(false);
+        RunSeconds(2.5);
+        EXPECT_FALSE(truck->engineRunning);
+        EXPECT_TRUE(runOutButton->activeSelf()) << "the service is offered at once";
+    }
+    // A start that began with fuel in the tank does not catch once the tank is empty.
+    gauge->fillAmount = 0.5f;
+    truck->KillOrStartEngine(false);
+    gauge->fillAmount = 0;
+    RunSeconds(2.5);
+    EXPECT_FALSE(truck->engineRunning);
+    // Other vehicles do not run on this tank.
+    auto* other = SceneObject::Create("Car")->AddComponent<Drv_CarControllerV3>();
+    other->KillOrStartEngine(false);
+    RunSeconds(2.5);
+    EXPECT_TRUE(other->engineRunning);
 }
 
 TEST_F(Dashboard, NoDashboardMeansNoDrain) {
@@ -291,15 +322,22 @@ TEST_F(Dashboard, NoDashboardMeansNoDrain) {
 
 TEST_F(Dashboard, ActivatedPlayerTruckTakesTheGauges) {
     rt.Frame(1.0 / 60);
-    auto* daf = SceneObject::Create("Daf")->AddComponent<Drv_CarControllerV3>();
+    auto player = [](const char* name) {
+        SceneObject* o = SceneObject::Create(name);
+        o->SetTag("Player");
+        return o->AddComponent<Drv_CarControllerV3>();
+    };
+    auto* daf = player("Daf");
     EXPECT_EQ(dash->currentCarController.get(), daf);
-    SceneObject::Create("Iveco(Clone)")->AddComponent<Drv_CarControllerV3>();
+    player("Iveco(Clone)");
     EXPECT_EQ(dash->currentCarController.get(), daf) << "copies do not take the gauges";
     auto* car = SceneObject::Create("Car");
     car->SetActive(false);
     car->AddComponent<Drv_CarControllerV3>()->AIController = true;
     car->SetActive(true);
     EXPECT_EQ(dash->currentCarController.get(), daf) << "traffic does not either";
+    SceneObject::Create("Van")->AddComponent<Drv_CarControllerV3>();
+    EXPECT_EQ(dash->currentCarController.get(), daf) << "nor any other vehicle that is not the player's";
 
     // A truck taken away leaves the gauges standing rather than reading a gone truck.
     Destroy(&daf->gameObject());

@@ -155,7 +155,8 @@ def controls(u):
         u.hold("Right", BL, (370, 150), (200, 200), "", children=[
             u.image("Arrow", size=(110, 110), sprite="Sprites/ArrowRight", color=(0.08, 0.1, 0.12, 1))]),
     ] + signals())
-    tilt = u.node("Accelerometer", stretch=True, active=False, children=signals())
+    # The brake and the retarder move over to the left in this layout: the horn makes room.
+    tilt = u.node("Accelerometer", stretch=True, active=False, children=signals(horn_pos=(300, 330)))
     # The rim turns under the finger; the horn sits in the hub (a drag that starts there is
     # too near the centre to turn the wheel anyway).
     wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
@@ -178,11 +179,18 @@ def controls(u):
                     rightButton="UI/Controls/Button/Right",
                     steeringWheel="UI/Controls/SteeeringWheel/Steering Wheel", handbrakeButton="UI/Controls/Handbrake",
                     ccButton="UI/Controls/CC", gearButton="UI/Controls/Gear", hornButton="UI/Controls/Button/Horn")]
+    # The pedals' first child is the graphic the tilt layout mirrors when it moves them to the
+    # left: a grip strip on the side toward the screen's edge. The label comes after it and
+    # always reads the right way round.
+    def grip(size):
+        return u.node("Icon", size=size, children=[
+            u.image("Grip", BR, (-16, size[1] / 2), (12, size[1] - 40), color=(0.08, 0.1, 0.12, 0.25),
+                    sprite="Sprites/RoundRect")])
     return u.node("Controls", stretch=True, comps=comps, children=[
         buttons, tilt, wheel,
         u.hold("Gas", BR, (-120, 220), (170, 300), "GAS", color=(0.75, 1, 0.7, 0.8)),
-        u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8)),
-        u.hold("Air", BR, (-310, 390), (150, 110), "RET"),
+        u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8), children=[grip((170, 230))]),
+        u.hold("Air", BR, (-310, 390), (150, 110), "RET", children=[grip((150, 110))]),
         u.hold("Handbrake", BR, (-120, 412), (150, 76), "P"),
         u.button("CC", "CC", BR, (-470, 400), (100, 100), children=[
             u.image("CC", size=(76, 76), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),

@@ -46,13 +46,25 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
     Apply();
 }
 
+void RectTransform::TakeMoves() {
+    if (!laidOut_) return;
+    const Vector3 lp = transform().localPosition();
+    const Vector2 moved = Vector2(lp.x, lp.y) - laidOutAt_;
+    if (moved.x == 0 && moved.y == 0) return;
+    anchoredPosition += moved;
+    laidOutAt_ += moved;
+}
+
 void RectTransform::Apply() {
     if (!gameObject().GetComponent<Canvas>()) {
+        TakeMoves();
         Rect pr = ParentRect();
         Vector2 ref = anchorMin + (anchorMax - anchorMin) * pivot;
         Vector2 pos = pr.min() + ref * pr.size() + anchoredPosition;
         Vector3 lp = transform().localPosition();
         if (lp.x != pos.x || lp.y != pos.y) transform().SetLocalPosition({pos.x, pos.y, lp.z});
+        laidOut_ = true;
+        laidOutAt_ = pos;
     }
     Transform& t = transform();
     for (size_t i = 0; i < t.childCount(); ++i)

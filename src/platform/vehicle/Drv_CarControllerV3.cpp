@@ -228,6 +228,7 @@ void Drv_CarControllerV3::KillOrStartEngine(std::optional<bool> isRewarded) {
         PlayOneShot("Engine Stop AudioSource", engineStopClip, 5, 10, 1.0f);
         return;
     }
+    if (engineMayStart && !engineMayStart(*this)) return;
     if (isRewarded.value_or(false)) isRewardedVideo = true;
     StartRoutine("StartEngine", StartEngine());
 }
@@ -241,6 +242,10 @@ Routine Drv_CarControllerV3::StartEngine() {
     }
     isRewardedVideo = false;
     co_await WaitForSeconds(1.0f);
+    if (engineMayStart && !engineMayStart(*this)) { // ran dry while it turned over
+        engineStarting = false;
+        co_return;
+    }
     engineRunning = true;
     fuelInput = 1;
     co_await WaitForSeconds(1.0f);

@@ -140,6 +140,9 @@ public:
     static inline std::function<int()> cameraModeProvider;
     // A controller that is not AI-driven became active (the dashboard takes it).
     static inline std::function<void(Drv_CarControllerV3&)> onPlayerVehicleActivated;
+    // Asked when the engine is to start and again as it catches: false keeps it off (an
+    // empty tank). Unset, an engine always starts.
+    static inline std::function<bool(const Drv_CarControllerV3&)> engineMayStart;
 
     static void Fields(FieldSet<Drv_CarControllerV3>& f);
     void Awake() override;
@@ -150,8 +153,9 @@ public:
     void LateUpdate() override;
     void OnCollisionEnter(const Collision& c) override;
 
-    // Stops a running engine at once, or starts a stopped one (the StartEngine routine).
-    // Ignored while a start is under way. isRewarded true: the start makes no sound.
+    // Stops a running engine at once, or starts a stopped one (the StartEngine routine) when
+    // engineMayStart allows it. Ignored while a start is under way. isRewarded true: the
+    // start makes no sound.
     void KillOrStartEngine(std::optional<bool> isRewarded = std::nullopt);
     // The start sequence, started by name ("StartEngine").
     Routine StartEngine();

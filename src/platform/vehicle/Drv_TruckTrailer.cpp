@@ -6,6 +6,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/WheelCollider.h"
 
 namespace platform {
@@ -20,17 +21,8 @@ void Drv_TruckTrailer::Fields(FieldSet<Drv_TruckTrailer>& f) {
 void Drv_TruckTrailer::Start() {
     if (connectedAtStartProvider) isTrailerConnected = connectedAtStartProvider();
     rigid = gameObject().GetComponent<Rigidbody>();
-    // The player's truck: the scene's first controller that the player drives.
-    if (Runtime* rt = Runtime::CurrentOrNull()) {
-        Drv_CarControllerV3* found = nullptr;
-        for (auto* c : rt->activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-            if (!c->AIController) {
-                found = c;
-                break;
-            }
-        if (!found) found = rt->activeScene().FindObjectOfType<Drv_CarControllerV3>();
-        if (found) carController = found;
-    }
+    // The trailer hangs on the player's truck.
+    if (Drv_CarControllerV3* found = FindPlayerVehicle()) carController = found;
     if (wheelColliders.empty())
         for (auto* w : gameObject().GetComponentsInChildren<WheelCollider>(true)) wheelColliders.emplace_back(w);
     // Without a list of models, each wheel's model is the one of the same name under "Wheel Models".

@@ -80,6 +80,36 @@ TEST_F(Ui, AnchorsPivotAndScaleGiveScreenPixels) {
     EXPECT_NEAR(child->transform().position().y, 90, 1e-2);
 }
 
+TEST_F(Ui, APositionSetByCodeSticksThroughLaterLayoutPasses) {
+    // A right-anchored button that code moves through its transform (as a control layout
+    // puts one button where another one is).
+    auto* panel = Element("Panel", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* button = Element("Button", &panel->transform(), {1, 0}, {1, 0}, {-100, 100}, {80, 80});
+    button->transform().SetPosition({200, 300, 0});
+    // The parent slides and is laid out again; the button moves with it and keeps its place in it.
+    panel->SetAnchoredPosition({0, -50});
+    EXPECT_NEAR(button->transform().position().x, 200, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 250, 1e-3);
+    panel->SetAnchoredPosition({0, 0});
+    button->Apply();
+    EXPECT_NEAR(button->transform().position().x, 200, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 300, 1e-3);
+    EXPECT_NEAR(button->anchoredPosition.x, 200 - 1280, 1e-3) << "the move became part of the anchored position";
+    // A new screen size keeps it at the same place relative to its anchor.
+    screen = {2560, 1440};
+    canvas->LateUpdate();
+    EXPECT_NEAR(button->transform().position().x, 2 * 200, 1e-2);
+    EXPECT_NEAR(button->transform().position().y, 2 * 300, 1e-2);
+    // Moved by its local position, then given an anchored position: the anchored one wins.
+    button->transform().SetLocalPosition({1, 2, 0});
+    button->SetAnchoredPosition({-10, 20});
+    EXPECT_EQ(button->anchoredPosition, Vector2(-10, 20));
+    screen = {1280, 720};
+    canvas->LateUpdate();
+    EXPECT_NEAR(button->transform().position().x, 1280 - 10, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 20, 1e-3);
+}
+
 TEST(UiScale, MatchesWidthHeightOrBlend) {
     struct Case { Vector2 screen; float match; float scale; } cases[] = {
         {{1280, 720}, 0.5f, 1.0f}, {{2560, 720}, 0.0f, 2.0f}, {{2560, 720}, 1.0f, 1.0f},

@@ -100,6 +100,7 @@ protected:
     // The truck stands with its root on the ground between the axles, facing +Z.
     Drv_CarControllerV3* Truck(const TruckSpec& s = {}, Vector3 at = {0, 0.05f, 0}, const std::string& name = "Truck") {
         auto* t = SceneObject::Create(name);
+        t->SetTag("Player");
         t->transform().SetPosition(at);
         auto* rb = t->AddComponent<Rigidbody>();
         rb->SetMass(s.mass);

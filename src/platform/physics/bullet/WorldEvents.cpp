@@ -151,6 +151,10 @@ std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
     }
     while (j < pairs_.size()) exitPrev(pairs_[j++]);
     std::swap(pairs_, next);
+    // Every exit of the step goes before its enters (and stays): a body that jumped from one
+    // volume into another in a single step has left the first before it arrives in the
+    // second, whichever order the pairs happened to sort in.
+    std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Kind::TriggerExit; });
     return events;
 }
 
