@@ -7,6 +7,7 @@
 #include "platform/content/Fields.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "cockpit/CruiseGovernor.h"
 
 namespace platform {
 class Drv_CarControllerV3;
@@ -77,8 +78,10 @@ private:
     void CruiseControl();
     void ReverseLamps(bool on);
     void ReverseSound(bool on);
-    void SetCcInput(float v);
+    void SetCruiseOutput(float throttle, float brake);
+    CruiseGovernor::Truck CruiseFigures() const;
     platform::SceneObject* Truck() const;
+    CruiseGovernor cruise_;
 };
 
 } // namespace game
