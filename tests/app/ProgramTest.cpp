@@ -145,14 +145,15 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
-// signal, the three cameras), the desktop keys, the keyboard-only development mode, and
-// the menu's Play button.
+// signal, the three cameras), the desktop keys, a minute on cruise control with a held
+// steer key at speed, the keyboard-only development mode, and the menu's Play button.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
         const char* flags;
     } runs[] = {{"world_first_drive.txt", ""},
                 {"world_keys.txt", ""},
+                {"world_cruise.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
                 {"menu_play.txt", ""}};
     for (const auto& run : runs) {
