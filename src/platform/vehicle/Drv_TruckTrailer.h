@@ -33,7 +33,7 @@ public:
     std::vector<Ref<Transform>> wheelModels; // follow the colliders of the same index
     bool isTrailerConnected = false;
     float brakeTorque = 5000.0f; // per wheel at the truck's full brake
-    float airDragArea = 1.5f;    // drag coefficient × frontal area it adds, square metres
+    float airDragArea = 1.0f;    // drag coefficient × frontal area it adds, square metres
 
     // Whether the trailer starts coupled (the saved game knows); unset: as the field says.
     static inline std::function<bool()> connectedAtStartProvider;

@@ -46,6 +46,39 @@ TEST_F(TruckTemplatesTest, EveryTruckPullsAwayReachesItsTopSpeedAndStops) {
     }
 }
 
+// Rolling without the engine, a tractor slows as the air and its tyres hold it back: little
+// in town, where the tyres' 0.7 % of its weight is most of it, and three times as much at
+// highway speed, where the air takes over. (A body drag in proportion to the speed slowed it
+// as hard at 40 km/h as the air does at 90.) On part throttle it settles at a steady speed.
+TEST_F(TruckTemplatesTest, TheAirAndTheTyresHoldATractorBack) {
+    auto* cc = Spawn("Renault", {0, 0.05f, -3500});
+    ASSERT_NE(cc, nullptr);
+    Seconds(1);
+    const struct { float from, lostLow, lostHigh; } coasts[] = {{40, 3, 7}, {90, 9, 16}};
+    for (const auto& c : coasts) {
+        SCOPED_TRACE(c.from);
+        cc->engineRunning = true;
+        cc->fuelInput = 1;
+        cc->gasInput = 1;
+        while (cc->speed < c.from + 0.5f) Steps(1);
+        cc->gasInput = 0;
+        cc->engineRunning = false; // no engine braking: the road load alone
+        const float v0 = cc->speed;
+        Seconds(10);
+        std::printf("coasting from %.0f km/h: %.1f km/h lost in 10 s\n", v0, v0 - cc->speed);
+        EXPECT_GT(v0 - cc->speed, c.lostLow);
+        EXPECT_LT(v0 - cc->speed, c.lostHigh);
+    }
+    cc->engineRunning = true;
+    cc->gasInput = 0.2f;
+    Seconds(90);
+    const float settled = cc->speed;
+    Seconds(20);
+    std::printf("a fifth of the throttle: %.1f km/h, then %.1f km/h\n", settled, cc->speed);
+    EXPECT_NEAR(cc->speed, settled, 1.0f) << "a steady speed";
+    EXPECT_LT(cc->speed, cc->maxspeed - 10);
+}
+
 TEST_F(TruckTemplatesTest, CoupledTrailerFollowsTheTruckRound) {
     auto* cc = Spawn("Renault", {0, 0.05f, -3500});
     ASSERT_NE(cc, nullptr);
