@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "cockpit/CruiseGovernor.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "cockpit/CruiseGovernor.h"
 
 namespace platform {
 class Drv_CarControllerV3;
