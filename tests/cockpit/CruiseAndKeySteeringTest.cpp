@@ -144,9 +144,11 @@ TEST_F(CockpitDriving, AHeldSteerKeyAtSeventyMakesAFirmCurveOnItsWheels) {
         EXPECT_GT(turned, 15.0f) << "a firm curve, to the right";
         EXPECT_GT(car->speed, 60.0f) << "no skid";
         // The wheels outside the curve carry it (inside ones may hang at full droop).
-        for (WheelCollider* w : car->AllWheels())
-            if (car->transform().InverseTransformPoint(w->transform().position()).x < 0)
+        for (WheelCollider* w : car->AllWheels()) {
+            if (car->transform().InverseTransformPoint(w->transform().position()).x < 0) {
                 EXPECT_TRUE(w->isGrounded()) << w->gameObject().name();
+            }
+        }
         ClearRoad();
     }
 }
