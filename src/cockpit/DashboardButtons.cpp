@@ -1,5 +1,6 @@
 #include "cockpit/DashboardButtons.h"
 
+#include "cockpit/Drv_MobileButtons.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -8,12 +9,17 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Projector.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/WheelCollider.h"
 #include "state/Prefs.h"
 #include "world/CameraHooks.h"
 #include "world/Init.h"
@@ -45,9 +51,15 @@ void Tint(Image* i, const Color& c) {
 void WriteField(SceneObject* o, const char* type, const char* field, const Json& value) {
     if (Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr) ComponentRegistry::WriteField(*c, field, value);
 }
-Json ReadField(SceneObject* o, const char* type, const char* field) {
-    Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr;
-    return c ? ComponentRegistry::ReadField(*c, field) : Json();
+Drv_MobileButtons* TouchControls() {
+    SceneObject* o = SceneObject::Find("UI/Controls");
+    return o ? o->GetComponent<Drv_MobileButtons>() : nullptr;
+}
+float MassOf(SceneObject* root) {
+    float kg = 0;
+    if (root)
+        for (Rigidbody* rb : root->GetComponentsInChildren<Rigidbody>(true)) kg += rb->mass();
+    return kg;
 }
 SceneObject* CoupledTrailer() {
     SceneObject* t = SceneObject::FindWithTag("Trailer");
@@ -368,8 +380,31 @@ void DashboardButtons::ToggleOtherButtons() {
     otherButtons = !otherButtons;
 }
 
-void DashboardButtons::SetCcInput(float v) {
-    WriteField(SceneObject::Find("UI/Controls"), "Drv_MobileButtons", "ccInput", v);
+// The cruise hold's throttle and retarder go to the truck through the touch controls,
+// which hand them on instead of the pedals while cruise control is on.
+void DashboardButtons::SetCruiseOutput(float throttle, float brake) {
+    if (Drv_MobileButtons* controls = TouchControls()) {
+        controls->ccInput = throttle;
+        controls->ccBrake = brake;
+    }
+}
+
+CruiseGovernor::Truck DashboardButtons::CruiseFigures() const {
+    CruiseGovernor::Truck t;
+    Drv_CarControllerV3* car = carController.get();
+    if (!car) return t;
+    t.kmh = car->speed;
+    t.mass = MassOf(Truck());
+    t.drivePerThrottle = car->DriveForcePerThrottle();
+    t.brakePerInput = car->BrakeForcePerInput();
+    // A coupled trailer adds its weight and brakes with the truck.
+    if (SceneObject* tr = trailer.get()) {
+        t.mass += MassOf(tr);
+        if (auto* tt = tr->GetComponent<Drv_TruckTrailer>())
+            for (auto& w : tt->wheelColliders)
+                if (w && w->isValid() && w->radius > 0) t.brakePerInput += tt->brakeTorque / w->radius;
+    }
+    return t;
 }
 
 void DashboardButtons::CruiseControl() {
@@ -382,7 +417,10 @@ void DashboardButtons::CruiseControl() {
         if (car->isCCOn) {
             ccSpeed = car->speed;
             Tint(icon, kActive);
-            SetCcInput(car->speed / car->maxspeed);
+            // The hold starts with the throttle closed and finds what the road needs
+            // within a few seconds; the truck's momentum carries it meanwhile.
+            cruise_.Reset(CruiseFigures(), 0.0f);
+            SetCruiseOutput(0.0f, 0.0f);
             StartRoutine("CheckCC", CheckCC());
             return;
         }
@@ -398,6 +436,7 @@ void DashboardButtons::CancelCC(bool warn) {
     if (SceneObject* cc = SceneObject::Find("UI/Controls/CC/CC"))
         if (auto* i = cc->GetComponent<Image>()) i->color = kWarning;
     StopRoutine("CheckCC");
+    if (Drv_MobileButtons* controls = TouchControls()) controls->ccBrake = 0;
     StartRoutine("_CancelCC", _CancelCC());
 }
 
@@ -408,19 +447,17 @@ Routine DashboardButtons::_CancelCC() {
     if (Drv_CarControllerV3* car = carController.get()) car->isCCOn = false;
 }
 
+// The hold, every physics step while cruise control is on.
 Routine DashboardButtons::CheckCC() {
     for (;;) {
         Drv_CarControllerV3* car = carController.get();
-        if (!car || !car->isCCOn) co_return;
-        const float v = car->speed;
-        // The touch controls keep the cruise throttle; read it back through its field.
-        const Json j = ReadField(SceneObject::Find("UI/Controls"), "Drv_MobileButtons", "ccInput");
-        float cc = j.is_number() ? j.get<float>() : 0.0f;
-        if (v > ccSpeed + 3) cc -= 0.03f;
-        if (v < ccSpeed - 3) cc += 0.03f;
-        if (v > ccSpeed + 10 || v < ccSpeed - 3) cc = v / car->maxspeed;
-        SetCcInput(cc);
-        co_await WaitForSeconds(longWait);
+        if (!car || !car->isCCOn) {
+            SetCruiseOutput(0.0f, 0.0f);
+            co_return;
+        }
+        const CruiseGovernor::Output out = cruise_.Step(ccSpeed, CruiseFigures(), Time::fixedDeltaTime());
+        SetCruiseOutput(out.throttle, out.brake);
+        co_await WaitForFixedUpdate();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "cockpit/DashboardButtons.h"
 #include "platform/content/Fields.h"
@@ -43,6 +44,7 @@ void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
     f("isInside", &Drv_DashboardInputs::isInside)("isKmh", &Drv_DashboardInputs::isKmh);
     f("RPMNeedleRotation", &Drv_DashboardInputs::RPMNeedleRotation);
     f("KMHNeedleRotation", &Drv_DashboardInputs::KMHNeedleRotation);
+    f("rpmNeedleZero", &Drv_DashboardInputs::rpmNeedleZero)("rpmNeedleDegrees", &Drv_DashboardInputs::rpmNeedleDegrees);
     f("totalConsumption", &Drv_DashboardInputs::totalConsumption)("x", &Drv_DashboardInputs::x);
     f("messageShown", &Drv_DashboardInputs::messageShown)("isFuelRunOut", &Drv_DashboardInputs::isFuelRunOut);
     f.Method("SetLabels", &Drv_DashboardInputs::SetLabels);
@@ -82,6 +84,13 @@ void Drv_DashboardInputs::Start() {
     Scene& scene = Runtime::Current().activeScene();
     currentCarController = FindPlayerVehicle();
     sky = scene.FindObjectOfType<Sky>();
+
+    if (!std::isfinite(rpmNeedleZero) || !std::isfinite(rpmNeedleDegrees)) {
+        Log::Warning("Drv_DashboardInputs on ", gameObject().name(), ": rpmNeedleZero ", rpmNeedleZero,
+                     " and rpmNeedleDegrees ", rpmNeedleDegrees, " must be numbers; 100 and 1 are used");
+        rpmNeedleZero = 100;
+        rpmNeedleDegrees = 1;
+    }
 
     const Drv_Settings* settings = Drv_Settings::Instance();
     if (settings->units != 0 && SpeedType) SpeedType->text = "MPH";
@@ -150,13 +159,25 @@ void Drv_DashboardInputs::SetSpeedLabel(Text& label, float kmh) const {
 
 void Drv_DashboardInputs::SetGearLabel(Text& label) const {
     const Drv_CarControllerV3& c = *currentCarController;
+    // During a change the label already shows the gear being engaged: a box that shifts
+    // every few seconds would otherwise blink "N" at each shift. "N" is for a clutch left
+    // open with no gear coming (a change that was stopped).
+    int gear = c.currentGear;
+    bool reverse = c.direction != 1;
     if (c.changingGear) {
-        Put(label, "N", 1);
-    } else if (c.direction != 1) {
+        const std::optional<int> engaging = c.GearBeingEngaged();
+        if (!engaging) {
+            Put(label, "N", 1);
+            return;
+        }
+        reverse = *engaging == -1;
+        gear = reverse ? 0 : *engaging;
+    }
+    if (reverse) {
         Put(label, "R", 1);
     } else {
         char buf[8] = {'D'};
-        const auto r = std::to_chars(buf + 1, buf + sizeof buf, DisplayedGear(c.currentGear));
+        const auto r = std::to_chars(buf + 1, buf + sizeof buf, DisplayedGear(gear));
         Put(label, buf, static_cast<size_t>(r.ptr - buf));
     }
 }
@@ -179,7 +200,7 @@ void Drv_DashboardInputs::GetValues() {
     RPMNeedleRotation = car->engineRPM / 70.0f;
     if (SceneObject* needle = RPMNeedle.get()) {
         Vector3 e = needle->transform().localEulerAngles();
-        e.z = 100.0f - RPMNeedleRotation;
+        e.z = rpmNeedleZero - RPMNeedleRotation * rpmNeedleDegrees;
         needle->transform().SetLocalEulerAngles(e);
     }
     if (SceneObject* needle = KmhNeedle.get()) {

@@ -52,8 +52,14 @@ public:
     platform::Ref<platform::Text> Hour;
     platform::Ref<platform::Image> FuelGuage;
     bool isInside = false; // the in-cab labels are in use
-    float RPMNeedleRotation = 0;
+    float RPMNeedleRotation = 0; // engineRPM / 70
     float KMHNeedleRotation = 0;
+    // How the rev-counter needle stands for RPMNeedleRotation r: at rpmNeedleZero −
+    // r × rpmNeedleDegrees about z. Each dial face sets them so that its scale reads true;
+    // the defaults (100, 1) sweep only 33 degrees from 0 to 2,300 rpm, too little for an eye
+    // to read, so the scene's faces spread the revs over their whole arc.
+    float rpmNeedleZero = 100;
+    float rpmNeedleDegrees = 1;
     bool isKmh = true;
     std::array<std::string, 201> kmhStrings; // "0" .. "199"; the last slot stays empty
     float totalConsumption = 0;

@@ -264,14 +264,16 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
-// signal, the three cameras), the desktop keys, the keyboard-only development mode, the
-// menu's Play button, a jump from one city to another, and an empty tank.
+// signal, the three cameras), the desktop keys, a minute on cruise control with a held
+// steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
+// from one city to another, and an empty tank.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
         const char* flags;
     } runs[] = {{"world_first_drive.txt", ""},
                 {"world_keys.txt", ""},
+                {"world_cruise.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
                 {"menu_play.txt", ""},
                 {"world_zones.txt", ""},

@@ -105,7 +105,7 @@ TEST_F(Dashboard, GearLabels) {
         {false, 1, 0, "D2"},  {false, 1, 1, "D5"},  {false, 1, 2, "D6"}, {false, 1, 3, "D8"},
         {false, 1, 4, "D10"}, {false, 1, 5, "D11"}, {false, 1, 6, "D12"},
         {false, 1, 7, "D0"},  {false, 1, -1, "D0"}, // outside the table
-        {true, 1, 3, "N"},    {true, -1, 0, "N"},   // a change in progress wins over the direction
+        {true, 1, 3, "N"},    {true, -1, 0, "N"},   // the clutch open with no gear coming: neutral
         {false, -1, 0, "R"},  {false, 0, 2, "R"},
     };
     for (const Case& c : cases) {
@@ -124,6 +124,32 @@ TEST_F(Dashboard, GearLabels) {
     dash->GetValues();
     EXPECT_EQ(dash->GearLabelInside->text, "D12");
     EXPECT_EQ(dash->GearLabel->text, "R");
+}
+
+TEST_F(Dashboard, AGearChangeShowsTheGearBeingEngaged) {
+    rt.Frame(1.0 / 60);
+    auto shown = [&] {
+        dash->GetValues();
+        return dash->GearLabel->text;
+    };
+    truck->direction = 1;
+    truck->currentGear = 2;
+    EXPECT_EQ(shown(), "D6");
+    truck->ChangeGear(3);
+    ASSERT_TRUE(truck->changingGear);
+    EXPECT_EQ(shown(), "D8") << "the gear being engaged, not N";
+    rt.Frames(60);
+    ASSERT_FALSE(truck->changingGear);
+    EXPECT_EQ(shown(), "D8");
+    truck->ChangeGear(-1);
+    EXPECT_EQ(shown(), "R") << "reverse being engaged";
+    rt.Frames(60);
+    EXPECT_EQ(shown(), "R");
+    truck->ChangeGear(0);
+    EXPECT_EQ(shown(), "D2") << "forward again while the direction still reads reverse";
+    // A change stopped half-way leaves the clutch open and no gear coming: neutral.
+    truck->StopRoutine("ChangingGear");
+    EXPECT_EQ(shown(), "N");
 }
 
 TEST_F(Dashboard, SpeedLabels) {

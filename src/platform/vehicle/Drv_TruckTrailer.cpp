@@ -1,10 +1,13 @@
 #include "platform/vehicle/Drv_TruckTrailer.h"
 
 #include "platform/content/Fields.h"
+#include <cmath>
+
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/AirDrag.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/WheelCollider.h"
@@ -15,7 +18,7 @@ void Drv_TruckTrailer::Fields(FieldSet<Drv_TruckTrailer>& f) {
     using T = Drv_TruckTrailer;
     f("carController", &T::carController)("COM", &T::COM)("MinDistance", &T::MinDistance);
     f("wheelColliders", &T::wheelColliders)("wheelModels", &T::wheelModels);
-    f("isTrailerConnected", &T::isTrailerConnected)("brakeTorque", &T::brakeTorque);
+    f("isTrailerConnected", &T::isTrailerConnected)("brakeTorque", &T::brakeTorque)("airDragArea", &T::airDragArea);
 }
 
 void Drv_TruckTrailer::Start() {
@@ -34,8 +37,9 @@ void Drv_TruckTrailer::Start() {
 }
 
 void Drv_TruckTrailer::FixedUpdate() {
-    if (!isTrailerConnected) return;
     Rigidbody* rb = rigid.get();
+    if (rb && std::isfinite(airDragArea)) ApplyAirDrag(*rb, airDragArea);
+    if (!isTrailerConnected) return;
     if (rb && COM) rb->SetCenterOfMass(transform().InverseTransformPoint(COM->position()));
     Drv_CarControllerV3* truck = carController.get();
     if (!truck) return;

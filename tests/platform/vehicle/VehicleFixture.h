@@ -104,7 +104,7 @@ protected:
         t->transform().SetPosition(at);
         auto* rb = t->AddComponent<Rigidbody>();
         rb->SetMass(s.mass);
-        rb->SetDrag(0.02f);
+        rb->SetDrag(0); // the air holds it back through the controller, as the templates'
         rb->SetAngularDrag(0.3f);
         auto* box = t->AddComponent<BoxCollider>();
         box->center = {0, 1.3f, 0.3f};
@@ -147,7 +147,7 @@ protected:
         o->transform().SetPositionAndRotation(fifth - tt.rotation() * kingPinLocal, tt.rotation());
         auto* rb = o->AddComponent<Rigidbody>();
         rb->SetMass(mass);
-        rb->SetDrag(0.02f);
+        rb->SetDrag(0);
         rb->SetAngularDrag(0.2f);
         auto* body = SceneObject::Create("Collider", &o->transform());
         auto* box = body->AddComponent<BoxCollider>();
@@ -156,8 +156,10 @@ protected:
         auto* com = SceneObject::Create("COM", &o->transform());
         com->transform().SetLocalPosition({0, 1.2f, 6.0f - length * 0.55f});
         TruckSpec ws;
-        ws.spring = 110000;
-        ws.damper = 9000;
+        // Softer than the truck's: the wheels carry about 11 kN each, more than the spring's
+        // preload, so they stay on the road instead of skipping along at full droop.
+        ws.spring = 60000;
+        ws.damper = 7000;
         auto tr = std::make_unique<Drv_TruckTrailer>();
         for (float z : {-3.2f, -4.55f})
             for (float x : {-0.92f, 0.92f})
