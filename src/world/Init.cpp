@@ -123,24 +123,44 @@ void Init::DeactivateSections() {
         for (size_t i = 0; i < cities->childCount(); ++i) cities->GetChild(i)->gameObject().SetActive(false);
 }
 
+// The first start in the world: the starter truck and trailer, and the greeting with the
+// player's name.
+void Init::GreetFirstStart() {
+    Prefs::SetTruckBought("Renault");
+    Prefs::SetTruckBought("CurtainSide");
+    SceneObject* ui = SceneObject::Find("UI");
+    const SceneObject* tutorial = Resources::Load("Tutorial");
+    if (ui && tutorial) {
+        SceneObject* copy = Instantiate(*tutorial, &ui->transform());
+        if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
+            if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
+    } else {
+        Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
+    }
+    Prefs::SetFirstRun(false);
+}
+
+void Init::ChooseDriveInput() {
+    // Which input drives the truck: forced touch, or the device way (touch controls and
+    // the intro) wherever the scene carries the touch controls and this is not a
+    // keyboard-only development run; otherwise the keyboard.
+    // The scene's settings object may come after this one and not be switched on yet.
+    Drv_Settings* settings = Drv_Settings::ForScene();
+    if (setMobileButtons) {
+        settings->controllerType = 1;
+    } else if (!Application::editorInput() && SceneHasTouchControls()) {
+        settings->controllerType = 1;
+        startAnimate = true;
+    } else {
+        settings->controllerType = 0;
+    }
+}
+
 void Init::Awake() {
     Time::SetTargetFrameRate(60);
     const bool world = InWorldScene();
 
-    if (world && Prefs::FirstRun()) {
-        Prefs::SetTruckBought("Renault");
-        Prefs::SetTruckBought("CurtainSide");
-        SceneObject* ui = SceneObject::Find("UI");
-        const SceneObject* tutorial = Resources::Load("Tutorial");
-        if (ui && tutorial) {
-            SceneObject* copy = Instantiate(*tutorial, &ui->transform());
-            if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
-                if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
-        } else {
-            Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
-        }
-        Prefs::SetFirstRun(false);
-    }
+    if (world && Prefs::FirstRun()) GreetFirstStart();
 
     if (world) {
         if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) fuel->fillAmount = Prefs::Fuel();
@@ -160,19 +180,7 @@ void Init::Awake() {
 
     vcc = gameObject().GetComponent<VehicleCameraController>();
 
-    // Which input drives the truck: forced touch, or the device way (touch controls and
-    // the intro) wherever the scene carries the touch controls and this is not a
-    // keyboard-only development run; otherwise the keyboard.
-    // The scene's settings object may come after this one and not be switched on yet.
-    Drv_Settings* settings = Drv_Settings::ForScene();
-    if (setMobileButtons) {
-        settings->controllerType = 1;
-    } else if (!Application::editorInput() && SceneHasTouchControls()) {
-        settings->controllerType = 1;
-        startAnimate = true;
-    } else {
-        settings->controllerType = 0;
-    }
+    ChooseDriveInput();
 
     if (world) {
         SceneObject* parent = SceneObject::Find("Truck");

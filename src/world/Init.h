@@ -135,6 +135,8 @@ public:
     platform::Drv_CarControllerV3* Controller() const;
 
 private:
+    void GreetFirstStart();
+    void ChooseDriveInput();
     void IntroStep();
     // An intro element as the scene made it, to bring it back to when it is revealed.
     struct Hidden {
