@@ -3,7 +3,12 @@
 #include "condition/Drv_DashboardInputs.h"
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
+#include "frontend/MenuChange.h"
+#include "frontend/MenuEnable.h"
+#include "frontend/MenuInstantiate.h"
+#include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
+#include "jobs/CompanyStats.h"
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "frontend/SettingMenuButtons.h"
@@ -12,6 +17,12 @@
 #include "world/Init.h"
 #include "world/Zones.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "social/AdsControl.h"
+#include "social/Banner.h"
+#include "social/JobAds.h"
+#include "social/WatchAds.h"
+#include "social/baneer3.h"
+#include "social/offers.h"
 #include "state/Prefs.h"
 
 namespace app {
@@ -32,6 +43,17 @@ void RegisterGameComponents() {
     RegisterComponent<DashboardButtons>("DashboardButtons");
     RegisterComponent<DriveKeys>("DriveKeys");
     RegisterComponent<QuickPause>("QuickPause");
+    RegisterComponent<OnSettingsEnable>("OnSettingsEnable");
+    RegisterComponent<MenuEnable>("MenuEnable");
+    RegisterComponent<MenuChange>("MenuChange");
+    RegisterComponent<MenuInstantiate>("MenuInstantiate");
+    RegisterComponent<CompanyStats>("CompanyStats");
+    RegisterComponent<AdsControl>("AdsControl");
+    RegisterComponent<WatchAds>("WatchAds");
+    RegisterComponent<JobAds>("JobAds");
+    RegisterComponent<Banner>("Banner");
+    RegisterComponent<baneer3>("baneer3");
+    RegisterComponent<offers>("offers");
     RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");

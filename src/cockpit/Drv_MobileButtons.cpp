@@ -22,6 +22,7 @@
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "state/SettingValues.h"
 
 using namespace platform;
 
@@ -68,9 +69,8 @@ void Drv_MobileButtons::OnEnable() {
     // until the player picks a layout.
     const int stored = Prefs::Controller();
     if (stored >= Buttons && stored <= Wheel) ChangeController(stored);
-    else ApplyLayout(Wheel);
-    sensitivity = Prefs::Sensitivity();
-    if (!std::isfinite(sensitivity)) sensitivity = 0.0f;
+    else ApplyLayout(SettingValues::Controller());
+    sensitivity = SettingValues::Sensitivity();
     gravity = 1.5f;
 }
 

@@ -253,7 +253,8 @@ TEST_F(WorldContent, EveryTruckTemplateCarriesEveryPathTheGameUses) {
 }
 
 // The driving screen: every control the cockpit behaviours look up, in each layout, and
-// the keys on the pause panel and in the README, against the game's own key table.
+// the keys on the pause panel's controls page and in the README, against the game's own
+// key table.
 TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
     SceneObject& ui = Root("UI");
     const std::vector<std::string> paths = {
@@ -274,7 +275,7 @@ TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
             << layout;
 
     std::string panel;
-    for (const char* col : {"Paused/Window/Keys", "Paused/Window/Keys2"}) {
+    for (const char* col : {"Paused/Window/Controls/Keys/Keys", "Paused/Window/Controls/Keys/Keys2"}) {
         auto* text = At<Text>(ui, col);
         ASSERT_NE(text, nullptr) << col;
         panel += text->text + "\n";
