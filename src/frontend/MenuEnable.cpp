@@ -1,5 +1,7 @@
 #include "frontend/MenuEnable.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
@@ -61,7 +63,7 @@ void MenuEnable::Disabled() {
 Routine MenuEnable::FadeTimeScale() {
     // Each wait is slowed game time, so the fade starts slowly and quickens: about 2.4 s.
     while (Time::timeScale() < 1.0f) {
-        Time::SetTimeScale(Time::timeScale() + kFadeRise);
+        Time::SetTimeScale(std::min(1.0f, Time::timeScale() + kFadeRise));
         Time::SetFixedDeltaTime(Time::fixedDeltaTime() + kFadeStepRise);
         co_await WaitForSeconds(kFadeWait);
     }
@@ -85,14 +87,20 @@ void MenuEnable::StopMusic() {
     music_ = nullptr;
 }
 
-// Switched off or removed in the middle of things (the world closing, the button hidden):
-// the routine that would finish the fade stops with the object, so finish it now, and never
-// leave the world silent.
-void MenuEnable::OnDisable() {
-    if (fading_) EndFade();
+void MenuEnable::RestoreAtOnce() {
+    SetOrbit(true);
     Unmute();
+    StopMusic();
+    if (MenuNav) MenuNav->SetActive(false);
 }
 
+// Switched off or removed during the fade (the world closing, the button hidden): the
+// routine that would finish it stops with the object, so finish it now.
+void MenuEnable::OnDisable() {
+    if (fading_) EndFade();
+}
+
+// Gone for good: the sources it muted must not stay silent.
 void MenuEnable::OnDestroy() {
     if (fading_) EndFade();
     Unmute();

@@ -40,6 +40,9 @@ public:
     // the time fade begins.
     void Disabled();
     platform::Routine FadeTimeScale();
+    // The panel closed while this object is inactive (no fade can run on it): sound and
+    // camera back at once; the panel puts time back.
+    void RestoreAtOnce();
 
     bool fading() const { return fading_; }
 

@@ -121,14 +121,20 @@ void OnSettingsEnable::ShowStatus() {
 }
 
 void OnSettingsEnable::OnDisable() {
-    if (MenuEnable* menu = pause ? pause->GetComponent<MenuEnable>() : nullptr) menu->Disabled();
+    if (MenuEnable* menu = pause ? pause->GetComponent<MenuEnable>() : nullptr) {
+        // The pause button eases the world back in; a hidden one cannot, and then the world
+        // comes back at once rather than staying silent and still.
+        if (pause->activeInHierarchy()) menu->Disabled();
+        else menu->RestoreAtOnce();
+    }
     RestoreTimeIfStopped();
 }
 
 void OnSettingsEnable::OnDestroy() { RestoreTimeIfStopped(); }
 
-// Without a pause button to ease time back in (none in the scene, or hidden), the world
-// would stand still for good once the panel is closed: it runs on at full speed at once.
+// Without a pause button to ease time back in (none in the scene, hidden, or gone with the
+// scene), the world would stand still for good once the panel is closed: it runs on at full
+// speed at once.
 void OnSettingsEnable::RestoreTimeIfStopped() {
     if (!stoppedTime_) return;
     stoppedTime_ = false;
