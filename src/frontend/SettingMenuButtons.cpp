@@ -41,8 +41,8 @@ void SetResolution(float divisor) {
 
 void SetGear(bool automatic) {
     Prefs::SetGear(automatic ? "Auto" : "Manual");
-    Init* init = Init::Find();
-    if (Drv_CarControllerV3* car = init ? init->Controller() : nullptr) car->automaticGear = automatic;
+    for (auto* car : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>())
+        if (!car->AIController) car->automaticGear = automatic;
     if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
         // The D/R selector with the automatic gearbox, the up and down buttons with the manual one.
         if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(automatic);
