@@ -66,6 +66,12 @@ struct Item {
     Matrix4 matrix;
     float distance;
     bool receiveShadows;
+    uint32_t order = 0; // when it was found: ties keep this order
+};
+
+struct Candidate {
+    LightData light;
+    float distance;
 };
 
 const Material& DefaultMaterial() {
@@ -106,8 +112,15 @@ const Light* FindSun() {
 
 } // namespace
 
+struct RenderSystem::ViewWork {
+    std::vector<Candidate> spots;
+    std::vector<Item> opaque, transparent, casters;
+    std::vector<std::pair<const Renderer*, Bounds>> casterCandidates;
+};
+
 RenderSystem::RenderSystem(std::shared_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)), ui_(std::make_unique<UiBatcher>()), previous_(g_current) {
+    : backend_(std::move(backend)), ui_(std::make_unique<UiBatcher>()), work_(std::make_unique<ViewWork>()),
+      previous_(g_current) {
     g_current = this;
     // Canvases scale to the size frames are rendered at.
     if (!Canvas::screenSizeProvider) Canvas::screenSizeProvider = [] { return Vector2(Screen::width(), Screen::height()); };
@@ -127,8 +140,11 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
     const QualityLevel& q = QualitySettings::current();
     Vector3 camPos = cam.transform().position();
 
-    // ---- where and how
+    // ---- where and how (the spot list keeps its room)
+    std::vector<LightData> keptSpots = std::move(v.spots);
     v = ViewDesc();
+    v.spots = std::move(keptSpots);
+    v.spots.clear();
     v.target = target;
     v.cubeFace = face;
     v.cameraPosition = camPos;
@@ -181,11 +197,8 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
         v.sun.direction = Normalized(sun->transform().forward());
         v.sun.color = scaled(sun->color, sun->intensity);
     }
-    struct Candidate {
-        LightData light;
-        float distance;
-    };
-    std::vector<Candidate> spots;
+    std::vector<Candidate>& spots = work_->spots;
+    spots.clear();
     for (const Light* l : Light::Enabled()) {
         if (l->type == LightType::Directional || l->intensity <= 0) continue;
         LightData d = SpotFrom(l->transform().position(), l->transform().forward(), scaled(l->color, l->intensity),
@@ -214,8 +227,11 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
 
     bool wantShadows = allowShadows && q.shadows && sun && sun->shadows != LightShadows::None && face < 0;
     float shadowDistance = std::min(q.shadowDistance, farP);
-    std::vector<Item> opaque, transparent, casters;
-    std::vector<std::pair<const Renderer*, Bounds>> casterCandidates;
+    std::vector<Item>& opaque = work_->opaque;
+    std::vector<Item>& transparent = work_->transparent;
+    std::vector<Item>& casters = work_->casters;
+    std::vector<std::pair<const Renderer*, Bounds>>& casterCandidates = work_->casterCandidates;
+    opaque.clear(), transparent.clear(), casters.clear(), casterCandidates.clear();
 
     for (Renderer* r : Renderer::Enabled()) {
         const SceneObject& obj = r->gameObject();
@@ -246,7 +262,8 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
                 }
                 shader = replacement;
             }
-            Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r->receiveShadows};
+            Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r->receiveShadows,
+                    static_cast<uint32_t>(opaque.size() + transparent.size())};
             bool blended = replacement ? replacement->transparent : mat->IsTransparent();
             (blended ? transparent : opaque).push_back(it);
         }
@@ -281,10 +298,12 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
         if (a.receiveShadows != b.receiveShadows) return a.receiveShadows;
         return a.distance < b.distance;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+    // Stable by the order found (std::stable_sort would take a buffer every frame).
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
         int qa = a.material->EffectiveRenderQueue(), qb = b.material->EffectiveRenderQueue();
         if (qa != qb) return qa < qb;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
     emit(opaque, list.opaque);
     emit(transparent, list.transparent);
@@ -337,7 +356,7 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
                 const Material* mat = s < r->sharedMaterials.size() ? r->sharedMaterials[s].get() : &DefaultMaterial();
                 if (!mat || mat->IsTransparent()) continue;
                 casters.push_back({mesh, static_cast<uint32_t>(s), nullptr, nullptr, r->transform().localToWorldMatrix(),
-                                   0, false});
+                                   0, false, 0});
             }
             ++stats.shadowCasters;
         }
@@ -365,9 +384,8 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
 
 void RenderSystem::DrawCamera(Camera& camera, const RenderTexture* target, int face) {
     if (!backend_) return;
-    ViewDesc view;
-    BuildView(camera, target, face, view, scratch_, pending_);
-    backend_->DrawView(view, scratch_);
+    BuildView(camera, target, face, view_, scratch_, pending_);
+    backend_->DrawView(view_, scratch_);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -394,9 +412,10 @@ bool RenderSystem::RenderCubemap(Camera& camera, RenderTexture& cube, int faceMa
 }
 
 void RenderSystem::Render() {
-    std::vector<Camera*> cams;
-    for (Camera* c : Camera::allCameras()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*>& cams = cameras_;
+    cams.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    // Serials are unique: the order is total without a stable sort's buffer.
+    std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->gameObject().serial() < b->gameObject().serial();
     });
