@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/store/Store.h"
@@ -34,6 +35,7 @@ protected:
         Time::Reset();
         Screen::Reset();
         QualitySettings::Reset();
+        input = rt.AddSystem(std::make_unique<InputSystem>());
         rt.AddSystem(std::make_unique<PhysicsWorld>());
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", rt);
         rt.scenes().LoadSceneImmediate("Main");
@@ -57,6 +59,7 @@ protected:
         return t && t->isOn;
     }
     Runtime rt;
+    InputSystem* input = nullptr;
     QuickPause* panel = nullptr;
 };
 } // namespace
@@ -113,4 +116,25 @@ TEST_F(PausePanel, ClosingWithThePauseButtonHiddenBringsTheWorldBackAtOnce) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(horn->mute);
     EXPECT_EQ(At<AudioSource>("UI/Pause"), nullptr) << "the menu music stopped";
+}
+
+// The pause button, Esc, P and a controller's Start open and close the one panel.
+TEST_F(PausePanel, ThePauseButtonTheKeysAndTheControllersStartOpenAndCloseIt) {
+    auto press = [&](auto inject) {
+        inject(true);
+        rt.Frame(1.0 / 60);
+        inject(false);
+        rt.Frame(1.0 / 60);
+    };
+    ASSERT_TRUE(At<Button>("UI/Pause")->Press());
+    EXPECT_TRUE(panel->isOpen());
+    press([&](bool d) { input->InjectKey(KeyCode::Escape, d); });
+    EXPECT_FALSE(panel->isOpen());
+    press([&](bool d) { input->InjectKey(KeyCode::P, d); });
+    EXPECT_TRUE(panel->isOpen());
+    press([&](bool d) { input->InjectControllerButton(0, "start", d); });
+    EXPECT_FALSE(panel->isOpen());
+    press([&](bool d) { input->InjectControllerButton(0, "start", d); });
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
 }
