@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/content/Content.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
@@ -54,12 +55,13 @@ TEST_F(Ads, TheFirstFacadeStaysForTheWholeRun) {
     AdsControl* first = MakeFacade();
     EXPECT_EQ(AdsControl::instance, first);
     rt.scenes().LoadSceneImmediate("Second");
-    SceneObject* late = SceneObject::Create("AdsControl");
+    Ref<SceneObject> kept = &first->gameObject();
+    Ref<SceneObject> late = SceneObject::Create("AdsControl");
     late->AddComponent<AdsControl>();
     rt.Frame(1.0 / 60);
     EXPECT_EQ(AdsControl::instance, first);
-    EXPECT_FALSE(first->IsDestroyed()) << "the first facade survives the scene load";
-    EXPECT_TRUE(late->IsDestroyed()) << "the later one removes its own object";
+    EXPECT_TRUE(kept) << "the first facade survives the scene load";
+    EXPECT_FALSE(late) << "the later one removes its own object";
 }
 
 // A rewarded call returns at once; the caller's reward is granted in the same frame, and

@@ -63,7 +63,8 @@ TEST_F(StoredSettings, StoredValuesOfTheirSettingAreUsedAsTheyAre) {
 }
 
 // Each bad value reads as the default, is reported once however often it is read, and
-// stays stored.
+// stays stored. (Reports are once per value for the whole run: the values here are used by
+// no other test of this program.)
 TEST_F(StoredSettings, BadStoredValuesReadAsTheDefaultReportedOnceAndStayStored) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -86,14 +87,14 @@ TEST_F(StoredSettings, BadStoredValuesReadAsTheDefaultReportedOnceAndStayStored)
          std::to_string(1.0f), [] { return Prefs::Audio() == 7; }},
         {"volume nan", [nan] { Prefs::SetAudio(nan); }, [] { return std::to_string(SettingValues::Audio()); },
          std::to_string(1.0f), [] { return std::isnan(Prefs::Audio()); }},
-        {"steering sensitivity nan", [nan] { Prefs::SetSensitivity(nan); },
+        {"steering sensitivity -inf", [] { Prefs::SetSensitivity(-std::numeric_limits<float>::infinity()); },
          [] { return std::to_string(SettingValues::Sensitivity()); }, std::to_string(0.0f),
-         [] { return std::isnan(Prefs::Sensitivity()); }},
+         [] { return std::isinf(Prefs::Sensitivity()); }},
         {"steering sensitivity 3", [] { Prefs::SetSensitivity(3); },
          [] { return std::to_string(SettingValues::Sensitivity()); }, std::to_string(0.0f),
          [] { return Prefs::Sensitivity() == 3; }},
-        {"steering layout 7", [] { Prefs::SetController(7); }, [] { return std::to_string(SettingValues::Controller()); },
-         "2", [] { return Prefs::Controller() == 7; }},
+        {"steering layout 9", [] { Prefs::SetController(9); }, [] { return std::to_string(SettingValues::Controller()); },
+         "2", [] { return Prefs::Controller() == 9; }},
         {"gearbox \"auto\"", [] { Prefs::SetGear("auto"); }, [] { return Text(SettingValues::AutomaticGear()); },
          "true", [] { return Prefs::Gear() == "auto"; }},
     };
