@@ -7,7 +7,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_Settings.h"
 

@@ -27,7 +27,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Selectable.h"
 
 using namespace platform;
 

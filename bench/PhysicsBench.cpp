@@ -19,6 +19,7 @@
 #include "app/ComponentLists.h"
 #include "platform//content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -26,7 +27,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshFilter.h"
 
 using namespace platform;
 

@@ -14,6 +14,7 @@
 #include "platform//content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"

@@ -28,10 +28,11 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "app/ComponentLists.h"
+#include "world/Init.h"
 
 using namespace platform;
 
@@ -92,6 +93,35 @@ void BM_WorldFrameLogicAndPhysics(benchmark::State& state) {
     Stores::Close();
 }
 BENCHMARK(BM_WorldFrameLogicAndPhysics)->Unit(benchmark::kMicrosecond);
+
+// One save of the world state (pose, clock, route progress, fuel) into saved games on
+// disk, as the drive does every 30 s and after each milestone: the hitch it costs a frame.
+// The files go to a fresh directory under $LONGHAUL_BENCH_DIR (default: the system's
+// temporary directory).
+void BM_WorldSaveGame(benchmark::State& state) {
+    const char* base = std::getenv("LONGHAUL_BENCH_DIR");
+    std::string dir = ((base && *base) ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+                      "longhaul-bench-save-XXXXXX";
+    if (!::mkdtemp(dir.data()) || !Stores::Open(dir)) {
+        state.SkipWithError("no saved games");
+        return;
+    }
+    {
+        Runtime rt;
+        rt.AddSystem(std::make_unique<PhysicsWorld>());
+        OpenWorld(rt);
+        rt.Frame(1.0 / 60.0);
+        game::Init* init = game::Init::Find();
+        if (!init) state.SkipWithError("no world controller");
+        else
+            for (auto _ : state) init->SaveGame();
+        Content::Close();
+    }
+    Stores::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_WorldSaveGame)->Unit(benchmark::kMicrosecond);
 
 // The world in the hidden window at medium quality, or null (and the benchmark skipped)
 // without a display.

@@ -138,6 +138,30 @@ Vector2 SdlInput::WindowToScreen(uint32_t windowId, float x, float y) const {
 void SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
+    case SDL_KEYUP: return HandleKeyEvent(e);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return HandleMouseEvent(e);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: return HandleFingerEvent(e);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: return HandleControllerEvent(e);
+    case SDL_SENSORUPDATE: return HandleSensorEvent(e);
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.InjectFocusLost();
+        return;
+    default: return;
+    }
+}
+
+void SdlInput::HandleKeyEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) return;
         KeyCode k = FromSdl(e.key.keysym.sym);
@@ -149,6 +173,13 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         input_.Post(std::move(ev));
         return;
     }
+    default:
+        return;
+    }
+}
+
+void SdlInput::HandleMouseEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_MOUSEMOTION: {
         InputEvent ev;
         ev.kind = InputEvent::Kind::MouseMove;
@@ -182,6 +213,13 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         input_.Post(std::move(ev));
         return;
     }
+    default:
+        return;
+    }
+}
+
+void SdlInput::HandleFingerEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -199,6 +237,13 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         input_.Post(std::move(ev));
         return;
     }
+    default:
+        return;
+    }
+}
+
+void SdlInput::HandleControllerEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
         if (!openDevices_) return;
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
@@ -253,6 +298,13 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         input_.Post(std::move(ev));
         return;
     }
+    default:
+        return;
+    }
+}
+
+void SdlInput::HandleSensorEvent(const SDL_Event& e) {
+    switch (e.type) {
     case SDL_SENSORUPDATE: {
         for (SDL_Sensor* s : sensors_) {
             if (SDL_SensorGetInstanceID(s) != e.sensor.which) continue;
@@ -263,9 +315,6 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         }
         return;
     }
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.InjectFocusLost();
-        return;
     default:
         return;
     }

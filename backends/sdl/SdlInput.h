@@ -35,6 +35,12 @@ public:
     static Vector3 DeviceToScreenAcceleration(const float values[3], int orientation);
 
 private:
+    // HandleEvent by device.
+    void HandleKeyEvent(const SDL_Event& e);
+    void HandleMouseEvent(const SDL_Event& e);
+    void HandleFingerEvent(const SDL_Event& e);
+    void HandleControllerEvent(const SDL_Event& e);
+    void HandleSensorEvent(const SDL_Event& e);
     void OpenSensors();
     void CloseDevices();
     Vector2 WindowToScreen(uint32_t windowId, float x, float y) const;

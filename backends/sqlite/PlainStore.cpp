@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "Sqlite.h"
 
+#include <cmath>
 #include <limits>
 
 namespace platform {
@@ -41,9 +42,14 @@ bool PlainStore::Load(std::string* error) {
                 entry.value = static_cast<std::int32_t>(v);
             break;
         }
-        case SQLITE_FLOAT:
-            entry.value = static_cast<float>(sqlite3_column_double(select.get(), 1));
+        case SQLITE_FLOAT: {
+            // Only floats are ever written; a number beyond a float's range was put there by
+            // hand, and would not survive the conversion.
+            const double v = sqlite3_column_double(select.get(), 1);
+            if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
+                entry.value = static_cast<float>(v);
             break;
+        }
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
             entry.value = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 1)));

@@ -176,6 +176,15 @@ bool ProtectedStore::Load(std::string* error) {
     if (malformed > 0)
         Log::Warning("protected store: ignoring ", malformed,
                      " row(s) whose name is not one this game writes; they are left in the database");
+    // One row that opens shows the key is this save's; a tampered row here or there does
+    // not make the others unreadable.
+    rowsAtOpen_ = rows_.size();
+    keyMismatch_ = !rows_.empty();
+    for (auto& [hash, entry] : rows_)
+        if (TryUnseal(entry, hash)) {
+            keyMismatch_ = false;
+            break;
+        }
     upsert_.reset(sqlite::Prepare(db_,
                                   "INSERT INTO protected(k, v) VALUES(?1, ?2) "
                                   "ON CONFLICT(k) DO UPDATE SET v = excluded.v",
@@ -192,9 +201,9 @@ const ProtectedStore::NameHash& ProtectedStore::HashOf(std::string_view key) con
     return names_.emplace(std::string(key), hash).first->second;
 }
 
-void ProtectedStore::Unseal(Entry& entry, const NameHash& hash, std::string_view key) const {
+bool ProtectedStore::TryUnseal(Entry& entry, const NameHash& hash) const {
     const std::vector<unsigned char>& s = entry.sealed;
-    entry.state = State::Unreadable;
+    bool opened = false;
     if (s.size() >= 1 + NonceSize + TagSize + 1 && s[0] == SealFormat) {
         const unsigned char* nonce = s.data() + 1;
         const unsigned char* cipher = nonce + NonceSize;
@@ -205,18 +214,26 @@ void ProtectedStore::Unseal(Entry& entry, const NameHash& hash, std::string_view
         if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainSize, nullptr, cipher, cipherSize,
                                                        ad.data(), ad.size(), nonce, valueKey_.data()) == 0 &&
             Decode(plain.data(), static_cast<std::size_t>(plainSize), entry.value))
-            entry.state = State::Open;
+            opened = true;
         sodium_memzero(plain.data(), plain.size());
     }
-    if (entry.state == State::Unreadable) {
-        entry.reported = true;
-        Log::Warning("protected store: the stored value of \"", key,
-                     "\" does not authenticate (altered, or not written by this installation); "
-                     "using the default and leaving the row alone");
-    } else {
+    if (opened) {
+        entry.state = State::Open;
         entry.sealed.clear();
         entry.sealed.shrink_to_fit();
     }
+    return opened;
+}
+
+void ProtectedStore::Unseal(Entry& entry, const NameHash& hash, std::string_view key) const {
+    if (TryUnseal(entry, hash)) return;
+    entry.state = State::Unreadable;
+    entry.reported = true;
+    // With a key that opens none of the rows, Store::Open has said so once for all of them.
+    if (!keyMismatch_)
+        Log::Warning("protected store: the stored value of \"", key,
+                     "\" does not authenticate (altered, or not written by this installation); "
+                     "using the default and leaving the row alone");
 }
 
 template <typename T> const T* ProtectedStore::Find(std::string_view key) const {
@@ -274,6 +291,15 @@ bool ProtectedStore::SetQuaternion(std::string_view key, glm::quat value) { retu
 
 bool ProtectedStore::Write(std::string_view key, Value value) {
     const NameHash& hash = HashOf(key);
+    if (keyMismatch_) {
+        // The table belongs to another key; the value lives for this session only.
+        Entry& entry = rows_[hash];
+        entry.state = State::Open;
+        entry.sealed.clear();
+        entry.value = std::move(value);
+        entry.reported = false;
+        return false;
+    }
     std::vector<unsigned char> plain = Encode(value);
     std::vector<unsigned char> sealed(1 + NonceSize + plain.size() + TagSize);
     sealed[0] = SealFormat;

@@ -29,18 +29,48 @@ constexpr const char* Schema =
 
 enum class OpenResult { Ok, Broken, Failed };
 
-// Codes that say something about the machine rather than the file: waiting or freeing
-// space or fixing permissions may help, and the file must not be moved away for them.
-bool IsEnvironmental(int rc) {
+// Only these codes say that the file itself is not a sound database. Everything else
+// (a full disk, a failing drive, permissions, a lock held elsewhere, no memory) is about
+// the machine: waiting, freeing space or fixing permissions may help, and the file must
+// not be moved away for it.
+bool IsBrokenFile(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_FULL: return true;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT: return true;
     default: return false;
     }
+}
+
+// What the player can do about a machine fault, for the message that stops the game.
+std::string WhatToDo(int rc) {
+    switch (rc) {
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_FSYNC: return "the disk may be full: free some space and start again";
+    default: break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk may be full: free some space and start again";
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "the folder or its files may not be read or written by this account: fix their permissions and "
+               "start again";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL: return "another program is using it: close that program and start again";
+    case SQLITE_NOMEM: return "the system is out of memory: close other programs and start again";
+    default: return "the disk or its file system reported an error: check the disk and start again";
+    }
+}
+
+// The message for a save that cannot be opened for a reason of the machine's.
+std::string MachineFault(const std::string& what, const std::string& reason, const std::string& whatToDo) {
+    return "saved games: " + what + ": " + reason + "; " + whatToDo +
+           ". The saved game was left as it is and is used again once this is mended.";
 }
 
 // Runs a statement and gives the text of its first row's first column.
@@ -58,14 +88,39 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-OpenResult OpenDatabase(const std::string& path, bool inMemory, sqlite::Database& out, std::string* why) {
+// The database is the player's own: readable and writable by their account only. SQLite
+// gives its log files the database file's mode, so the file is made with 0600 before SQLite
+// first opens it; files left more open by earlier versions are narrowed.
+bool MakePrivate(const fs::path& database, std::string* why, int* error) {
+    const int fd = ::open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = errno;
+        *why = std::strerror(*error);
+        return false;
+    }
+    ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path file = database.string() + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600 &&
+            ::chmod(file.c_str(), 0600) != 0)
+            Log::Warning("saved games: cannot make ", file.string(), " private to this account: ", std::strerror(errno));
+    }
+    return true;
+}
+
+OpenResult OpenDatabase(const std::string& path, bool inMemory, sqlite::Database& out, std::string* why,
+                        int* code) {
+    *code = SQLITE_OK;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     sqlite::Database db(raw);
-    const auto failed = [&](int code) {
-        *why = db ? sqlite::ErrorText(db.get()) : sqlite3_errstr(code);
-        return IsEnvironmental(code) ? OpenResult::Failed : OpenResult::Broken;
+    const auto failed = [&](int rc) {
+        *why = db ? sqlite::ErrorText(db.get()) : sqlite3_errstr(rc);
+        *code = db ? sqlite3_extended_errcode(db.get()) : rc;
+        if ((*code & 0xff) != (rc & 0xff)) *code = rc;
+        return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return failed(rc);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -140,9 +195,16 @@ bool MoveAside(const fs::path& directory, bool database, bool key, fs::path* mov
 bool OpenOrReplace(const fs::path& directory, sqlite::Database& db, std::string* why) {
     const fs::path path = directory / Store::DatabaseFileName;
     std::string reason;
-    switch (OpenDatabase(path.string(), false, db, &reason)) {
+    int code = SQLITE_OK;
+    int error = 0;
+    if (!MakePrivate(path, &reason, &error)) {
+        *why = MachineFault("cannot open " + path.string(), reason,
+                            WhatToDo(error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_CANTOPEN));
+        return false;
+    }
+    switch (OpenDatabase(path.string(), false, db, &reason, &code)) {
     case OpenResult::Ok: return true;
-    case OpenResult::Failed: *why = "saved games: cannot open " + path.string() + ": " + reason; return false;
+    case OpenResult::Failed: *why = MachineFault("cannot open " + path.string(), reason, WhatToDo(code)); return false;
     case OpenResult::Broken: break;
     }
     fs::path aside;
@@ -152,27 +214,40 @@ bool OpenOrReplace(const fs::path& directory, sqlite::Database& db, std::string*
     }
     Log::Error("saved games: ", path.string(), " is unreadable (", reason, "); kept it as ", aside.string(),
                " and started a fresh one");
-    if (OpenDatabase(path.string(), false, db, &reason) != OpenResult::Ok) {
+    if (!MakePrivate(path, &reason, &error) || OpenDatabase(path.string(), false, db, &reason, &code) != OpenResult::Ok) {
         *why = "saved games: cannot create " + path.string() + ": " + reason;
         return false;
     }
     return true;
 }
 
-enum class KeyRead { Ok, Missing, Unreadable };
+// Unreadable: the file is there but holds no key. MachineFault: it could not be read for a
+// reason of the machine's (permissions, a failing drive), which says nothing about the key.
+enum class KeyRead { Ok, Missing, Unreadable, MachineFault };
 
-KeyRead ReadKey(const fs::path& path, ProtectedStore::Key& key, std::string* why) {
+KeyRead ReadKey(const fs::path& path, ProtectedStore::Key& key, std::string* why, int* error) {
+    *error = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *why = std::strerror(errno);
-        return errno == ENOENT ? KeyRead::Missing : KeyRead::Unreadable;
+        *error = errno;
+        *why = std::strerror(*error);
+        return *error == ENOENT ? KeyRead::Missing : KeyRead::MachineFault;
     }
     struct stat st {};
     KeyRead result = KeyRead::Unreadable;
-    if (::fstat(fd, &st) != 0) *why = std::strerror(errno);
-    else if (st.st_size != static_cast<off_t>(key.size())) *why = "it does not hold a key";
-    else if (::read(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) *why = "it could not be read";
-    else result = KeyRead::Ok;
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
+        *why = std::strerror(*error);
+        result = KeyRead::MachineFault;
+    } else if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(key.size())) {
+        *why = "it does not hold a key";
+    } else if (const ssize_t n = ::read(fd, key.data(), key.size()); n != static_cast<ssize_t>(key.size())) {
+        *error = n < 0 ? errno : EIO;
+        *why = n < 0 ? std::strerror(*error) : "it could not be read whole";
+        result = KeyRead::MachineFault;
+    } else {
+        result = KeyRead::Ok;
+    }
     ::close(fd);
     return result;
 }
@@ -283,7 +358,11 @@ std::unique_ptr<Store> Store::Open(const fs::path& directory, std::string* error
 
     ProtectedStore::Key key{};
     const fs::path keyPath = directory / KeyFileName;
-    const KeyRead keyRead = ReadKey(keyPath, key, &why);
+    int keyError = 0;
+    const KeyRead keyRead = ReadKey(keyPath, key, &why, &keyError);
+    if (keyRead == KeyRead::MachineFault)
+        return fail(MachineFault("cannot read the key file " + keyPath.string(), why,
+                                 WhatToDo(keyError == EACCES || keyError == EPERM ? SQLITE_PERM : SQLITE_IOERR)));
     if (keyRead != KeyRead::Ok) {
         const bool unreadable = keyRead == KeyRead::Unreadable;
         const std::string reason = why;
@@ -314,6 +393,13 @@ std::unique_ptr<Store> Store::Open(const fs::path& directory, std::string* error
     sodium_memzero(key.data(), key.size());
     if (!store->plain_->Load(&why) || !store->protected_->Load(&why))
         return fail("saved games: cannot read " + (directory / DatabaseFileName).string() + ": " + why);
+    if (store->protected_->keyMismatch())
+        Log::Error("saved games: the key file ", keyPath.string(), " does not match this save: none of the ",
+                   store->protected_->rowsAtOpen(), " protected values in ", (directory / DatabaseFileName).string(),
+                   " (progress, money, the truck's place, the job, purchases) opens with it. They read as their "
+                   "defaults now, and what this session sets is kept until it ends but never written over them. "
+                   "Put back the key file this save was written with to have them again, or move ",
+                   DatabaseFileName, " away to start afresh.");
     Log::Info("saved games: using ", (directory / DatabaseFileName).string());
     return store;
 }
@@ -321,7 +407,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& directory, std::string* error
 std::unique_ptr<Store> Store::OpenInMemory() {
     std::string why;
     sqlite::Database db;
-    if (sodium_init() < 0 || OpenDatabase(":memory:", true, db, &why) != OpenResult::Ok) {
+    int code = SQLITE_OK;
+    if (sodium_init() < 0 || OpenDatabase(":memory:", true, db, &why, &code) != OpenResult::Ok) {
         // Only an exhausted machine gets here; there is nothing sensible to fall back to.
         Log::Error("saved games: cannot create stores in memory: ", why);
         std::terminate();

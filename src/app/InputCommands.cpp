@@ -1,11 +1,13 @@
 #include "app/InputCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/PlayScript.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 
@@ -14,9 +16,7 @@ namespace app {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// Longer than any hold a script means; a typo such as "key w 6000" would otherwise
-// run the game for hours before anything is checked.
-constexpr double kMaxSeconds = 600;
+constexpr double kMaxSeconds = kMaxScriptSeconds;
 
 bool Fail(ScriptContext& ctx, std::string msg) { return ctx.Fail(std::move(msg)); }
 
@@ -39,15 +39,19 @@ bool Frames(ScriptContext& ctx, const std::string& word, const char* usage, int&
     return true;
 }
 
+// A point in the window's pixels, counted from its bottom-left corner as in a screenshot
+// turned upright, into the pixels the game renders and reads its input in (fewer when the
+// resolution setting renders below the window's size).
 bool Point(ScriptContext& ctx, const std::string& xs, const std::string& ys, const char* usage, platform::Vector2& p) {
     double x = 0, y = 0;
     if (!Number(xs, x) || !Number(ys, y)) return Fail(ctx, std::string("usage: ") + usage + " (points are numbers)");
-    platform::Vector2 screen = platform::Canvas::ScreenSize();
-    if (x < 0 || y < 0 || x > screen.x || y > screen.y)
-        return Fail(ctx, "point (" + xs + ", " + ys + ") is outside the " + std::to_string(static_cast<int>(screen.x)) +
-                             "x" + std::to_string(static_cast<int>(screen.y)) +
-                             " screen (pixels from the bottom-left corner)");
-    p = {static_cast<float>(x), static_cast<float>(y)};
+    const int windowW = std::max(1, platform::Screen::nativeWidth());
+    const int windowH = std::max(1, platform::Screen::nativeHeight());
+    if (x < 0 || y < 0 || x > windowW || y > windowH)
+        return Fail(ctx, "point (" + xs + ", " + ys + ") is outside the " + std::to_string(windowW) + "x" +
+                             std::to_string(windowH) + " window (pixels from the bottom-left corner)");
+    const platform::Vector2 screen = platform::Canvas::ScreenSize();
+    p = {static_cast<float>(x * screen.x / windowW), static_cast<float>(y * screen.y / windowH)};
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "app/PlayScript.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -12,9 +14,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace app {
 
@@ -58,6 +62,21 @@ bool ParseInt(const std::string& s, long long& out) {
 }
 
 bool ParseDouble(const std::string& s, double& out) { return ParseNumber(s, out); }
+
+// A number a float field or coordinate can hold.
+bool ParseFloat(const std::string& s, double& out) {
+    return ParseNumber(s, out) && std::fabs(out) <= std::numeric_limits<float>::max();
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+    }
+}
 
 // "<" or ">" as the expectations write them.
 bool Holds(const std::string& op, double value, double limit) { return op == "<" ? value < limit : value > limit; }
@@ -124,7 +143,8 @@ bool JsonClose(const Json& a, const Json& b, double tol) {
 
 std::string Show(const Json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
 
-void RegisterCoreCommands() {
+// Loading scenes and letting game time pass: scene, frames, wait.
+void RegisterSceneAndTimeCommands() {
     AddPlayCommand("scene", "scene NAME|INDEX", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.size() != 1) return Fail(ctx, "usage: scene NAME|INDEX");
         auto& sm = ctx.runtime.scenes();
@@ -143,15 +163,26 @@ void RegisterCoreCommands() {
     AddPlayCommand("frames", "frames N", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         long long n = 0;
         if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) return Fail(ctx, "usage: frames N (a whole number of frames)");
+        if (n > kMaxScriptFrames)
+            return Fail(ctx, "frames: " + a[0] + " is more than a script may run at once (" +
+                                 std::to_string(kMaxScriptFrames) + " frames, " +
+                                 std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)");
         ctx.step(static_cast<int>(n), 1.0 / 60.0);
         return true;
     });
     AddPlayCommand("wait", "wait SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double s = 0;
         if (a.size() != 1 || !ParseDouble(a[0], s) || s < 0) return Fail(ctx, "usage: wait SECONDS");
+        if (s > kMaxScriptSeconds)
+            return Fail(ctx, "wait: " + a[0] + " s is more than a script may run at once (" +
+                                 std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)");
         ctx.step(static_cast<int>(std::lround(s * 60.0)), 1.0 / 60.0);
         return true;
     });
+}
+
+// Working the on-screen controls: click, toggle, slide, hold.
+void RegisterControlCommands() {
     AddPlayCommand("click", "click PATH", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.size() != 1) return Fail(ctx, "usage: click PATH");
         SceneObject* o = Need(ctx, a[0]);
@@ -177,7 +208,7 @@ void RegisterCoreCommands() {
     });
     AddPlayCommand("slide", "slide PATH VALUE", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double v = 0;
-        if (a.size() != 2 || !ParseDouble(a[1], v)) return Fail(ctx, "usage: slide PATH VALUE");
+        if (a.size() != 2 || !ParseFloat(a[1], v)) return Fail(ctx, "usage: slide PATH VALUE");
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
         auto* s = o->GetComponent<platform::Slider>();
@@ -189,7 +220,7 @@ void RegisterCoreCommands() {
     });
     AddPlayCommand("hold", "hold PATH SECONDS", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double seconds = 0;
-        if (a.size() != 2 || !ParseDouble(a[1], seconds) || seconds < 0 || seconds > 600)
+        if (a.size() != 2 || !ParseDouble(a[1], seconds) || seconds < 0 || seconds > kMaxScriptSeconds)
             return Fail(ctx, "usage: hold PATH SECONDS (0 to 600 seconds)");
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
@@ -207,11 +238,17 @@ void RegisterCoreCommands() {
         ctx.step(1, 1.0 / 60.0);
         return true;
     });
+}
+
+// Putting an object (and its body) at a pose: place.
+void RegisterPlaceCommand() {
     AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double v[4] = {0, 0, 0, 0};
         if ((a.size() != 4 && a.size() != 5)) return Fail(ctx, "usage: place PATH X Y Z [YAW]");
-        for (size_t i = 1; i < a.size(); ++i)
+        for (size_t i = 1; i < a.size(); ++i) {
             if (!ParseDouble(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number");
+            if (!ParseFloat(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number a position can hold");
+        }
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
         platform::Vector3 p(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
@@ -224,6 +261,10 @@ void RegisterCoreCommands() {
         }
         return true;
     });
+}
+
+// Checking texts, switches, fields and stored values: expect.
+void RegisterExpectCommand() {
     AddPlayCommand("expect", "expect text|active|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.empty()) return Fail(ctx, "usage: expect text|active|field|pref ...");
         const std::string& what = a[0];
@@ -303,6 +344,10 @@ void RegisterCoreCommands() {
         }
         return Fail(ctx, "unknown expectation '" + what + "' (text, active, field, pref)");
     });
+}
+
+// Printing the same things for a person reading the run: print.
+void RegisterPrintCommand() {
     AddPlayCommand("print", "print text|object|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.empty()) return Fail(ctx, "usage: print text|object|field|pref ...");
         const std::string& what = a[0];
@@ -343,6 +388,14 @@ void RegisterCoreCommands() {
     });
 }
 
+void RegisterCoreCommands() {
+    RegisterSceneAndTimeCommands();
+    RegisterControlCommands();
+    RegisterPlaceCommand();
+    RegisterExpectCommand();
+    RegisterPrintCommand();
+}
+
 } // namespace
 
 bool ParseNumber(const std::string& s, double& out) {
@@ -353,6 +406,18 @@ bool ParseNumber(const std::string& s, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+void RequestScriptStop(int signal) noexcept { g_stopSignal = signal; }
+int ScriptStopSignal() noexcept { return g_stopSignal; }
+
+bool ScriptLoadsAScene(const std::string& file) {
+    std::ifstream in(file);
+    std::string line, error;
+    std::vector<std::string> words;
+    while (std::getline(in, line))
+        if (SplitWords(line, words, error) && !words.empty() && words[0] == "scene") return true;
+    return false;
 }
 
 void ScriptContext::Print(const std::string& line) {
@@ -411,6 +476,11 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
         registered = true;
         RegisterCoreCommands();
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "%s: is a folder, not a play script\n", file.c_str());
+        return 1;
+    }
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
@@ -420,7 +490,14 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
     std::string line;
     int lineNo = 0;
     std::vector<std::string> words;
+    const auto stopped = [&] {
+        const int signal = ScriptStopSignal();
+        if (signal == 0) return 0;
+        std::fprintf(stderr, "%s:%d: stopped by %s\n", file.c_str(), lineNo, SignalName(signal));
+        return 128 + signal;
+    };
     while (std::getline(in, line)) {
+        if (const int status = stopped()) return status;
         ++lineNo;
         std::string err;
         if (!SplitWords(line, words, err)) {
@@ -454,13 +531,15 @@ int RunPlayScript(const std::string& file, ScriptContext& ctx) {
         } catch (const std::exception& e) {
             ctx.error = e.what();
         }
+        // A line cut short by a stop is not a failure of the line.
+        if (const int status = stopped()) return status;
         if (!ok) {
             std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), lineNo,
                          ctx.error.empty() ? ("'" + name + "' failed").c_str() : ctx.error.c_str());
             return 1;
         }
     }
-    return 0;
+    return stopped();
 }
 
 } // namespace app

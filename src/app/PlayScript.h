@@ -44,7 +44,25 @@ void AddPlayCommand(const std::string& name, const std::string& usage, CommandFn
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
 
 // Runs a script; returns 0 on success, 1 on the first failure (the failure line is
-// written to stderr as "FILE:LINE: ...").
+// written to stderr as "FILE:LINE: ..."), 128 + the signal when a stop was asked for.
 int RunPlayScript(const std::string& file, ScriptContext& ctx);
+
+// Whether the script has a `scene` line; one that has none starts in the program's first
+// scene, one that has one starts with none until that line (so `set pref` lines before it
+// prepare the saved game the scene opens with).
+bool ScriptLoadsAScene(const std::string& file);
+
+// Asks the running script to stop (Ctrl+C, SIGTERM): no further line runs and
+// RunPlayScript returns 128 + signal, so the program can quit as it always does, quit
+// hooks and all. Only sets a flag, so it may be called from a signal handler; the step
+// function is expected to end its frames early too.
+void RequestScriptStop(int signal) noexcept;
+// The signal a stop was asked for with, or 0.
+int ScriptStopSignal() noexcept;
+
+// Most game time one command may run (frames, wait, hold, key): a typo such as
+// "wait 6000" would otherwise run the game for hours before anything is checked.
+constexpr double kMaxScriptSeconds = 600;
+constexpr long long kMaxScriptFrames = 36000; // kMaxScriptSeconds at 60 frames a second
 
 } // namespace app

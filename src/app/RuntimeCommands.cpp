@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/PlayScript.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"

@@ -1,18 +1,27 @@
 #include "cockpit/DashboardButtons.h"
 
+#include "cockpit/Drv_MobileButtons.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Projector.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/WheelCollider.h"
 #include "state/Prefs.h"
+#include "world/CameraHooks.h"
 #include "world/Init.h"
 
 namespace game {
@@ -20,6 +29,8 @@ namespace game {
 using namespace platform;
 
 namespace {
+// The driving camera's modes: the driver's seat, the orbit and the look-at view.
+constexpr int kCameraModes = 3;
 const Color kActive = Color::FromBytes(102, 255, 41, 200);
 const Color kIdle = Color::FromBytes(255, 255, 255, 200);
 const Color kWarning = Color::FromBytes(255, 0, 0, 200);
@@ -40,9 +51,15 @@ void Tint(Image* i, const Color& c) {
 void WriteField(SceneObject* o, const char* type, const char* field, const Json& value) {
     if (Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr) ComponentRegistry::WriteField(*c, field, value);
 }
-Json ReadField(SceneObject* o, const char* type, const char* field) {
-    Component* c = o ? ComponentRegistry::Get().FindOn(*o, type) : nullptr;
-    return c ? ComponentRegistry::ReadField(*c, field) : Json();
+Drv_MobileButtons* TouchControls() {
+    SceneObject* o = SceneObject::Find("UI/Controls");
+    return o ? o->GetComponent<Drv_MobileButtons>() : nullptr;
+}
+float MassOf(SceneObject* root) {
+    float kg = 0;
+    if (root)
+        for (Rigidbody* rb : root->GetComponentsInChildren<Rigidbody>(true)) kg += rb->mass();
+    return kg;
 }
 SceneObject* CoupledTrailer() {
     SceneObject* t = SceneObject::FindWithTag("Trailer");
@@ -71,7 +88,7 @@ void DashboardButtons::Awake() { SetButtons(); }
 SceneObject* DashboardButtons::Truck() const { return carController ? &carController->gameObject() : nullptr; }
 
 void DashboardButtons::SetButtons() {
-    carController = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>();
+    carController = FindPlayerVehicle();
     SceneObject* truck = Truck();
     SceneObject* s = Under(truck, "Sounds/Stick");
     stick = s ? s->GetComponent<AudioSource>() : nullptr;
@@ -82,8 +99,11 @@ void DashboardButtons::SetButtons() {
     trailerRightIndicator = Under(trailer.get(), "Chassis/Lights/IndicatorRight");
     if (SceneObject* label = SceneObject::Find("UI/DashBoard/Change Camera Button/Text"))
         if (auto* t = label->GetComponent<Text>()) {
-            int mode = Prefs::Camera();
-            t->text = std::to_string(mode == 0 ? 3 : mode) + "/3";
+            // The mode the camera starts in: a stored mode that does not exist shows the one
+            // used instead (the camera controller says so in the log when it starts).
+            auto* vcc = Runtime::Current().activeScene().FindObjectOfType<VehicleCameraController>(true);
+            const int mode = StartCameraMode(kCameraModes, vcc ? vcc->mode : 1, false);
+            t->text = std::to_string(mode == 0 ? 3 : mode) + "/" + std::to_string(kCameraModes);
         }
 }
 
@@ -326,15 +346,16 @@ void DashboardButtons::GearDown() {
 }
 
 void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
-    // As the remote fuel service does once it is paid: engine on, tank full, sign off.
-    Drv_CarControllerV3* car = buttons.carController.get();
-    if (car && !car->engineRunning) car->KillOrStartEngine(false);
-    // The fuel gauge's fill is the live fuel level.
+    // As the remote fuel service does once it is paid: tank full, sign off, engine on (in
+    // that order: an empty tank does not let the engine start). The fuel gauge's fill is the
+    // live fuel level.
     if (Transform* gauge = buttons.transform().Find("Fuel/Radial"))
         if (auto* fill = gauge->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
     Prefs::SetFuel(1);
     if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;
+    Drv_CarControllerV3* car = buttons.carController.get();
+    if (car && !car->engineRunning) car->KillOrStartEngine(false);
     Log::Info("fuel: the tank was refilled at the roadside");
 }
 
@@ -359,8 +380,31 @@ void DashboardButtons::ToggleOtherButtons() {
     otherButtons = !otherButtons;
 }
 
-void DashboardButtons::SetCcInput(float v) {
-    WriteField(SceneObject::Find("UI/Controls"), "Drv_MobileButtons", "ccInput", v);
+// The cruise hold's throttle and retarder go to the truck through the touch controls,
+// which hand them on instead of the pedals while cruise control is on.
+void DashboardButtons::SetCruiseOutput(float throttle, float brake) {
+    if (Drv_MobileButtons* controls = TouchControls()) {
+        controls->ccInput = throttle;
+        controls->ccBrake = brake;
+    }
+}
+
+CruiseGovernor::Truck DashboardButtons::CruiseFigures() const {
+    CruiseGovernor::Truck t;
+    Drv_CarControllerV3* car = carController.get();
+    if (!car) return t;
+    t.kmh = car->speed;
+    t.mass = MassOf(Truck());
+    t.drivePerThrottle = car->DriveForcePerThrottle();
+    t.brakePerInput = car->BrakeForcePerInput();
+    // A coupled trailer adds its weight and brakes with the truck.
+    if (SceneObject* tr = trailer.get()) {
+        t.mass += MassOf(tr);
+        if (auto* tt = tr->GetComponent<Drv_TruckTrailer>())
+            for (auto& w : tt->wheelColliders)
+                if (w && w->isValid() && w->radius > 0) t.brakePerInput += tt->brakeTorque / w->radius;
+    }
+    return t;
 }
 
 void DashboardButtons::CruiseControl() {
@@ -373,7 +417,10 @@ void DashboardButtons::CruiseControl() {
         if (car->isCCOn) {
             ccSpeed = car->speed;
             Tint(icon, kActive);
-            SetCcInput(car->speed / car->maxspeed);
+            // The hold starts with the throttle closed and finds what the road needs
+            // within a few seconds; the truck's momentum carries it meanwhile.
+            cruise_.Reset(CruiseFigures(), 0.0f);
+            SetCruiseOutput(0.0f, 0.0f);
             StartRoutine("CheckCC", CheckCC());
             return;
         }
@@ -389,6 +436,7 @@ void DashboardButtons::CancelCC(bool warn) {
     if (SceneObject* cc = SceneObject::Find("UI/Controls/CC/CC"))
         if (auto* i = cc->GetComponent<Image>()) i->color = kWarning;
     StopRoutine("CheckCC");
+    if (Drv_MobileButtons* controls = TouchControls()) controls->ccBrake = 0;
     StartRoutine("_CancelCC", _CancelCC());
 }
 
@@ -399,19 +447,17 @@ Routine DashboardButtons::_CancelCC() {
     if (Drv_CarControllerV3* car = carController.get()) car->isCCOn = false;
 }
 
+// The hold, every physics step while cruise control is on.
 Routine DashboardButtons::CheckCC() {
     for (;;) {
         Drv_CarControllerV3* car = carController.get();
-        if (!car || !car->isCCOn) co_return;
-        const float v = car->speed;
-        // The touch controls keep the cruise throttle; read it back through its field.
-        const Json j = ReadField(SceneObject::Find("UI/Controls"), "Drv_MobileButtons", "ccInput");
-        float cc = j.is_number() ? j.get<float>() : 0.0f;
-        if (v > ccSpeed + 3) cc -= 0.03f;
-        if (v < ccSpeed - 3) cc += 0.03f;
-        if (v > ccSpeed + 10 || v < ccSpeed - 3) cc = v / car->maxspeed;
-        SetCcInput(cc);
-        co_await WaitForSeconds(longWait);
+        if (!car || !car->isCCOn) {
+            SetCruiseOutput(0.0f, 0.0f);
+            co_return;
+        }
+        const CruiseGovernor::Output out = cruise_.Step(ccSpeed, CruiseFigures(), Time::fixedDeltaTime());
+        SetCruiseOutput(out.throttle, out.brake);
+        co_await WaitForFixedUpdate();
     }
 }
 

@@ -4,7 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "cockpit/CruiseGovernor.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -77,8 +78,10 @@ private:
     void CruiseControl();
     void ReverseLamps(bool on);
     void ReverseSound(bool on);
-    void SetCcInput(float v);
+    void SetCruiseOutput(float throttle, float brake);
+    CruiseGovernor::Truck CruiseFigures() const;
     platform::SceneObject* Truck() const;
+    CruiseGovernor cruise_;
 };
 
 } // namespace game

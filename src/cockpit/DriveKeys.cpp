@@ -5,9 +5,10 @@
 
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/PausePanel.h"
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
 
 using namespace platform;
 
@@ -57,6 +58,8 @@ bool PressButtonAt(const char* path) {
     return b && b->Press();
 }
 } // namespace
+
+void DriveKeys::Fields(FieldSet<DriveKeys>&) {}
 
 std::span<const DriveKeys::Binding> DriveKeys::Bindings() { return kBindings; }
 

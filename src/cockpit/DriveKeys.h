@@ -10,7 +10,7 @@
 // the README and the pause panel show it.
 #include <span>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/input/KeyCode.h"
 
@@ -40,7 +40,7 @@ public:
     // Whether the keys (or the controller button) of a held control are down.
     static bool Held(Hold control);
 
-    static void Fields(platform::FieldSet<DriveKeys>&) {}
+    static void Fields(platform::FieldSet<DriveKeys>& f);
     void Update() override;
 
     // Carries out one binding's action (a key went down).

@@ -1,11 +1,15 @@
 #include "cockpit/Drv_MobileButtons.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
+#include "platform/audio/AudioClipFields.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -15,9 +19,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -58,6 +63,7 @@ void Drv_MobileButtons::Fields(FieldSet<Drv_MobileButtons>& f) {
     f("handbrakeButton", &Drv_MobileButtons::handbrakeButton)("ccButton", &Drv_MobileButtons::ccButton);
     f("gearButton", &Drv_MobileButtons::gearButton)("hornButton", &Drv_MobileButtons::hornButton);
     f("airBrakes", &Drv_MobileButtons::airBrakes)("ccInput", &Drv_MobileButtons::ccInput);
+    f("ccBrake", &Drv_MobileButtons::ccBrake);
 }
 
 void Drv_MobileButtons::OnEnable() {
@@ -79,9 +85,7 @@ void Drv_MobileButtons::OnDisable() {
 }
 
 void Drv_MobileButtons::SetController() {
-    carController = nullptr;
-    for (auto* c : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-        if (!c->AIController) { carController = c; break; }
+    carController = FindPlayerVehicle();
     vc = nullptr;
     if (Camera* cam = Camera::main()) vc = cam->gameObject().GetComponent<VehicleCameraController>();
 
@@ -203,6 +207,11 @@ void Drv_MobileButtons::CancelCC(bool warn) {
     if (DashboardButtons* d = db.get()) d->CancelCC(warn);
 }
 
+float Drv_MobileButtons::KeySteerEase(float kmh) {
+    // The rate at a standstill, three quarters of it at 100 km/h and above.
+    return Lerp(1.0f, 0.75f, Clamp01(kmh / 100.0f));
+}
+
 float Drv_MobileButtons::TiltTarget(float x, float s) {
     const float xs = (x > -0.02f && x < 0.02f) ? 0.0f : x;
     return xs * (std::fabs(x) * 10.0f + (s + 0.51f) * 3.0f);
@@ -260,8 +269,8 @@ void Drv_MobileButtons::Step(const Presses& in, float dt, float frameTime) {
     auto ramp = [&](float v, bool pressed) { return Clamp01(v + (pressed ? k * dt : -(k + 0.4f) * dt)); };
     switch (controllerType) {
     case Buttons:
-        leftInput = ramp(leftInput, in.left || in.keyLeft);
-        rightInput = ramp(rightInput, in.right || in.keyRight);
+        leftInput = ramp(leftInput, in.left);
+        rightInput = ramp(rightInput, in.right);
         break;
     case Tilt:
         gyroInput = Clamp(Lerp(gyroInput, TiltTarget(in.tiltX, sensitivity), frameTime * 6.0f), -1.0f, 1.0f);
@@ -271,12 +280,21 @@ void Drv_MobileButtons::Step(const Presses& in, float dt, float frameTime) {
         break;
     default: break;
     }
-    // The keyboard steers in every layout; in the buttons layout it pressed the buttons above.
-    const bool keysOwn = controllerType != Buttons;
-    keyLeftInput = keysOwn ? ramp(keyLeftInput, in.keyLeft) : 0.0f;
-    keyRightInput = keysOwn ? ramp(keyRightInput, in.keyRight) : 0.0f;
-
+    // The keys and the stick steer in every layout, more gently the faster the truck goes.
     Drv_CarControllerV3* car = carController.get();
+    const float kmh = car ? car->speed : 0.0f;
+    const float limit = car ? car->KeySteerLimit() : 1.0f;
+    const float ease = KeySteerEase(kmh);
+    auto keyRamp = [&](float v, bool pressed) {
+        return Clamp01(v + (pressed ? k * ease * dt : -(k + 0.4f) * dt));
+    };
+    keyLeftInput = keyRamp(keyLeftInput, in.keyLeft);
+    keyRightInput = keyRamp(keyRightInput, in.keyRight);
+    // The stick is followed at four times the keys' rate: quick, but not a jerk of the wheels.
+    const float stickRate = 4.0f * (k + 0.4f) * ease * dt;
+    padSteerInput += Clamp(Clamp(in.stickSteer, -1.0f, 1.0f) - padSteerInput, -stickRate, stickRate);
+    const float deviceSteer = (keyRightInput - keyLeftInput + padSteerInput) * limit;
+
     if (!car || !car->canControl || car->AIController) return;
     car->gasInput = gasInput;
     if (car->isCCOn) {
@@ -284,9 +302,11 @@ void Drv_MobileButtons::Step(const Presses& in, float dt, float frameTime) {
         if (car->speed < 40.0f || gasPressed) CancelCC(true);
     }
     car->brakeInput = in.retarder ? 0.1f : brakeInput;
+    // Downhill, cruise control holds the speed with the retarder; a pedal pressed harder wins.
+    if (car->isCCOn) car->brakeInput = std::max(car->brakeInput, Clamp01(ccBrake));
     // The on-screen handbrake (and Space, or the pad's b) holds the rear wheels while pressed.
     car->handbrakeInput = in.handbrake ? 1.0f : 0.0f;
-    car->steerInput = gyroInput + steeringWheelInput + rightInput - leftInput + keyRightInput - keyLeftInput + in.stickSteer;
+    car->steerInput = gyroInput + steeringWheelInput + rightInput - leftInput + deviceSteer;
 }
 
 void Drv_MobileButtons::BrakeLamps(bool on) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -46,6 +46,7 @@ public:
     float gyroInput = 0;
     float steeringWheelInput = 0;
     float ccInput = 0;       // the throttle cruise control holds (set by the dashboard)
+    float ccBrake = 0;       // the retarder cruise control holds downhill (set by the dashboard)
     int controllerType = 0;  // the active layout
     float sensitivity = 0;
     float gravity = 1.5f;    // pedal release rate per second
@@ -60,9 +61,13 @@ public:
     bool isBrakeSetOff = false, isBrakeSetOn = false, playBrakeOff = false;
     platform::Vector3 orgBrakeButtonPos{0}, orgAirBrakePos{0};
 
-    // Keyboard and game-controller steering, ramped like the steer buttons; used in the
-    // tilt and wheel layouts (in the buttons layout the keys press the buttons themselves).
+    // Keyboard and game-controller steering, in every layout. A key ramps like the steer
+    // buttons, a little slower at speed, and the stick follows the same way; both are
+    // scaled by the truck's KeySteerLimit, so that full steer is full lock at walking pace
+    // and a firm curve at highway speed, never a roll-over. (A key is all or nothing: held
+    // at 70 km/h unlimited, it turns the wheels to 17 degrees and rolls the truck.)
     float keyLeftInput = 0, keyRightInput = 0;
+    float padSteerInput = 0;
 
     static void Fields(platform::FieldSet<Drv_MobileButtons>& f);
     void OnEnable() override;
@@ -94,6 +99,8 @@ public:
 
     // Target of the tilt steering for an acceleration x and a sensitivity.
     static float TiltTarget(float x, float sensitivity);
+    // Share of the keys' steering rate at a speed (km/h).
+    static float KeySteerEase(float kmh);
 
 private:
     void BrakeLamps(bool on);

@@ -5,7 +5,7 @@
 //   {"type": "SteeringWheel", "UI_Element": "<the wheel graphic>", "maximumSteeringAngle": 270}
 //
 // The component sits on (or above) the wheel graphic so the graphic's pointer events reach it.
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

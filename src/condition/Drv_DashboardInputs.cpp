@@ -3,15 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "cockpit/DashboardButtons.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/sky/Sky.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "state/Prefs.h"
 
@@ -29,14 +33,6 @@ constexpr const char* kMessagePath = "UI/DashBoard/Fuel/Message";
 void Put(Text& label, const char* text, size_t n) { label.text.assign(text, n); }
 void Put(Text& label, const std::string& text) { label.text.assign(text.data(), text.size()); }
 
-// The player's truck among the scene's controllers: the first one not driven by the AI,
-// or any one when all are.
-Drv_CarControllerV3* ScenePlayerController() {
-    const auto all = Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>();
-    for (Drv_CarControllerV3* c : all)
-        if (!c->AIController) return c;
-    return all.empty() ? nullptr : all.front();
-}
 } // namespace
 
 void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
@@ -48,6 +44,7 @@ void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
     f("isInside", &Drv_DashboardInputs::isInside)("isKmh", &Drv_DashboardInputs::isKmh);
     f("RPMNeedleRotation", &Drv_DashboardInputs::RPMNeedleRotation);
     f("KMHNeedleRotation", &Drv_DashboardInputs::KMHNeedleRotation);
+    f("rpmNeedleZero", &Drv_DashboardInputs::rpmNeedleZero)("rpmNeedleDegrees", &Drv_DashboardInputs::rpmNeedleDegrees);
     f("totalConsumption", &Drv_DashboardInputs::totalConsumption)("x", &Drv_DashboardInputs::x);
     f("messageShown", &Drv_DashboardInputs::messageShown)("isFuelRunOut", &Drv_DashboardInputs::isFuelRunOut);
     f.Method("SetLabels", &Drv_DashboardInputs::SetLabels);
@@ -55,17 +52,45 @@ void Drv_DashboardInputs::Fields(FieldSet<Drv_DashboardInputs>& f) {
     f.Method("FuelRunOut", &Drv_DashboardInputs::FuelRunOut);
 }
 
+void Drv_DashboardInputs::UseNeedles(bool insideCab, SceneObject* rpmNeedle, SceneObject* kmhNeedle) {
+    isInside = insideCab;
+    RPMNeedle = rpmNeedle;
+    KmhNeedle = kmhNeedle;
+}
+
 void Drv_DashboardInputs::InstallVehicleHook() {
     Drv_CarControllerV3::onPlayerVehicleActivated = [](Drv_CarControllerV3& controller) {
         if (auto* dash = Runtime::Current().activeScene().FindObjectOfType<Drv_DashboardInputs>())
             dash->GetVehicle(controller);
     };
+    Drv_CarControllerV3::engineMayStart = [](const Drv_CarControllerV3& controller) {
+        Runtime* rt = Runtime::CurrentOrNull();
+        auto* dash = rt ? rt->activeScene().FindObjectOfType<Drv_DashboardInputs>() : nullptr;
+        return !dash || dash->EngineMayStart(controller);
+    };
+}
+
+bool Drv_DashboardInputs::OutOfFuel() const { return FuelGuage && FuelGuage->fillAmount < kRunOutLevel; }
+
+bool Drv_DashboardInputs::EngineMayStart(const Drv_CarControllerV3& controller) {
+    // The gauge is the player's truck's tank; other vehicles run on their own.
+    if (!IsPlayerVehicle(controller) || !OutOfFuel()) return true;
+    // Pressing START on an empty tank offers the service at once rather than at the next drain.
+    FuelRunOut();
+    return false;
 }
 
 void Drv_DashboardInputs::Start() {
     Scene& scene = Runtime::Current().activeScene();
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     sky = scene.FindObjectOfType<Sky>();
+
+    if (!std::isfinite(rpmNeedleZero) || !std::isfinite(rpmNeedleDegrees)) {
+        Log::Warning("Drv_DashboardInputs on ", gameObject().name(), ": rpmNeedleZero ", rpmNeedleZero,
+                     " and rpmNeedleDegrees ", rpmNeedleDegrees, " must be numbers; 100 and 1 are used");
+        rpmNeedleZero = 100;
+        rpmNeedleDegrees = 1;
+    }
 
     const Drv_Settings* settings = Drv_Settings::Instance();
     if (settings->units != 0 && SpeedType) SpeedType->text = "MPH";
@@ -86,7 +111,7 @@ void Drv_DashboardInputs::Start() {
 }
 
 void Drv_DashboardInputs::SetLabels() {
-    currentCarController = ScenePlayerController();
+    currentCarController = FindPlayerVehicle();
     if (!FuelGuage) return;
     float fuel = Prefs::Fuel();
     if (!std::isfinite(fuel)) {
@@ -97,6 +122,7 @@ void Drv_DashboardInputs::SetLabels() {
 }
 
 void Drv_DashboardInputs::GetVehicle(Drv_CarControllerV3& controller) {
+    if (!IsPlayerVehicle(controller)) return; // traffic and other vehicles switching on
     if (controller.gameObject().name().find("Clone") != std::string::npos) return;
     currentCarController = &controller;
 }
@@ -133,13 +159,25 @@ void Drv_DashboardInputs::SetSpeedLabel(Text& label, float kmh) const {
 
 void Drv_DashboardInputs::SetGearLabel(Text& label) const {
     const Drv_CarControllerV3& c = *currentCarController;
+    // During a change the label already shows the gear being engaged: a box that shifts
+    // every few seconds would otherwise blink "N" at each shift. "N" is for a clutch left
+    // open with no gear coming (a change that was stopped).
+    int gear = c.currentGear;
+    bool reverse = c.direction != 1;
     if (c.changingGear) {
-        Put(label, "N", 1);
-    } else if (c.direction != 1) {
+        const std::optional<int> engaging = c.GearBeingEngaged();
+        if (!engaging) {
+            Put(label, "N", 1);
+            return;
+        }
+        reverse = *engaging == -1;
+        gear = reverse ? 0 : *engaging;
+    }
+    if (reverse) {
         Put(label, "R", 1);
     } else {
         char buf[8] = {'D'};
-        const auto r = std::to_chars(buf + 1, buf + sizeof buf, DisplayedGear(c.currentGear));
+        const auto r = std::to_chars(buf + 1, buf + sizeof buf, DisplayedGear(gear));
         Put(label, buf, static_cast<size_t>(r.ptr - buf));
     }
 }
@@ -162,7 +200,7 @@ void Drv_DashboardInputs::GetValues() {
     RPMNeedleRotation = car->engineRPM / 70.0f;
     if (SceneObject* needle = RPMNeedle.get()) {
         Vector3 e = needle->transform().localEulerAngles();
-        e.z = 100.0f - RPMNeedleRotation;
+        e.z = rpmNeedleZero - RPMNeedleRotation * rpmNeedleDegrees;
         needle->transform().SetLocalEulerAngles(e);
     }
     if (SceneObject* needle = KmhNeedle.get()) {
@@ -181,7 +219,15 @@ void Drv_DashboardInputs::GetValues2() {
     gauge->SetFillAmount(gauge->fillAmount - totalConsumption);
     totalConsumption = 0;
     if (!messageShown && gauge->fillAmount < 0.3f) ShowFuelMessage();
-    if (!isFuelRunOut && gauge->fillAmount < 0.01f) FuelRunOut();
+    if (OutOfFuel()) {
+        // Every time the tank runs dry (also when a refill came between two drains), and
+        // whenever the engine runs on an empty one.
+        const Drv_CarControllerV3* car = currentCarController.get();
+        if (!isFuelRunOut || (car && car->engineRunning)) FuelRunOut();
+    } else if (isFuelRunOut) {
+        // Refilled since: the next time it runs dry is a run-out of its own.
+        isFuelRunOut = false;
+    }
     // A truck faster than 250 km/h is to be put back on the road by road assistance free
     // of charge; that comes with road assistance, which the game does not have yet.
 }

@@ -6,8 +6,10 @@
 // component samples it every 0.07 s, and every 70 samples (about 5 s) takes the sum off
 // the fuel gauge, updates the clock, raises the low-fuel warning below 0.3 and the run-out
 // below 0.01 (engine stopped, service button shown, and the dashboard buttons on the same
-// object keep the engine from starting until a service clears them). The gauge's fill amount is the live
-// fuel level (1 = full); the world save copies it to Prefs.Fuel.
+// object keep the engine from starting until a service clears them). An empty tank never
+// lets the player's engine start, whichever button asks, and every run-out stops it, also
+// after a refill. The gauge's fill amount is the live fuel level (1 = full); the world save
+// copies it to Prefs.Fuel.
 //
 //   {"type": "Drv_DashboardInputs", "RPMNeedle": "UI/DashBoard/RPM/Needle",
 //    "KmhNeedle": "UI/DashBoard/KMH/Needle", "KMHLabel": "UI/DashBoard/KMH/Text",
@@ -20,9 +22,10 @@
 #include <array>
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "world/CabGauges.h"
 
 namespace platform {
 class Drv_CarControllerV3;
@@ -33,7 +36,7 @@ class Image;
 
 namespace game {
 
-class Drv_DashboardInputs : public platform::Component {
+class Drv_DashboardInputs : public platform::Component, public CabGauges {
 public:
     // Tracked: a truck removed in a truck change reads as none until SetLabels binds the new one.
     platform::Ref<platform::Drv_CarControllerV3> currentCarController;
@@ -49,26 +52,38 @@ public:
     platform::Ref<platform::Text> Hour;
     platform::Ref<platform::Image> FuelGuage;
     bool isInside = false; // the in-cab labels are in use
-    float RPMNeedleRotation = 0;
+    float RPMNeedleRotation = 0; // engineRPM / 70
     float KMHNeedleRotation = 0;
+    // How the rev-counter needle stands for RPMNeedleRotation r: at rpmNeedleZero −
+    // r × rpmNeedleDegrees about z. Each dial face sets them so that its scale reads true;
+    // the defaults (100, 1) sweep only 33 degrees from 0 to 2,300 rpm, too little for an eye
+    // to read, so the scene's faces spread the revs over their whole arc.
+    float rpmNeedleZero = 100;
+    float rpmNeedleDegrees = 1;
     bool isKmh = true;
     std::array<std::string, 201> kmhStrings; // "0" .. "199"; the last slot stays empty
     float totalConsumption = 0;
     platform::WaitForSeconds shortWait{0.07f};
     int x = 0; // steps of the display routine since the last drain
-    bool messageShown = false;
-    bool isFuelRunOut = false;
+    bool messageShown = false; // the low-fuel warning is raised once while the world runs
+    bool isFuelRunOut = false; // until the tank is refilled; every run-out stops the engine
 
     static void Fields(platform::FieldSet<Drv_DashboardInputs>& f);
     void Start() override;
 
-    // Binds to the scene's player truck and sets the gauge from Prefs.Fuel.
+    // Binds to the player's truck and sets the gauge from Prefs.Fuel.
     void SetLabels();
-    // A player truck that became active takes over the gauges (copies named "...Clone"
-    // do not).
+    // The player's truck (tagged "Player") that became active takes over the gauges
+    // (copies named "...Clone" and every other vehicle do not).
     void GetVehicle(platform::Drv_CarControllerV3& controller);
     void ShowFuelMessage();
     void FuelRunOut();
+    // The gauge reads empty (below the run-out level).
+    bool OutOfFuel() const;
+    // Whether this controller's engine may start: not the player's truck on an empty tank
+    // (which raises the run-out, so the service is offered at once).
+    bool EngineMayStart(const platform::Drv_CarControllerV3& controller);
+    static constexpr float kRunOutLevel = 0.01f;
 
     // One step of the display routine: labels, needles, consumption sample.
     void GetValues();
@@ -81,6 +96,8 @@ public:
     // Registers the dashboard with the vehicle package so that a player truck switched on
     // reports itself (GetVehicle).
     static void InstallVehicleHook();
+    // The cab camera hands over the needles to drive as the driver sits in or leaves the cab.
+    void UseNeedles(bool insideCab, platform::SceneObject* rpmNeedle, platform::SceneObject* kmhNeedle) override;
 
 private:
     platform::Routine LateDisplay();

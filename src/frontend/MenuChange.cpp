@@ -2,7 +2,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 using namespace platform;
 

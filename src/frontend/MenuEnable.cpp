@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioClipFields.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
@@ -9,7 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/vehicle/Drv_Settings.h"
-#include "world/Cameras.h"
+#include "world/CameraMouseOrbit.h"
 
 using namespace platform;
 

@@ -2,15 +2,17 @@
 
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/PostEffects.h"
 #include "platform/sky/Sky.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "state/Prefs.h"
 #include "world/GraphicsSettings.h"
 #include "world/Init.h"
@@ -41,8 +43,7 @@ void SetResolution(float divisor) {
 
 void SetGear(bool automatic) {
     Prefs::SetGear(automatic ? "Auto" : "Manual");
-    for (auto* car : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-        if (!car->AIController) car->automaticGear = automatic;
+    if (Drv_CarControllerV3* car = FindPlayerVehicle()) car->automaticGear = automatic;
     if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
         // The D/R selector with the automatic gearbox, the up and down buttons with the manual one.
         if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(automatic);

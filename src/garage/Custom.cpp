@@ -8,7 +8,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "state/Prefs.h"
 
 namespace game {

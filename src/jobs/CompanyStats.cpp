@@ -4,7 +4,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
 

@@ -61,7 +61,7 @@ float SettingValues::Sensitivity() {
 int SettingValues::Controller() {
     const int v = Prefs::Controller();
     if (v >= 0 && v <= 2) return v;
-    ReportOnce("steering layout", std::to_string(v), "0 (buttons), 1 (tilt), 2 (wheel)", "2");
+    ReportOnce("control layout", std::to_string(v), "0 (buttons), 1 (tilt), 2 (wheel)", "2 (wheel)");
     return 2;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 
 namespace game {
 
@@ -33,11 +34,9 @@ void SetFirstShader(SceneObject* o, const char* shader) {
     if (Material* m = FirstMaterial(o)) m->SetShader(Shader::Find(shader));
 }
 
-// The player's truck: the scene's vehicle controller that no computer drives.
 SceneObject* PlayerTruck() {
-    for (auto* c : Runtime::Current().activeScene().FindObjectsOfType<Drv_CarControllerV3>(true))
-        if (!c->AIController) return &c->gameObject();
-    return nullptr;
+    Drv_CarControllerV3* car = FindPlayerVehicle();
+    return car ? &car->gameObject() : nullptr;
 }
 
 // The player's trailer: its body and every part under the body that has a mesh.

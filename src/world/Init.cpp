@@ -1,42 +1,50 @@
 #include "world/Init.h"
 
-#include "world/Cameras.h"
+#include "platform/content/Fields.h"
 
+#include <bit>
 #include <cmath>
+#include <sstream>
 
 #include "garage/Custom.h"
 #include "world/GraphicsSettings.h"
 #include "world/ScreenMeasure.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/render/PostEffects.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/render/Texture.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/sky/DateTime.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/content/ComponentRegistry.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/SettingValues.h"
 #include "state/TsTools.h"
+#include "world/CameraMouseOrbit.h"
 
 namespace game {
 
@@ -119,24 +127,44 @@ void Init::DeactivateSections() {
         for (size_t i = 0; i < cities->childCount(); ++i) cities->GetChild(i)->gameObject().SetActive(false);
 }
 
+// The first start in the world: the starter truck and trailer, and the greeting with the
+// player's name.
+void Init::GreetFirstStart() {
+    Prefs::SetTruckBought("Renault");
+    Prefs::SetTruckBought("CurtainSide");
+    SceneObject* ui = SceneObject::Find("UI");
+    const SceneObject* tutorial = Resources::Load("Tutorial");
+    if (ui && tutorial) {
+        SceneObject* copy = Instantiate(*tutorial, &ui->transform());
+        if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
+            if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
+    } else {
+        Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
+    }
+    Prefs::SetFirstRun(false);
+}
+
+void Init::ChooseDriveInput() {
+    // Which input drives the truck: forced touch, or the device way (touch controls and
+    // the intro) wherever the scene carries the touch controls and this is not a
+    // keyboard-only development run; otherwise the keyboard.
+    // The scene's settings object may come after this one and not be switched on yet.
+    Drv_Settings* settings = Drv_Settings::ForScene();
+    if (setMobileButtons) {
+        settings->controllerType = 1;
+    } else if (!Application::editorInput() && SceneHasTouchControls()) {
+        settings->controllerType = 1;
+        startAnimate = true;
+    } else {
+        settings->controllerType = 0;
+    }
+}
+
 void Init::Awake() {
     Time::SetTargetFrameRate(60);
     const bool world = InWorldScene();
 
-    if (world && Prefs::FirstRun()) {
-        Prefs::SetTruckBought("Renault");
-        Prefs::SetTruckBought("CurtainSide");
-        SceneObject* ui = SceneObject::Find("UI");
-        const SceneObject* tutorial = Resources::Load("Tutorial");
-        if (ui && tutorial) {
-            SceneObject* copy = Instantiate(*tutorial, &ui->transform());
-            if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
-                if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
-        } else {
-            Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
-        }
-        Prefs::SetFirstRun(false);
-    }
+    if (world && Prefs::FirstRun()) GreetFirstStart();
 
     if (world) {
         if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) fuel->fillAmount = Prefs::Fuel();
@@ -156,19 +184,7 @@ void Init::Awake() {
 
     vcc = gameObject().GetComponent<VehicleCameraController>();
 
-    // Which input drives the truck: forced touch, or the device way (touch controls and
-    // the intro) wherever the scene carries the touch controls and this is not a
-    // keyboard-only development run; otherwise the keyboard.
-    // The scene's settings object may come after this one and not be switched on yet.
-    Drv_Settings* settings = Drv_Settings::ForScene();
-    if (setMobileButtons) {
-        settings->controllerType = 1;
-    } else if (!Application::editorInput() && SceneHasTouchControls()) {
-        settings->controllerType = 1;
-        startAnimate = true;
-    } else {
-        settings->controllerType = 0;
-    }
+    ChooseDriveInput();
 
     if (world) {
         SceneObject* parent = SceneObject::Find("Truck");
@@ -218,19 +234,68 @@ void Init::Awake() {
     BindTruckMaterials();
     if (sky) sky->UpdateSunAndMoon();
     _UpdateReflectionIntensity();
+    MilestonePassed(); // what the drive starts from
+}
+
+namespace {
+std::string Show(const Vector3& v) {
+    std::ostringstream s;
+    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+} // namespace
+
+SceneObject* Init::SpawnPointFor(const std::string& city) const {
+    if (!city.empty())
+        if (SceneObject* s = SceneObject::Find("Areas/SpawnPoints/" + city + "/TruckSpawn")) return s;
+    return SceneObject::FindWithTag("SpawnPoint");
 }
 
 void Init::PlaceTruck() {
     Transform& tt = truck->transform();
-    Vector3 saved = Prefs::LastPosition();
-    Quaternion savedRot = Prefs::LastRotation();
-    const bool finite = IsFinite(saved) && IsFinite(savedRot) && glm::length(savedRot) > 0.5f;
-    if (!finite) Log::Warning("world start: the saved truck pose is not a number; the truck starts at the spawn point");
-    if (finite && saved != Vector3(0) && RememberPosition) {
+    const Vector3 saved = Prefs::LastPosition();
+    const Quaternion savedRot = Prefs::LastRotation();
+    if (saved != Vector3(0) && RememberPosition) {
+        if (!IsFinite(saved) || !IsFinite(savedRot) || !(glm::length(savedRot) > 0.5f))
+            return RejectSavedPose(saved, "is not a number");
+        if (std::fabs(saved.x) > kWorldExtent || std::fabs(saved.y) > kWorldExtent || std::fabs(saved.z) > kWorldExtent)
+            return RejectSavedPose(saved, "is far outside the world");
         tt.SetPositionAndRotation(saved, glm::normalize(savedRot));
+        checkGround_ = true;
     } else if (SceneObject* spawn = SceneObject::FindWithTag("SpawnPoint")) {
         tt.SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
     }
+}
+
+void Init::CheckGroundUnderSavedPose() {
+    if (!checkGround_ || !truck) return;
+    checkGround_ = false;
+    // Without physics there is no ground to look for; the pose is taken as saved.
+    if (!Runtime::Current().GetSystem<PhysicsWorld>()) return;
+    const Vector3 p = truck->transform().position();
+    RaycastHit hit;
+    if (!Physics::Raycast(p + Vector3(0, kProbeAbove, 0), Vector3(0, -1, 0), hit, kProbeAbove + kGroundBelow,
+                          Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+                          truck->GetComponent<Rigidbody>()))
+        RejectSavedPose(p, "has no ground under it (below the ground, in the air or off the map)");
+}
+
+void Init::RejectSavedPose(const Vector3& saved, const char* why) {
+    Transform& tt = truck->transform();
+    const std::string city = Prefs::CurrentCity();
+    SceneObject* spawn = SpawnPointFor(city);
+    if (spawn) {
+        tt.SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+        if (auto* body = truck->GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vector3(0));
+            body->SetAngularVelocity(Vector3(0));
+        }
+    }
+    Log::Warning("world start: the saved truck position ", Show(saved), " ", why, "; the truck starts at ",
+                 spawn ? "the spawn point " + spawn->transform().Path() : std::string("the truck's own place"),
+                 " and the saved position is kept until the truck moves");
+    keepSavedPose_ = true;
+    placedAt_ = tt.position();
 }
 
 void Init::BindTruckMaterials() {
@@ -239,6 +304,8 @@ void Init::BindTruckMaterials() {
 }
 
 void Init::Start() {
+    // Before anything looks at where the truck stands (the reflection capture does).
+    if (InWorldScene()) CheckGroundUnderSavedPose();
     PlainStore& plain = Stores::Plain();
     if (plain.GetFloat("steerx") == 0)
         if (SceneObject* w = SceneObject::Find("UI/Controls/SteeeringWheel/Steering Wheel")) {
@@ -279,7 +346,26 @@ void Init::Start() {
     }
 }
 
+bool Init::MilestonePassed() {
+    Seen now;
+    now.moneyBits = std::bit_cast<std::uint32_t>(Prefs::Money());
+    now.completedJobs = Prefs::CompetedJobs();
+    now.city = Prefs::CurrentCity();
+    const bool passed = now.moneyBits != seen_.moneyBits || now.completedJobs != seen_.completedJobs ||
+                        (now.city != seen_.city && !now.city.empty());
+    seen_ = std::move(now);
+    return passed;
+}
+
+void Init::AutosaveStep() {
+    // Play time only: while the pause panel holds time still nothing changes.
+    if (Time::timeScale() > 0) sinceSave_ += Time::unscaledDeltaTime();
+    if (MilestonePassed()) saveWanted_ = true;
+    if (sinceSave_ >= kAutosaveSeconds || (saveWanted_ && sinceSave_ >= kMilestoneSaveSeconds)) SaveGame();
+}
+
 void Init::Update() {
+    if (truck && InWorldScene()) AutosaveStep();
     if (!isLoaded && isMapSet) {
         clor = Lerp(clor, 0.0f, Time::deltaTime());
         const bool world = InWorldScene();
@@ -296,9 +382,16 @@ void Init::Update() {
 
 void Init::SaveGame() {
     if (!InWorldScene() || !truck) return;
+    sinceSave_ = 0;
+    saveWanted_ = false;
     if (sky) Prefs::SetTime(sky->Ticks());
-    Prefs::SetLastPosition(truck->transform().position());
-    Prefs::SetLastRotation(truck->transform().rotation());
+    const Vector3 position = truck->transform().position();
+    const Quaternion rotation = truck->transform().rotation();
+    if (keepSavedPose_ && Distance(position, placedAt_) >= kMovedDistance) keepSavedPose_ = false;
+    if (!keepSavedPose_ && IsFinite(position) && IsFinite(rotation)) {
+        Prefs::SetLastPosition(position);
+        Prefs::SetLastRotation(rotation);
+    }
     if (Prefs::IsTrailerContacted() && trailerTransform) Prefs::SetLastTrailerRotation(trailerTransform->rotation());
     std::string nav;
     for (const auto& p : navperc) {
@@ -317,20 +410,41 @@ void Init::OnApplicationQuit() {
     if (InWorldScene()) SaveGame();
 }
 
+float Init::RenderDivisor(float setting) {
+    if (!(setting > 0) || !std::isfinite(setting)) return 1.0f;
+    return Clamp(setting, kMinResolution, kMaxResolution);
+}
+
 void Init::SetResolution(float res) {
     if (!(res > 0) || !std::isfinite(res)) {
         Log::Warning("resolution divisor ", res, " ignored");
         return;
     }
+    // Both numbers come from the saved game and become a render size: a divisor outside
+    // native size .. an eighth of it, or a stored screen size that is no screen's, is
+    // rendered as the nearest sensible size and the stored value is left alone.
+    const float divisor = RenderDivisor(res);
     PlainStore& plain = Stores::Plain();
-    int width = static_cast<int>(static_cast<float>(plain.GetInt("width")) / res);
-    int height = static_cast<int>(static_cast<float>(plain.GetInt("height")) / res);
+    int nativeWidth = plain.GetInt("width");
+    int nativeHeight = plain.GetInt("height");
+    if (nativeWidth < 1 || nativeWidth > kMaxScreenSide || nativeHeight < 1 || nativeHeight > kMaxScreenSide) {
+        Log::Warning("the stored screen size ", nativeWidth, " x ", nativeHeight, " is no screen's; using the window's ",
+                     Screen::nativeWidth(), " x ", Screen::nativeHeight());
+        nativeWidth = Screen::nativeWidth();
+        nativeHeight = Screen::nativeHeight();
+    }
+    int width = std::max(1, static_cast<int>(static_cast<float>(nativeWidth) / divisor));
+    int height = std::max(1, static_cast<int>(static_cast<float>(nativeHeight) / divisor));
     if (width < height) std::swap(width, height); // the game always renders landscape
-    Prefs::SetResolution(res);
+    if (divisor != res)
+        Log::Warning("resolution divisor ", res, " is outside ", kMinResolution, "..", kMaxResolution, "; rendering at ",
+                     divisor, " and keeping the setting as it is");
+    else
+        Prefs::SetResolution(res);
     Screen::SetResolution(width, height, true);
     // Dragging the orbit camera feels the same at every render size.
-    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(res);
-    // The steering wheel and the touch controls measured the screen at the old size.
+    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(divisor);
+    // The steering wheel measured the screen at the old size.
     for (ScreenMeasure* m : Runtime::Current().activeScene().FindObjectsOfType<ScreenMeasure>()) m->RemeasureScreen();
 }
 
@@ -369,7 +483,7 @@ Drv_CarControllerV3* Init::Controller() const {
 }
 
 void Init::SetTruck() {
-    if (auto* car = Runtime::Current().activeScene().FindObjectOfType<Drv_CarControllerV3>()) truck = &car->gameObject();
+    if (auto* car = FindPlayerVehicle()) truck = &car->gameObject();
     BindTruckMaterials();
     SetUpgrade();
 }

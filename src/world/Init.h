@@ -1,15 +1,20 @@
 #pragma once
 // The world controller on the main camera: rebuilds the drive from the saved game when
 // the world opens (truck, pose, clock, gauges, job trailer, settings), fades the scene
-// in, and writes the world state back whenever the app is paused or quits.
+// in, and writes the world state back whenever the app is paused or quits, every 30 s of
+// play and soon after each milestone (a city reached, a change of money, a delivery), so
+// that a crash or a kill loses at most the last 30 s of driving.
 //
 // The same component sits in the parking levels, where it only switches on the truck
 // that the level placed.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -97,6 +102,25 @@ public:
     platform::Routine UpdateReflectionIntensity();
     void RenderCubeMap();
 
+    // The render size is the native size divided by the resolution setting, within these.
+    static constexpr float kMinResolution = 1.0f;
+    static constexpr float kMaxResolution = 8.0f;
+    static constexpr int kMaxScreenSide = 16384;
+    // A saved truck position is trusted within this many metres of the origin (the map
+    // spans about ten kilometres each way), with ground at most kGroundBelow metres under
+    // it, looked for from kProbeAbove metres above it (the truck's origin rests a little
+    // above the road).
+    static constexpr float kWorldExtent = 100000.0f;
+    static constexpr float kGroundBelow = 50.0f;
+    static constexpr float kProbeAbove = 0.5f;
+    // How far the truck must move from where a rejected pose put it before it is saved.
+    static constexpr float kMovedDistance = 1.0f;
+    static constexpr float kAutosaveSeconds = 30.0f;
+    static constexpr float kMilestoneSaveSeconds = 1.0f;
+    // The divisor a resolution setting renders at: within the limits above, and native
+    // for a setting that is not a positive number (which SetResolution ignores).
+    static float RenderDivisor(float setting);
+
     // The world scene's build index; everything marked "world only" is skipped elsewhere.
     static constexpr int kWorldSceneIndex = 1;
     static bool InWorldScene();
@@ -107,6 +131,8 @@ public:
     platform::Drv_CarControllerV3* Controller() const;
 
 private:
+    void GreetFirstStart();
+    void ChooseDriveInput();
     void IntroStep();
     // An intro element as the scene made it, to bring it back to when it is revealed.
     struct Hidden {
@@ -116,7 +142,31 @@ private:
         float delay = 0;
     };
     std::vector<Hidden> hidden_;
+    // ---- where the truck starts
+    // A saved pose is used only when it is a number, within the world and above ground;
+    // the ground is looked for at Start, once every collider of the scene is in.
     void PlaceTruck();
+    void CheckGroundUnderSavedPose();
+    void RejectSavedPose(const platform::Vector3& saved, const char* why);
+    platform::SceneObject* SpawnPointFor(const std::string& city) const;
+    bool checkGround_ = false;
+    // After a rejected pose the save keeps it until the truck has moved from where it was
+    // put instead, so a start that went wrong does not cost the player their place.
+    bool keepSavedPose_ = false;
+    platform::Vector3 placedAt_{0};
+
+    // ---- saving while driving, so that a crash or a kill loses little: every
+    // kAutosaveSeconds of play, and soon after a milestone (a city reached, money paid or
+    // spent, a delivery); milestones closer together than kMilestoneSaveSeconds share a save.
+    void AutosaveStep();
+    bool MilestonePassed();
+    float sinceSave_ = 0;
+    bool saveWanted_ = false;
+    struct Seen {
+        std::uint32_t moneyBits = 0; // compared as bits: money that is not a number never equals itself
+        int completedJobs = 0;
+        std::string city;
+    } seen_;
     void BindTruckMaterials();
     void ActivateAllSections();
     void DeactivateSections();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/render/Png.h"
 
 namespace fs = std::filesystem;
@@ -40,8 +40,7 @@ std::array<double, 3> Mean(const Image& img, int x0, int y0, int w, int h) {
 
 TEST(GlDrivingViews, OrbitLookAtAndTheCabWithItsMirrors) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    char tmpl[] = "/tmp/lh-views-XXXXXX";
-    const fs::path dir = mkdtemp(tmpl);
+    const testsupport::TempFolder dir("views");
     const fs::path script = dir / "views.txt";
     std::ofstream(script) << "scene Main\nframes 30\nclick UI/StartEngine\nwait 6\nclick UI/Warn/OK\n"
                              "hold UI/Controls/Gas 4\nscreenshot orbit.png\n"
@@ -72,5 +71,4 @@ TEST(GlDrivingViews, OrbitLookAtAndTheCabWithItsMirrors) {
         EXPECT_GT(sky[2], 120) << "mirror at x " << x0 << ": " << sky[0] << " " << sky[1] << " " << sky[2];
         EXPECT_GT(sky[2], sky[0] + 10) << "mirror at x " << x0 << ": " << sky[0] << " " << sky[1] << " " << sky[2];
     }
-    fs::remove_all(dir);
 }

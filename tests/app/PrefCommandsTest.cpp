@@ -1,8 +1,8 @@
 #include "app/PrefCommands.h"
 
+#include "TempFolder.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/store/StoreTestDir.h"
 #include "state/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class PrefCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(platform::Stores::Open(dir_.Path())); }
     void TearDown() override { platform::Stores::Close(); }
-    platform::testing::StoreTestDir dir_;
+    testsupport::TempFolder dir_{"store"};
 };
 
 TEST_F(PrefCommandsTest, SetThenExpectAndPrintOnBothStores) {

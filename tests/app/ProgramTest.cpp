@@ -2,6 +2,7 @@
 // and the lines that explain a failure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
+using testsupport::TempFolder;
 
 namespace {
 struct RunResult {
@@ -32,26 +36,22 @@ RunResult RunCommand(const std::string& cmd) {
     return r;
 }
 
-RunResult RunProgram(const std::string& args) {
-    static const fs::path dataDir = [] {
-        char tmpl[] = "/tmp/lh-program-XXXXXX";
-        return fs::path(mkdtemp(tmpl));
-    }();
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + dataDir.string() + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/tests/content " + args);
+// Runs the program headless on the test content, with its saved games in `tmp`.
+RunResult RunProgram(const TempFolder& tmp, const std::string& args) {
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --data-dir " + (tmp / "data").string() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/tests/content " + args);
 }
 
-std::string WriteScript(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / ("lh-scripts-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path f = dir / name;
+std::string WriteScript(const TempFolder& tmp, const std::string& name, const std::string& text) {
+    fs::path f = tmp / name;
     std::ofstream(f) << text;
     return f.string();
 }
 } // namespace
 
 TEST(Program, ACleanScriptExitsZero) {
-    RunResult r = RunProgram(std::string("--run ") + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/pass.txt");
+    TempFolder tmp("program");
+    RunResult r = RunProgram(tmp, std::string("--run ") + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/pass.txt");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("World/Box: active yes, position (10.0000, 2.0000, -5.0000), rotation (0.0000, 90.0000, 0.0000)"),
               std::string::npos)
@@ -82,10 +82,18 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
         {"scene Test\nexpect text UI/Title > 3\n", ":2: expect text UI/Title: expected a number > 3"},
         {"scene Test\nexpect field UI/Volume Slider.value > 0.5\n", "expected > 0.5, found 0.25"},
         {"scene Test\nexpect field UI/Volume Slider.value < x\n", ":2: usage: expect field PATH Type.field < NUMBER"},
+        // Numbers out of range are refused, not wrapped round or cast into nonsense.
+        {"scene Test\nframes 2147483648\n", ":2: frames: 2147483648 is more than a script may run at once"},
+        {"scene Test\nframes 36001\n", ":2: frames: 36001 is more than a script may run at once (36000"},
+        {"scene Test\nwait 1e300\n", ":2: wait: 1e300 s is more than a script may run at once (600 s)"},
+        {"scene Test\nplace World/Box 1e300 0 0\n", ":2: place: '1e300' is not a number a position can hold"},
+        {"scene Test\nslide UI/Volume -1e40\n", ":2: usage: slide PATH VALUE"},
+        {"scene 99999999999999999999\n", ":1: scene '99999999999999999999' is not in the build list"},
     };
+    TempFolder tmp("program");
     for (const auto& c : cases) {
-        std::string file = WriteScript("fail.txt", c.script);
-        RunResult r = RunProgram("--run " + file);
+        std::string file = WriteScript(tmp, "fail.txt", c.script);
+        RunResult r = RunProgram(tmp, "--run " + file);
         EXPECT_EQ(r.status, 1) << c.script << r.output;
         std::string want = c.line[0] == ':' ? std::string("fail.txt") + c.line : std::string(c.line);
         EXPECT_NE(r.output.find(want), std::string::npos)
@@ -94,18 +102,40 @@ TEST(Program, FailuresExitOneWithTheLineAndWhatWasFound) {
 }
 
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
-    for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42"}) {
-        RunResult r = RunProgram(args);
+    TempFolder tmp("program");
+    for (const char* args : {"--frobnicate", "--width abc", "--width 5", "--frames -3", "--scene 42", "--run /tmp",
+                             "--run /no/such/script.txt"}) {
+        RunResult r = RunProgram(tmp, args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     }
-    RunResult r = RunProgram("--frobnicate");
+    RunResult r = RunProgram(tmp, "--frobnicate");
     EXPECT_NE(r.output.find("--data-dir"), std::string::npos) << "the usage lists the flags";
+    RunResult dir = RunProgram(tmp, "--run /tmp");
+    EXPECT_NE(dir.output.find("--run: "), std::string::npos) << dir.output;
+    EXPECT_NE(dir.output.find("directory"), std::string::npos) << dir.output;
+}
+
+TEST(Program, AScriptWithoutASceneLineStartsInTheFirstSceneOfTheBuildList) {
+    const struct {
+        const char* script;
+        const char* flags;
+    } cases[] = {
+        {"frames 1\nexpect text UI/Title like \"Welcome to*\"\n", ""},         // build index 0
+        {"frames 1\nexpect active Marker yes\n", "--scene Second"},               // the one asked for
+        {"set pref plain int TestCounter 3\nscene Second\nexpect active UI/Title no\n", ""}, // none before
+    };
+    TempFolder tmp("program");
+    for (const auto& c : cases) {
+        RunResult r = RunProgram(tmp, std::string(c.flags) + " --run " + WriteScript(tmp, "noscene.txt", c.script));
+        EXPECT_EQ(r.status, 0) << c.script << r.output;
+    }
 }
 
 TEST(Program, HeadlessFramesRunAndExit) {
-    RunResult r = RunProgram("--scene Test --frames 30");
+    TempFolder tmp("program");
+    RunResult r = RunProgram(tmp, "--scene Test --frames 30");
     EXPECT_EQ(r.status, 0) << r.output;
-    RunResult bad = RunProgram("--scene Malformed --frames 1");
+    RunResult bad = RunProgram(tmp, "--scene Malformed --frames 1");
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("malformed JSON"), std::string::npos) << bad.output;
 }
@@ -118,16 +148,15 @@ bool ParsePosition(const std::string& out, const std::string& path, double p[3])
     return std::sscanf(out.c_str() + at + path.size() + 24, "%lf, %lf, %lf", &p[0], &p[1], &p[2]) == 3;
 }
 
-RunResult RunWorld(const std::string& dataDir, const std::string& script, const std::string& flags = "") {
-    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir + " --content " +
-                      LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/" + script +
-                      " " + flags);
+RunResult RunWorld(const TempFolder& dataDir, const std::string& script, const std::string& flags = "") {
+    return RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dataDir.String() +
+                      " --content " + LONGHAUL_SOURCE_DIR + "/content --run " + LONGHAUL_SOURCE_DIR +
+                      "/tests/app/scripts/" + script + " " + flags);
 }
 } // namespace
 
 TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
-    char tmpl[] = "/tmp/lh-world-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    TempFolder dir("world");
     RunResult drive = RunWorld(dir, "world_drive.txt");
     ASSERT_EQ(drive.status, 0) << drive.output;
     double driven[3];
@@ -140,47 +169,135 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     double restored[3];
     ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
-    fs::remove_all(dir);
+}
+
+namespace {
+// Runs a world script headless in its own process and sends it `signal` as soon as it has
+// printed where the truck stands (its "Truck/Renault: active yes" line). Returns what it
+// printed (stdout and stderr) and its wait status in `status`.
+std::string RunWorldUntilTheTruckIsPrinted(const TempFolder& dir, const char* script, int signal, int& status) {
+    status = -1;
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
+        const std::string path = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/" + script;
+        execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(),
+              "--content", content.c_str(), "--run", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string output;
+    char buf[4096];
+    ssize_t n;
+    bool signalled = false;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) {
+        output.append(buf, static_cast<size_t>(n));
+        const size_t at = output.find("Truck/Renault: active yes");
+        if (!signalled && at != std::string::npos && output.find('\n', at) != std::string::npos) {
+            kill(child, signal);
+            signalled = true;
+        }
+    }
+    waitpid(child, &status, 0);
+    close(out[0]);
+    if (!signalled) output += "\n(the truck's line never came; no signal was sent)";
+    return output;
+}
+} // namespace
+
+TEST(Program, AKilledDriveLosesAtMostTheLastThirtySeconds) {
+    TempFolder dir("world");
+    // Killed as soon as it has printed where the truck stopped: no quit, no pause.
+    int status = 0;
+    const std::string output = RunWorldUntilTheTruckIsPrinted(dir, "world_drive_then_idle.txt", SIGKILL, status);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed:\n" << output;
+    double stopped[3];
+    ASSERT_TRUE(ParsePosition(output, "Truck/Renault", stopped)) << output;
+
+    RunResult again = RunWorld(dir, "world_restore.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    double restored[3];
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+    EXPECT_LT(std::hypot(restored[0] - stopped[0], restored[2] - stopped[2]), 1.0) << again.output;
+}
+
+TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempFolder dir("world");
+        int status = 0;
+        const std::string output = RunWorldUntilTheTruckIsPrinted(dir, "world_pause_then_idle.txt", signal, status);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without its quit hooks\n" << output;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << output;
+        EXPECT_NE(output.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos)
+            << output;
+
+        // The pause panel held time still, so only the quit hooks can have saved the truck there.
+        RunResult again = RunWorld(dir, "world_restore.txt");
+        ASSERT_EQ(again.status, 0) << again.output;
+        double restored[3];
+        ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", restored)) << again.output;
+        EXPECT_LT(std::hypot(restored[0] - 2890, restored[2] - 5190), 0.5) << again.output;
+    }
 }
 
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
-// signal, the three cameras), the desktop keys, the keyboard-only development mode, and
-// the menu's Play button.
+// signal, the three cameras), the desktop keys, a minute on cruise control with a held
+// steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
+// from one city to another, and an empty tank.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
         const char* flags;
     } runs[] = {{"world_first_drive.txt", ""},
                 {"world_keys.txt", ""},
+                {"world_cruise.txt", ""},
                 {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""}};
+                {"menu_play.txt", ""},
+                {"world_zones.txt", ""},
+                {"world_empty_tank.txt", ""}};
     for (const auto& run : runs) {
-        char tmpl[] = "/tmp/lh-world-XXXXXX";
-        std::string dir = mkdtemp(tmpl);
+        TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
         EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
-        fs::remove_all(dir);
     }
+}
+
+TEST(Program, StoredChoicesThatDoNotExistFallBackWithOneLineEach) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, "world_bad_stored_values.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto count = [&](const std::string& s) {
+        int n = 0;
+        for (size_t at = r.output.find(s); at != std::string::npos; at = r.output.find(s, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("stored camera mode 9"), 1) << r.output;
+    EXPECT_EQ(count("stored control layout 7"), 1) << r.output;
 }
 
 // The pause panel's settings: each applies at once and is stored (world_settings.txt, which
 // also opens the world again), and a new run starts with all of them.
 TEST(Program, SettingsApplyAtOnceAndPersistAcrossRuns) {
-    char tmpl[] = "/tmp/lh-world-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    TempFolder dir("world");
     RunResult first = RunWorld(dir, "world_settings.txt");
     ASSERT_EQ(first.status, 0) << first.output;
     RunResult again = RunWorld(dir, "world_settings_again.txt");
     EXPECT_EQ(again.status, 0) << again.output;
-    fs::remove_all(dir);
 }
 
 // Stored settings that are none of their values: the defaults, one log line each however
 // often they are read, and the stored values left alone until the player picks others.
 TEST(Program, BadStoredSettingsStartAsTheDefaultsWithOneLineEach) {
-    char tmpl[] = "/tmp/lh-world-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    TempFolder dir("world");
     RunResult r = RunWorld(dir, "world_bad_settings.txt");
     EXPECT_EQ(r.status, 0) << r.output;
     for (const char* line : {"the stored quality \"Ultra\" is none of", "the stored shadows \"Maybe\" is none of",
@@ -190,5 +307,4 @@ TEST(Program, BadStoredSettingsStartAsTheDefaultsWithOneLineEach) {
         EXPECT_NE(at, std::string::npos) << line << "\n" << r.output;
         EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "reported more than once: " << line;
     }
-    fs::remove_all(dir);
 }

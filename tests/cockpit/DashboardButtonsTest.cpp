@@ -4,7 +4,7 @@
 #include "cockpit/DashboardButtons.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"
@@ -19,6 +19,7 @@ protected:
         Stores::OpenInMemory();
         app::RegisterGameComponents();
         truck = SceneObject::Create("Renault");
+        truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();
         auto* lights = SceneObject::Create("Lights", &SceneObject::Create("Chassis", &truck->transform())->transform());
         left = SceneObject::Create("IndicatorLeft", &lights->transform());

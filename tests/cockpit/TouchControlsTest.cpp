@@ -10,15 +10,16 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Material.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_Settings.h"
@@ -48,6 +49,7 @@ protected:
         SceneObject::Create("Settings")->AddComponent<Drv_Settings>()->controllerType = 1;
 
         truck = SceneObject::Create("Truck");
+        truck->SetTag("Player");
         car = truck->AddComponent<Drv_CarControllerV3>();
         SceneObject* lights = Child(Child(truck, "Chassis"), "Lights");
         brakeLight = Child(lights, "Brake");
@@ -173,6 +175,60 @@ TEST_F(Controls, SteerButtonsRampBySensitivity) {
         EXPECT_NEAR(buttons->rightInput, held - (c.rise + 0.4f) * 0.02f, 1e-6) << c.sensitivity;
         EXPECT_NEAR(car->steerInput, buttons->rightInput, 1e-6);
     }
+}
+
+// Keys and the stick are all or nothing: they get full lock at a standstill and, at speed,
+// only what makes a firm curve (held at 70 km/h unlimited they rolled the truck). The
+// on-screen wheel and buttons are steered one to one.
+TEST_F(Controls, KeysAndTheStickSteerLessTheFasterTheTruckGoes) {
+    Start();
+    const float limitAt70 = [&] {
+        car->speed = 70;
+        return car->KeySteerLimit();
+    }();
+    EXPECT_GT(limitAt70, 0.05f);
+    EXPECT_LT(limitAt70, 0.2f);
+    car->speed = 10;
+    EXPECT_EQ(car->KeySteerLimit(), 1.0f) << "full lock at walking pace";
+
+    for (int layout : {Drv_MobileButtons::Buttons, Drv_MobileButtons::Tilt, Drv_MobileButtons::Wheel}) {
+        SCOPED_TRACE(layout);
+        buttons->ChangeController(layout);
+        Drv_MobileButtons::Presses key;
+        key.keyRight = true;
+        struct Case { float kmh, limit, riseRate; } cases[] = {{0, 1, 0.455f}, {70, limitAt70, 0.455f * 0.825f}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.kmh);
+            car->speed = c.kmh;
+            buttons->keyRightInput = 0;
+            Step(key);
+            EXPECT_NEAR(buttons->keyRightInput, c.riseRate * 0.02f, 1e-6) << "the rate eases with speed";
+            Step(key, 300);
+            EXPECT_NEAR(car->steerInput, c.limit, 1e-5);
+            EXPECT_EQ(buttons->rightInput, 0.0f) << "the on-screen button is not pressed by the key";
+            Step({}, 300);
+        }
+        Drv_MobileButtons::Presses stick;
+        stick.stickSteer = -1;
+        car->speed = 70;
+        Step(stick, 30);
+        EXPECT_NEAR(car->steerInput, -limitAt70, 1e-5);
+        Step({}, 30);
+        EXPECT_NEAR(car->steerInput, 0, 1e-6);
+    }
+
+    // The on-screen wheel turned to its stop steers full lock at any speed.
+    buttons->ChangeController(Drv_MobileButtons::Wheel);
+    wheel->wheelAngle = wheel->maximumSteeringAngle;
+    car->speed = 70;
+    Step({});
+    EXPECT_FLOAT_EQ(car->steerInput, 1.0f);
+    wheel->wheelAngle = 0;
+    buttons->ChangeController(Drv_MobileButtons::Buttons);
+    Drv_MobileButtons::Presses button;
+    button.right = true;
+    Step(button, 300);
+    EXPECT_FLOAT_EQ(car->steerInput, 1.0f) << "the on-screen buttons as they always were";
 }
 
 TEST_F(Controls, TiltTargetHasADeadZoneAndSteeringIsClamped) {
@@ -345,7 +401,9 @@ TEST_F(Controls, LayoutsShowTheirObjectsAndPointTheHornAndSignals) {
 TEST_F(Controls, BadStoredLayoutAndSensitivityFallBackWithoutBeingWritten) {
     Prefs::SetController(7);
     Prefs::SetSensitivity(std::numeric_limits<float>::quiet_NaN());
+    LogCapture log;
     Start();
+    EXPECT_EQ(log.Count("stored control layout 7"), 1) << log.Text();
     EXPECT_EQ(buttons->controllerType, Drv_MobileButtons::Wheel);
     EXPECT_TRUE(wheelLayout->activeSelf());
     EXPECT_EQ(Prefs::Controller(), 7);

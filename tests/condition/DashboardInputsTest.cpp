@@ -9,7 +9,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "state/Prefs.h"
@@ -60,6 +61,7 @@ protected:
         dash->FuelGuage = gauge;
 
         truckObject = SceneObject::Create("Renault");
+        truckObject->SetTag("Player");
         truck = truckObject->AddComponent<Drv_CarControllerV3>();
     }
     void TearDown() override {
@@ -103,7 +105,7 @@ TEST_F(Dashboard, GearLabels) {
         {false, 1, 0, "D2"},  {false, 1, 1, "D5"},  {false, 1, 2, "D6"}, {false, 1, 3, "D8"},
         {false, 1, 4, "D10"}, {false, 1, 5, "D11"}, {false, 1, 6, "D12"},
         {false, 1, 7, "D0"},  {false, 1, -1, "D0"}, // outside the table
-        {true, 1, 3, "N"},    {true, -1, 0, "N"},   // a change in progress wins over the direction
+        {true, 1, 3, "N"},    {true, -1, 0, "N"},   // the clutch open with no gear coming: neutral
         {false, -1, 0, "R"},  {false, 0, 2, "R"},
     };
     for (const Case& c : cases) {
@@ -122,6 +124,32 @@ TEST_F(Dashboard, GearLabels) {
     dash->GetValues();
     EXPECT_EQ(dash->GearLabelInside->text, "D12");
     EXPECT_EQ(dash->GearLabel->text, "R");
+}
+
+TEST_F(Dashboard, AGearChangeShowsTheGearBeingEngaged) {
+    rt.Frame(1.0 / 60);
+    auto shown = [&] {
+        dash->GetValues();
+        return dash->GearLabel->text;
+    };
+    truck->direction = 1;
+    truck->currentGear = 2;
+    EXPECT_EQ(shown(), "D6");
+    truck->ChangeGear(3);
+    ASSERT_TRUE(truck->changingGear);
+    EXPECT_EQ(shown(), "D8") << "the gear being engaged, not N";
+    rt.Frames(60);
+    ASSERT_FALSE(truck->changingGear);
+    EXPECT_EQ(shown(), "D8");
+    truck->ChangeGear(-1);
+    EXPECT_EQ(shown(), "R") << "reverse being engaged";
+    rt.Frames(60);
+    EXPECT_EQ(shown(), "R");
+    truck->ChangeGear(0);
+    EXPECT_EQ(shown(), "D2") << "forward again while the direction still reads reverse";
+    // A change stopped half-way leaves the clutch open and no gear coming: neutral.
+    truck->StopRoutine("ChangingGear");
+    EXPECT_EQ(shown(), "N");
 }
 
 TEST_F(Dashboard, SpeedLabels) {
@@ -268,11 +296,41 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     RunSeconds(1.5);
     EXPECT_TRUE(truck->engineRunning) << "the engine starts again";
 
-    // Raised once: a later drain leaves a running engine running.
+    // Run dry a second time: the engine stops again and the service is offered again.
     Prefs::SetFuel(0);
-    gauge->fillAmount = 0;
+    gauge->fillAmount = 0.005f;
     RunSeconds(6.5);
-    EXPECT_TRUE(truck->engineRunning);
+    EXPECT_FALSE(truck->engineRunning) << "every run-out stops the engine";
+    EXPECT_TRUE(runOutButton->activeSelf());
+    EXPECT_TRUE(buttons->isWreckOrFuelOut);
+}
+
+TEST_F(Dashboard, AnEmptyTankNeverLetsTheEngineStart) {
+    Prefs::SetFuel(0);
+    auto* buttons = dashObject->AddComponent<game::DashboardButtons>();
+    rt.Frame(1.0 / 60);
+    buttons->carController = truck;
+    // START at the end of the intro (which does not look at the dashboard's lock), the start
+    // button, and a start straight on the controller: the engine stays off each time.
+    for (const char* press : {"StartEngine", "StartStop", ""}) {
+        SCOPED_TRACE(*press ? press : "KillOrStartEngine");
+        if (*press) buttons->OnClick(press);
+        else truck->KillOrStartEngine(false);
+        RunSeconds(2.5);
+        EXPECT_FALSE(truck->engineRunning);
+        EXPECT_TRUE(runOutButton->activeSelf()) << "the service is offered at once";
+    }
+    // A start that began with fuel in the tank does not catch once the tank is empty.
+    gauge->fillAmount = 0.5f;
+    truck->KillOrStartEngine(false);
+    gauge->fillAmount = 0;
+    RunSeconds(2.5);
+    EXPECT_FALSE(truck->engineRunning);
+    // Other vehicles do not run on this tank.
+    auto* other = SceneObject::Create("Car")->AddComponent<Drv_CarControllerV3>();
+    other->KillOrStartEngine(false);
+    RunSeconds(2.5);
+    EXPECT_TRUE(other->engineRunning);
 }
 
 TEST_F(Dashboard, NoDashboardMeansNoDrain) {
@@ -290,15 +348,22 @@ TEST_F(Dashboard, NoDashboardMeansNoDrain) {
 
 TEST_F(Dashboard, ActivatedPlayerTruckTakesTheGauges) {
     rt.Frame(1.0 / 60);
-    auto* daf = SceneObject::Create("Daf")->AddComponent<Drv_CarControllerV3>();
+    auto player = [](const char* name) {
+        SceneObject* o = SceneObject::Create(name);
+        o->SetTag("Player");
+        return o->AddComponent<Drv_CarControllerV3>();
+    };
+    auto* daf = player("Daf");
     EXPECT_EQ(dash->currentCarController.get(), daf);
-    SceneObject::Create("Iveco(Clone)")->AddComponent<Drv_CarControllerV3>();
+    player("Iveco(Clone)");
     EXPECT_EQ(dash->currentCarController.get(), daf) << "copies do not take the gauges";
     auto* car = SceneObject::Create("Car");
     car->SetActive(false);
     car->AddComponent<Drv_CarControllerV3>()->AIController = true;
     car->SetActive(true);
     EXPECT_EQ(dash->currentCarController.get(), daf) << "traffic does not either";
+    SceneObject::Create("Van")->AddComponent<Drv_CarControllerV3>();
+    EXPECT_EQ(dash->currentCarController.get(), daf) << "nor any other vehicle that is not the player's";
 
     // A truck taken away leaves the gauges standing rather than reading a gone truck.
     Destroy(&daf->gameObject());

@@ -6,7 +6,7 @@
 #include "frontend/MenuChange.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 using namespace platform;
 using game::MenuChange;

@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/store/Store.h"
 #include "platform/vehicle/Drv_Settings.h"
-#include "world/Cameras.h"
+#include "world/CameraMouseOrbit.h"
 
 using namespace platform;
 using game::CameraMouseOrbit;

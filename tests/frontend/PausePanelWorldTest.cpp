@@ -18,8 +18,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "social/AdsControl.h"
 #include "state/Prefs.h"
 

@@ -7,20 +7,23 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "frontend/SettingMenuButtons.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 
@@ -56,6 +59,7 @@ protected:
     // A truck whose body and cab share materials, and a coupled trailer with one part.
     void MakeTruckAndTrailer() {
         SceneObject* truck = SceneObject::Create("Renault");
+        truck->SetTag("Player");
         truck->AddComponent<Rigidbody>();
         car = truck->AddComponent<Drv_CarControllerV3>();
         SceneObject* chassis = Child(truck, "Chassis");

@@ -8,7 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "state/Prefs.h"
 
 using namespace platform;

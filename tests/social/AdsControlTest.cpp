@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "social/AdsControl.h"
 #include "social/JobAds.h"
 #include "social/WatchAds.h"

@@ -1,9 +1,9 @@
 #include "state/Prefs.h"
 
+#include "TempFolder.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
 #include "platform/store/Store.h"
-#include "platform/store/StoreTestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
         Stores::Close();
         ASSERT_TRUE(Stores::Open(dir_.Path()));
     }
-    platform::testing::StoreTestDir dir_;
+    testsupport::TempFolder dir_{"store"};
 };
 
 const glm::quat Identity(1, 0, 0, 0);

@@ -18,7 +18,11 @@
 #include "state/Prefs.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "platform/ui/RectTransform.h"
-#include "world/Cameras.h"
+#include "world/CameraAttachTo.h"
+#include "world/CameraHooks.h"
+#include "world/CameraLookAt.h"
+#include "world/CameraMouseOrbit.h"
+#include "world/MirrorCamera.h"
 
 using namespace platform;
 using namespace game;

@@ -13,26 +13,34 @@
 #include <vector>
 
 #include "cockpit/DriveKeys.h"
+#include "condition/Drv_DashboardInputs.h"
 #include "garage/Custom.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Projector.h"
 #include "platform/render/Renderer.h"
 #include "platform/spline/Spline.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"
-#include "world/Zones.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using game::Custom;
@@ -335,6 +343,45 @@ TEST_F(WorldContent, ThePausePanelHasEveryControlItsComponentsFind) {
     Component* menu = reg.FindOn(pause->gameObject(), "MenuEnable");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(ComponentRegistry::ReadField(*menu, "song"), Json("Audio/MenuMusic"));
+}
+
+// The rev counters read 0 to 2,500 rpm over 270 degrees, lower left round to lower right:
+// the needle sweeps that arc (not the 33 degrees of the bare setting) and the scale's ticks
+// stand where it points for their revs, on the dashboard and in every truck's cab.
+TEST_F(WorldContent, TheRevCounterNeedlesSweepTheirScales) {
+    auto* gauges = SceneObject::Find("UI/DashBoard")->GetComponent<game::Drv_DashboardInputs>();
+    ASSERT_NE(gauges, nullptr);
+    SceneObject* needle = gauges->RPMNeedle.get();
+    ASSERT_NE(needle, nullptr);
+    SceneObject* probe = SceneObject::Create("Rev Probe");
+    auto* car = probe->AddComponent<Drv_CarControllerV3>();
+    const Ref<Drv_CarControllerV3> bound = gauges->currentCarController;
+    gauges->currentCarController = car;
+    auto needleAt = [&](float rpm) {
+        car->engineRPM = rpm;
+        gauges->GetValues();
+        return DeltaAngle(0, needle->transform().localEulerAngles().z);
+    };
+    EXPECT_NEAR(needleAt(0), 135, 0.5) << "0 at the start of the arc, lower left";
+    EXPECT_NEAR(needleAt(1250), 0, 0.5) << "straight up half-way";
+    EXPECT_NEAR(needleAt(2500), -135, 0.5) << "2,500 at its end, lower right";
+    EXPECT_GT(needleAt(650) - needleAt(2300), 170.0f) << "idle to the limiter reads across most of the dial";
+    for (int rpm : {0, 500, 1000, 1500, 2000, 2500}) {
+        SCOPED_TRACE(rpm);
+        const float at = needleAt(static_cast<float>(rpm));
+        Transform* tick = needle->transform().parent()->Find("Tick" + std::to_string(rpm));
+        ASSERT_NE(tick, nullptr);
+        EXPECT_NEAR(DeltaAngle(tick->localEulerAngles().z, at), 0, 0.5);
+        for (const char* truck : {"Renault", "Daf", "Iveco", "Volvo", "Ford", "Mercedes", "Scania"}) {
+            const SceneObject* t = Resources::Load(std::string("Truck/") + truck);
+            ASSERT_NE(t, nullptr) << truck;
+            Transform* cabTick = t->transform().Find("Chassis/Head/Interior/Canvas/RpmScale/Tick" + std::to_string(rpm));
+            ASSERT_NE(cabTick, nullptr) << truck;
+            EXPECT_NEAR(DeltaAngle(cabTick->localEulerAngles().z, at), 0, 0.5) << truck;
+        }
+    }
+    gauges->currentCarController = bound;
+    DestroyImmediate(probe);
 }
 
 TEST_F(WorldContent, EveryTrailerTemplateIsCoupleableAndParkable) {

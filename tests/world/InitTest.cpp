@@ -3,20 +3,24 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sky/DateTime.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"
 #include "world/Init.h"
@@ -31,6 +35,7 @@ protected:
     void SetUp() override {
         Stores::OpenInMemory();
         Screen::Reset();
+        rt.AddSystem(std::make_unique<PhysicsWorld>());
         app::RegisterGameComponents();
         Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "tests/content", rt);
     }
@@ -72,24 +77,46 @@ TEST_F(World, FirstStartGreetsPlacesTheDefaultTruckAndSetsNoon) {
     EXPECT_TRUE(init->isMapSet);
 }
 
-TEST_F(World, SavedPoseRulesZeroAndNonFinite) {
-    struct Case {
+TEST_F(World, ASavedPoseOffTheMapUnderTheGroundOrNotANumberStartsAtTheSpawnAndStaysSavedUntilTheTruckMoves) {
+    const Vector3 spawn(100, 0.5f, 200), berlin(5, 0, 5);
+    const struct Case {
         Vector3 saved;
+        const char* city; // the city the truck was in when saved
         Vector3 expected;
     } cases[] = {
-        {{0, 0, 0}, {100, 0.5f, 200}},            // exactly zero: no saved position
-        {{12, 1, -40}, {12, 1, -40}},             // a real one
-        {{NAN, 1, 2}, {100, 0.5f, 200}},          // not a number: spawn point, value kept
+        {{0, 0, 0}, "", spawn},                  // exactly zero: no saved position
+        {{12, 1, -40}, "", {12, 1, -40}},        // a real one, above the ground
+        {{12, 0.05f, -40}, "", {12, 0.05f, -40}}, // standing on it
+        {{NAN, 1, 2}, "", spawn},                // not a number
+        {{12, INFINITY, -40}, "", spawn},
+        {{12, -5, -40}, "", spawn},              // under the ground
+        {{12, -1.3f, -40}, "Berlin", berlin},    // under it, in a city: that city's spawn point
+        {{12, 300, -40}, "", spawn},             // high above it
+        {{900, 1, 900}, "", spawn},              // beyond the ground's edge
+        {{1e7f, 0, 1e7f}, "", spawn},            // far off the map
+        {{1e30f, 1e30f, 1e30f}, "", spawn},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved.x << ", " << c.saved.y << ", " << c.saved.z << " in '" << c.city << "'");
         Prefs::SetLastPosition(c.saved);
         Prefs::SetLastRotation(Euler(0, 45, 0));
+        Prefs::SetCurrentCity(c.city);
+        LogCapture log;
         Open();
-        EXPECT_NEAR(glm::length(TruckObj()->transform().position() - c.expected), 0, 1e-3) << c.saved.x;
-        Vector3 still = Prefs::LastPosition();
-        if (std::isnan(c.saved.x)) {
-            EXPECT_TRUE(std::isnan(still.x)) << "a bad saved value is not overwritten";
+        EXPECT_NEAR(glm::length(TruckObj()->transform().position() - c.expected), 0, 1e-3);
+        const bool rejected = c.saved != Vector3(0) && c.expected != c.saved;
+        EXPECT_EQ(log.Contains("the saved truck position"), rejected) << log.Text();
+
+        // Saving before the truck moves keeps the saved pose; once it moves, it is saved.
+        rt.SendApplicationPause(true);
+        const Vector3 stored = Prefs::LastPosition();
+        if (rejected) {
+            EXPECT_TRUE(stored == c.saved || (std::isnan(c.saved.x) && std::isnan(stored.x)))
+                << "overwritten with " << stored.x << ", " << stored.y << ", " << stored.z;
         }
+        TruckObj()->transform().SetPosition(c.expected + Vector3(10, 0, 0));
+        rt.SendApplicationPause(true);
+        EXPECT_NEAR(glm::length(Prefs::LastPosition() - (c.expected + Vector3(10, 0, 0))), 0, 1e-3);
     }
 }
 
@@ -112,6 +139,55 @@ TEST_F(World, PausingSavesThePoseClockAndFuelOnlyInTheWorld) {
     Prefs::SetLastPosition({1, 1, 1});
     rt.SendApplicationPause(true);
     EXPECT_EQ(Prefs::LastPosition(), Vector3(1, 1, 1));
+}
+
+TEST_F(World, TheDriveIsSavedEveryThirtySecondsAndAtOnceOnReachingACityOrAChangeOfMoney) {
+    const struct Case {
+        const char* name;
+        std::function<void()> event; // null: just keep driving
+    } cases[] = {
+        {"thirty seconds of play", nullptr},
+        {"a city reached", [] { Prefs::SetCurrentCity("Berlin"); }},
+        {"money paid out", [] { Prefs::SetMoney(Prefs::Money() + 1500.5f); }},
+        {"money spent", [] { Prefs::SetMoney(Prefs::Money() - 20); }},
+        {"a delivery", [] { Prefs::SetCompetedJobs(Prefs::CompetedJobs() + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetLastPosition({0, 0, 0});
+        Prefs::SetCurrentCity("");
+        Open();
+        const Vector3 driven(30, 1, 60);
+        TruckObj()->transform().SetPosition(driven);
+        init->sky->SetHour(15);
+        const auto afternoon = init->sky->Ticks();
+        if (c.event) {
+            rt.Frames(120, 1.0 / 60);
+            c.event();
+            rt.Frames(66, 1.0 / 60); // within a second and a bit
+        } else {
+            rt.Frames(29 * 60, 1.0 / 60);
+            EXPECT_NE(Prefs::LastPosition(), driven) << "saved early";
+            rt.Frames(66, 1.0 / 60);
+        }
+        // The pose and the clock, as on pausing.
+        EXPECT_EQ(Prefs::LastPosition(), driven);
+        EXPECT_GE(Prefs::Time(), afternoon);
+    }
+}
+
+TEST_F(World, NoAutosaveWhileTimeStandsStillOrMoneyIsNotANumber) {
+    Prefs::SetMoney(NAN);
+    Open();
+    rt.Frames(120, 1.0 / 60);
+    const Vector3 driven(30, 1, 60);
+    TruckObj()->transform().SetPosition(driven);
+    rt.Frames(5 * 60, 1.0 / 60);
+    EXPECT_NE(Prefs::LastPosition(), driven) << "money that is not a number is no change of money";
+    Time::SetTimeScale(0); // the pause panel is open: nothing is played
+    rt.Frames(40 * 60, 1.0 / 60);
+    EXPECT_NE(Prefs::LastPosition(), driven);
+    Time::SetTimeScale(1);
 }
 
 TEST_F(World, JobWithoutTrailerTemplateIsDropped) {
@@ -145,6 +221,32 @@ TEST_F(World, ManualGearLayoutAndResolution) {
     EXPECT_FALSE(SceneObject::Find("UI/Controls/Gear"));
     EXPECT_EQ(Screen::width(), 1170) << "portrait numbers are rendered landscape";
     EXPECT_EQ(Screen::height(), 540);
+}
+
+TEST_F(World, StoredResolutionAndScreenSizeAreClampedWhereTheyBecomeTheRenderSize) {
+    const struct Case {
+        float res;
+        int width, height; // as stored
+        int expectWidth, expectHeight;
+    } cases[] = {
+        {2, 1080, 2340, 1170, 540},
+        {1e-30f, 1080, 2340, 2340, 1080},     // a divisor that overflowed the cast: native size
+        {1e30f, 1080, 2340, 292, 135},        // at most an eighth of the native size
+        {1.5f, -1920, 1080, 853, 480},        // a stored size that is no size: the window's
+        {1.5f, 2147483647, 1080, 853, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.res);
+        Screen::Reset();
+        Stores::Plain().SetInt("width", c.width);
+        Stores::Plain().SetInt("height", c.height);
+        Prefs::SetResolution(c.res);
+        Open();
+        EXPECT_EQ(Screen::width(), c.expectWidth);
+        EXPECT_EQ(Screen::height(), c.expectHeight);
+        EXPECT_EQ(Prefs::Resolution(), c.res) << "the stored setting is left as it was";
+        EXPECT_EQ(Stores::Plain().GetInt("width"), c.width);
+    }
 }
 
 TEST_F(World, FadeInRemovesTheOverlay) {

@@ -1,12 +1,18 @@
 // Loading zones, city zones and tunnels reacting to the player's truck.
 #include <gtest/gtest.h>
 
+#include "app/ComponentLists.h"
+#include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/rain/Rain.h"
 #include "platform/store/Store.h"
 #include "state/Prefs.h"
-#include "world/Zones.h"
+#include "world/LoadMap.h"
+#include "world/SetCity.h"
+#include "world/TunnelEnterExit.h"
 
 using namespace platform;
 using namespace game;
@@ -75,6 +81,23 @@ TEST_F(Zones, CityZoneRecordsTheCurrentCity) {
     EXPECT_EQ(Prefs::CurrentCity(), "Prague");
     zone->OnTriggerExit(*player);
     EXPECT_EQ(Prefs::CurrentCity(), "") << "between cities there is no current city";
+}
+
+// The city table's cities are read by name or by number, wherever the job table is declared.
+TEST_F(Zones, CityJobTablesNameTheirCities) {
+    app::RegisterGameComponents();
+    auto tmpl = Content::BuildTemplate(Json::parse(R"({"name": "Leipzig", "components": [{"type": "SetCity",
+        "jobs": [{"City": "Prague", "Km": 212}, {"City": 3, "Km": 519}]}]})"), "test");
+    auto* city = tmpl->GetComponent<SetCity>();
+    ASSERT_NE(city, nullptr);
+    ASSERT_EQ(city->jobs.size(), 2u);
+    EXPECT_EQ(city->jobs[0].City, Custom::Cities::Prague);
+    EXPECT_EQ(city->jobs[1].City, Custom::Cities::Frankfurt);
+    EXPECT_EQ(city->jobs[1].Km, 519);
+    for (const char* bad : {R"("Atlantis")", "9", "-1", "true"}) {
+        const std::string doc = std::string(R"({"name": "A", "components": [{"type": "SetCity", "jobs": [{"City": )") + bad + "}]}]}";
+        EXPECT_THROW(Content::BuildTemplate(Json::parse(doc), "test"), ContentError) << bad;
+    }
 }
 
 TEST_F(Zones, TunnelsSilenceTheRain) {

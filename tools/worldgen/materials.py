@@ -122,6 +122,7 @@ mat("Materials/Vehicle/Seat", "#2A2D33", gloss=0.1)
 mat("Materials/Vehicle/SteeringWheel", "#2A2C31", shader="Longhaul/Cab", emission=[0.8, 0.82, 0.86])
 mat("Materials/Vehicle/Needle", "#E8402A", shader="Unlit/Color")
 mat("Materials/Vehicle/Dial", "#111418", shader="Unlit/Color")
+mat("Materials/Vehicle/DialTick", "#F2F2F0", shader="Unlit/Color")
 mat("Materials/Vehicle/Mirror", "#9FB4C8", gloss=1.0, metal=1.0)
 mat("Materials/Vehicle/DialRing", "#F2F2F0", shader="Unlit/Transparent", texture="Sprites/Ring", queue=3000)
 # The mirror glasses in the cab show what the mirror cameras render, flipped left to right

@@ -1,6 +1,8 @@
 """The world scene's interface "UI": dashboard, touch controls, the black transition overlay,
 panels the services open, and the "Tutorial" template. Laid out on a 1920 x 1080 canvas.
 """
+import math
+
 from build import obj, vec
 import keys
 
@@ -66,6 +68,52 @@ class UiBuilder:
                           extra=[self.e.comp("Drv_UIController")])
 
 
+# The rev counter reads 0 to 2,500 rpm over a 270-degree arc, from lower left (7:30)
+# clockwise to lower right (4:30); the trucks idle at 650 and reach the limiter at
+# 2,200 to 2,400. The needle stands straight up at z = 0 and turns anticlockwise with z,
+# so the gauges set it to z = 135 - rpm x 270 / 2500 (RPMNeedleRotation is rpm / 70).
+DIAL_RPM = 2500.0
+DIAL_SWEEP = 270.0
+DIAL_RED_RPM = 2200.0
+RPM_NEEDLE_ZERO = DIAL_SWEEP / 2
+RPM_NEEDLE_DEGREES = round(DIAL_SWEEP * 70 / DIAL_RPM, 4)
+
+
+def dial_angle(rpm):
+    """Clockwise from straight up, degrees."""
+    return -DIAL_SWEEP / 2 + DIAL_SWEEP * rpm / DIAL_RPM
+
+
+def rev_dial(u):
+    """The face: the arc, its red end, a tick every 250 rpm (long ones at each 500, numbered
+    in hundreds) and the needle."""
+    rot = lambda o, clockwise: dict(o, rotation=vec(0, 0, -clockwise, n=2))
+    # A radial fill from the bottom runs clockwise; turning the image moves its start.
+    arc = rot(u.image("Scale", size=(276, 276), color=(1, 1, 1, 0.55), sprite="Sprites/DialArc",
+                      fill=(4, 0, DIAL_SWEEP / 360)), dial_angle(0) - 180)
+    red = rot(u.image("Red", size=(276, 276), color=(0.93, 0.2, 0.12, 0.9), sprite="Sprites/DialArc",
+                      fill=(4, 0, (dial_angle(DIAL_RPM) - dial_angle(DIAL_RED_RPM)) / 360)),
+              dial_angle(DIAL_RED_RPM) - 180)
+    parts = [u.image("Dial", size=(300, 300), color=PANEL, sprite="Sprites/Circle"), arc, red]
+    for i in range(int(DIAL_RPM / 250) + 1):
+        rpm = i * 250
+        a = dial_angle(rpm)
+        major = i % 2 == 0
+        length = 22 if major else 12
+        r = 138 - length / 2
+        color = (0.93, 0.2, 0.12, 1) if rpm > DIAL_RED_RPM else (0.92, 0.94, 0.96, 1)
+        tick = u.image("Tick%d" % rpm, pos=(r * math.sin(math.radians(a)), r * math.cos(math.radians(a))),
+                       size=(4 if major else 3, length), color=color)
+        parts.append(rot(tick, a))
+        if major:
+            parts.append(u.text("Rpm%d" % rpm, str(rpm // 100), pos=(92 * math.sin(math.radians(a)),
+                                                                     92 * math.cos(math.radians(a))),
+                                size=(50, 30), font=22, color=(0.85, 0.88, 0.92, 1)))
+    parts.append(u.text("RpmUnit", "x100", pos=(0, 66), size=(60, 20), font=15, color=(0.7, 0.75, 0.8, 1)))
+    parts.append(u.image("RpmNeedle", size=(8, 124), pivot=(0.5, 0), color=(0.93, 0.26, 0.16, 1)))
+    return parts
+
+
 def dashboard(u):
     e = u.e
     gauge = lambda name, pos, label, color, msg_text: u.node(name, BC, pos, (170, 170), children=[
@@ -82,13 +130,10 @@ def dashboard(u):
     damage = gauge("TruckDamage", (250, 150), "TRUCK", (0.3, 0.85, 0.35, 1), "")
     damage["children"].append(u.button("Wreck", "Wreck", pos=(0, 0), size=(170, 170), color=(1, 0, 0, 0.78),
                                        active=False, label="REPAIR", font=26))
-    rpm = u.node("RPM", BC, (0, 230), (300, 300), children=[
-        u.image("Dial", size=(300, 300), color=PANEL, sprite="Sprites/Circle"),
-        u.image("Scale", size=(276, 276), color=(1, 1, 1, 0.5), sprite="Sprites/Ring", fill=(4, 0, 0.75)),
-        u.image("RpmNeedle", size=(8, 120), pivot=(0.5, 0), color=(0.93, 0.26, 0.16, 1)),
+    rpm = u.node("RPM", BC, (0, 230), (300, 300), children=rev_dial(u) + [
         u.text("Speed", "0", pos=(0, -55), size=(200, 70), font=56, bold=True),
         u.text("Unit", "KM/H", pos=(0, -100), size=(200, 40), font=24, color=(0.8, 0.85, 0.9, 1)),
-        u.text("Gear", "N", pos=(0, 70), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
+        u.text("Gear", "N", pos=(0, 30), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
     ])
     # The distance left, on a strip across the foot of the mini-map. Anchored at the bottom
     # like the other dashboard parts, so that the intro can slide it out of view.
@@ -122,7 +167,8 @@ def dashboard(u):
                leftIndicator="UI/DashBoard/LeftIndicator", rightIndicator="UI/DashBoard/RightIndicator",
                leftIndicatorButton="UI/Controls/Button/SignalLeft", rightIndicatorButton="UI/Controls/Button/SignalRight",
                hazardButton="UI/OtherButtons/Hazard", wiperButton="UI/OtherButtons/Wiper"),
-        e.comp("Drv_DashboardInputs", RPMNeedle="UI/DashBoard/RPM/RpmNeedle", KMHLabel="UI/DashBoard/RPM/Speed",
+        e.comp("Drv_DashboardInputs", RPMNeedle="UI/DashBoard/RPM/RpmNeedle", rpmNeedleZero=RPM_NEEDLE_ZERO,
+               rpmNeedleDegrees=RPM_NEEDLE_DEGREES, KMHLabel="UI/DashBoard/RPM/Speed",
                KMHLabelInside="UI/DashBoard/InCam/Speed", SpeedType="UI/DashBoard/RPM/Unit",
                GearLabel="UI/DashBoard/RPM/Gear", GearLabelInside="UI/DashBoard/InCam/Gear",
                Hour="UI/DashBoard/BottomBg/Right/Hour", FuelGuage="UI/DashBoard/Fuel/Radial"),
@@ -156,7 +202,8 @@ def controls(u):
         u.hold("Right", BL, (370, 150), (200, 200), "", children=[
             u.image("Arrow", size=(110, 110), sprite="Sprites/ArrowRight", color=(0.08, 0.1, 0.12, 1))]),
     ] + signals())
-    tilt = u.node("Accelerometer", stretch=True, active=False, children=signals())
+    # The brake and the retarder move over to the left in this layout: the horn makes room.
+    tilt = u.node("Accelerometer", stretch=True, active=False, children=signals(horn_pos=(300, 330)))
     # The rim turns under the finger; the horn sits in the hub (a drag that starts there is
     # too near the centre to turn the wheel anyway).
     wheel = u.node("SteeeringWheel", stretch=True, active=False, children=[
@@ -179,11 +226,18 @@ def controls(u):
                     rightButton="UI/Controls/Button/Right",
                     steeringWheel="UI/Controls/SteeeringWheel/Steering Wheel", handbrakeButton="UI/Controls/Handbrake",
                     ccButton="UI/Controls/CC", gearButton="UI/Controls/Gear", hornButton="UI/Controls/Button/Horn")]
+    # The pedals' first child is the graphic the tilt layout mirrors when it moves them to the
+    # left: a grip strip on the side toward the screen's edge. The label comes after it and
+    # always reads the right way round.
+    def grip(size):
+        return u.node("Icon", size=size, children=[
+            u.image("Grip", BR, (-16, size[1] / 2), (12, size[1] - 40), color=(0.08, 0.1, 0.12, 0.25),
+                    sprite="Sprites/RoundRect")])
     return u.node("Controls", stretch=True, comps=comps, children=[
         buttons, tilt, wheel,
         u.hold("Gas", BR, (-120, 220), (170, 300), "GAS", color=(0.75, 1, 0.7, 0.8)),
-        u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8)),
-        u.hold("Air", BR, (-310, 390), (150, 110), "RET"),
+        u.hold("Brake", BR, (-310, 190), (170, 230), "BRAKE", color=(1, 0.75, 0.7, 0.8), children=[grip((170, 230))]),
+        u.hold("Air", BR, (-310, 390), (150, 110), "RET", children=[grip((150, 110))]),
         u.hold("Handbrake", BR, (-120, 412), (150, 76), "P"),
         u.button("CC", "CC", BR, (-470, 400), (100, 100), children=[
             u.image("CC", size=(76, 76), sprite="Sprites/Ring", color=(1, 1, 1, 0.78))]),
@@ -496,6 +550,8 @@ def sprites():
                            "color2": "#FFFFFF00", "wrap": "clamp"},
         "Sprites/Ring": {"asset": "Texture", "kind": "ring", "width": 128, "height": 128, "color": "#FFFFFF",
                          "color2": "#FFFFFF00", "thickness": 0.22, "wrap": "clamp"},
+        "Sprites/DialArc": {"asset": "Texture", "kind": "ring", "width": 256, "height": 256, "color": "#FFFFFF",
+                            "color2": "#FFFFFF00", "thickness": 0.07, "wrap": "clamp"},
         "Sprites/RoundRect": {"asset": "Texture", "kind": "solid", "width": 8, "height": 8, "color": "#FFFFFF",
                               "wrap": "clamp"},
         "Sprites/ArrowLeft": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#FFFFFF",

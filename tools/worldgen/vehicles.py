@@ -8,6 +8,7 @@ import math
 
 from build import box, cyl, sphere, quad, obj, vec, rnd, euler_matrix, matrix_euler, transpose, matmul, apply
 import catalogue
+import ui
 
 DRV = "Drv"
 
@@ -37,6 +38,10 @@ TRUCKS = {
 }
 
 TRUCK_NAMES = list(TRUCKS)  # "Renault" is the default truck
+
+# Air drag area (drag coefficient x frontal area, m2) of a tractor without its trailer, by
+# the height of its cab: the air meets the cab's front and tumbles off its open back.
+DRAG_AREA = {"low": 5.2, "sloped": 5.6, "high": 6.0, "space": 6.3}
 
 # Gearing: final drive and the first and top ratios, so that each truck pulls and tops out
 # a little differently.
@@ -93,10 +98,15 @@ def suspension(body_mass, wheels, share=1.0, margin=1.3):
     return rnd(k, 0), rnd(0.35 * 2 * (k * body_mass * share / wheels) ** 0.5, 0)
 
 
+# Truck tyres on asphalt roll with a resistance of about 0.7 % of their load.
+ROLLING_RESISTANCE = 0.007
+
+
 def wheel_collider(e, name, pos, mass=90, spring=60000, damper=6000, front=False):
     return obj(name, pos=pos, layer=DRV, comps=[
         e.comp("WheelCollider", mass=mass, radius=WHEEL_R, suspensionDistance=0.3, spring=spring, damper=damper,
-               targetPosition=0.5, forwardStiffness=1.0, sidewaysStiffness=1.2 if front else 1.0)])
+               targetPosition=0.5, forwardStiffness=1.0, sidewaysStiffness=1.2 if front else 1.0,
+               rollingResistance=ROLLING_RESISTANCE)])
 
 
 def lamp_pair(e, name, material, x, y, z, size, active=False, extra_children=()):
@@ -274,6 +284,20 @@ def steering_wheel(e, pos):
                 shadows=False, children=rim + spokes)
 
 
+def cab_rev_ticks(e):
+    """The cab's rev counter reads as the dashboard's does (0 to 2,500 rpm over 270 degrees,
+    the same needle setting): a tick each 500 rpm, the last one red."""
+    ticks = []
+    for rpm in range(0, int(ui.DIAL_RPM) + 1, 500):
+        a = ui.dial_angle(rpm)
+        r = 0.058
+        ticks.append(mesh(e, "Tick%d" % rpm, box(0.004, 0.014, 0.002),
+                          "Materials/Vehicle/Needle" if rpm > ui.DIAL_RED_RPM else "Materials/Vehicle/DialTick",
+                          pos=(r * math.sin(math.radians(a)), r * math.cos(math.radians(a)), 0), rot=(0, 0, -a),
+                          shadows=False))
+    return ticks
+
+
 def cab_interior(e, cw, ch, cl):
     hy, fz = ch / 2, cl / 2
     ey = EYE_Y - hy  # eye height in the cab's frame
@@ -303,6 +327,7 @@ def cab_interior(e, cw, ch, cl):
                  shadows=False),
             mesh(e, "KmhRing", quad(0.14, 0.14), "Materials/Vehicle/DialRing", pos=(0.12, 0, 0.002),
                  shadows=False),
+            obj("RpmScale", pos=(-0.12, 0, 0.001), children=cab_rev_ticks(e)),
             obj("RpmNeedle", pos=(-0.12, 0, 0), children=[
                 mesh(e, "Needle", box(0.008, 0.065, 0.004), "Materials/Vehicle/Needle", pos=(0, 0.03, 0),
                      shadows=False)]),
@@ -529,7 +554,9 @@ def truck_template(e, name):
         audio(e, "BrakeOff", 0.9, clip="Audio/BrakeOff"), audio(e, "Retarder", 0.5, loop=True, clip="Audio/Retarder"),
         audio(e, "Horn", 1.0, loop=True, clip="Audio/Horn" if name not in ("Scania", "Volvo") else "Audio/HornLow")])
     root = obj(name, tag="Player", layer=DRV, comps=[
-        e.comp("Rigidbody", mass=t["mass"], drag=0.02, angularDrag=0.3),
+        # The air and the tyres hold the truck back (the controller's drag, the wheels'
+        # rolling resistance), not a damping of the body's speed.
+        e.comp("Rigidbody", mass=t["mass"], drag=0, angularDrag=0.3),
         # The frame's box stays above the wheels' suspension rays (they start at the top of
         # the travel, 0.67 m up).
         e.comp("BoxCollider", center=vec(0, 1.25, (cab_front + tail) / 2), size=vec(2.4, 0.8, length)),
@@ -538,6 +565,7 @@ def truck_template(e, name):
                minEngineRPM=650, totalGears=GEARS, firstGearRatio=t.get("first", 12.0),
                topGearRatio=t.get("topRatio", 0.8), finalRatio=t.get("final", 3.1), gearShiftingDelay=0.45,
                brakeTorque=round(t["mass"] * 1.2), handbrakeTorque=16000, steerAngle=36, highspeedsteerAngle=9,
+               airDragArea=DRAG_AREA[t["roof"]],
                automaticGear=True, COM=name + "/COM", frontWheels=[path(n) for n in front],
                rearWheels=[path(n) for n in back], frontWheelModels=[mpath(n) for n in front],
                rearWheelModels=[mpath(n) for n in back],
@@ -777,14 +805,15 @@ def trailer_template(e, name):
     height = 4.0 - k
     path = lambda n: name + "/Wheel Colliders/" + n
     root = obj(name, tag="Trailer", layer=DRV, comps=[
-        e.comp("Rigidbody", mass=mass, drag=0.02, angularDrag=0.2, isKinematic=True),
+        e.comp("Rigidbody", mass=mass, drag=0, angularDrag=0.2, isKinematic=True),
         e.comp("ConfigurableJoint", anchor=vec(0, 0, 0), xMotion="Locked", yMotion="Locked", zMotion="Locked",
                angularXMotion="Limited", angularYMotion="Free", angularZMotion="Limited",
                lowAngularXLimit={"limit": -15}, highAngularXLimit={"limit": 15}, angularZLimit={"limit": 8},
                autoConfigureConnectedAnchor=False),
         e.comp("Drv_TruckTrailer", COM=name + "/COM", MinDistance=min_dist,
                wheelColliders=[path(n) for n, _, _ in wheels],
-               wheelModels=[name + "/Wheel Models/" + n for n, _, _ in wheels], brakeTorque=round(mass * 0.8)),
+               wheelModels=[name + "/Wheel Models/" + n for n, _, _ in wheels], brakeTorque=round(mass * 0.8),
+               airDragArea=1.0),
     ], children=[
         # The body's collider sits on a direct child at the trailer's middle: a parking
         # spot measures how close that child is to the spot's centre.

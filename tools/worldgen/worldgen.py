@@ -55,7 +55,9 @@ def main(argv=None):
             if miss:
                 problems[t] = miss
         with open(AVAILABLE, "w") as f:
-            json.dump({"types": sorted(avail)}, f, indent=1)
+            json.dump({"comment": "Written by tools/worldgen/worldgen.py --probe BINARY: the component types "
+                                  "that build registers. Probe again rather than edit it.",
+                       "types": sorted(avail)}, f, indent=1)
             f.write("\n")
         for t, miss in problems.items():
             print("schema: %s has no field(s) %s in this build" % (t, ", ".join(miss)), file=sys.stderr)
@@ -99,6 +101,8 @@ def main(argv=None):
     out.write("scenes/Main.json", main_scene)
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
+    for rel in out.remove_stale():
+        print("removed %s: no longer generated" % rel)
 
     if args.items:
         print("\n".join(vehicles.item_report()))

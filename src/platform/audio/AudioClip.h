@@ -5,12 +5,11 @@
 //   content/resources/Audio/Horn.json   {"asset": "AudioClip", "synth": "horn", "seconds": 1.2}
 //
 // (the kinds and their parameters are listed in AudioSynth.h). A component field of
-// type AudioClipRef, or a list of them, names clips by resource path: "clip": "Audio/Horn".
+// type AudioClipRef, or a list of them, names clips by resource path: "clip": "Audio/Horn"
+// (read by AudioClipFields.h).
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/content/Fields.h"
 
 namespace platform {
 
@@ -30,11 +29,5 @@ using AudioClipRef = std::shared_ptr<AudioClip>;
 // The clip at a resource path, or null (with the reason in `error`) when the path names
 // nothing or something that is not an audio clip.
 AudioClipRef LoadAudioClip(const std::string& path, std::string* error = nullptr);
-
-template <> struct FieldTraits<AudioClipRef> {
-    static void Read(AudioClipRef& v, const Json& j, LoadContext& ctx);
-    static Json Write(const AudioClipRef& v) { return v ? Json(v->name) : Json(nullptr); }
-    static void Copy(AudioClipRef& d, const AudioClipRef& s, const CloneMap&) { d = s; }
-};
 
 } // namespace platform

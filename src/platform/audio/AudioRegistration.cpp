@@ -1,4 +1,6 @@
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipFields.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/content/ComponentRegistry.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioClipFields.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 
@@ -15,11 +17,6 @@ std::vector<AudioSource*>& EnabledSources() {
     static std::vector<AudioSource*> v;
     return v;
 }
-std::vector<AudioListener*>& EnabledListeners() {
-    static std::vector<AudioListener*> v;
-    return v;
-}
-float g_masterVolume = 1.0f;
 
 double ClipLength(const AudioClipRef& c) { return c ? static_cast<double>(c->length()) : 0.0; }
 } // namespace
@@ -138,24 +135,5 @@ void AudioSource::Update() {
         if (v.startFrame != frame) v.position += step;
     std::erase_if(oneShots_, [](const Voice& v) { return v.position >= ClipLength(v.clip); });
 }
-
-// ---- listener and master volume
-
-float AudioListener::volume() { return g_masterVolume; }
-
-void AudioListener::SetVolume(float v) { g_masterVolume = std::isfinite(v) ? Clamp01(v) : 1.0f; }
-
-AudioListener* AudioListener::current() {
-    auto& l = EnabledListeners();
-    return l.empty() ? nullptr : l.front();
-}
-
-void AudioListener::OnEnable() {
-    auto& l = EnabledListeners();
-    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
-
-void AudioListener::OnDisable() { std::erase(EnabledListeners(), this); }
-AudioListener::~AudioListener() { std::erase(EnabledListeners(), this); }
 
 } // namespace platform

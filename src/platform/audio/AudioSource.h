@@ -1,5 +1,5 @@
 #pragma once
-// A sound source on a scene object, and the listener that hears the sources.
+// A sound source on a scene object; the AudioListener (AudioListener.h) hears it.
 //
 // A source keeps its own state and clock (playing, paused, time) whether or not a sound
 // device exists, so headless runs and tests behave exactly like the game with sound.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -91,22 +91,6 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool registered_ = false;
-};
-
-// The ears of the scene, on the main camera; with none, sources are heard from the
-// world origin. Also holds the master volume of the whole game.
-class AudioListener : public Component {
-public:
-    static float volume();
-    // 0..1; other values are clamped.
-    static void SetVolume(float v);
-    // The enabled listener that hears the scene (the first switched on), or null.
-    static AudioListener* current();
-
-    static void Fields(FieldSet<AudioListener>&) {}
-    void OnEnable() override;
-    void OnDisable() override;
-    ~AudioListener() override;
 };
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "platform/content/Fields.h"
+
 namespace platform {
 
 namespace {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/content/FieldsFwd.h"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -1,5 +1,6 @@
 #include "platform/content/Content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -34,6 +35,12 @@ ResourceCache& Cache() {
     return c;
 }
 
+// A template that places itself, directly or through others; thrown while it is built
+// and turned into the error of the file that closes the circle.
+struct TemplateCycle : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void Fail(const LoadContext& ctx) {
     std::string msg;
     size_t shown = 0;
@@ -60,6 +67,61 @@ std::string LineColumn(const std::string& text, size_t byte) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// Deeper than any scene or template needs (the world nests 19 levels), shallow enough that
+// building the objects cannot run out of stack.
+constexpr int kMaxNesting = 100;
+
+// The byte at which `text` opens its (kMaxNesting + 1)th level of objects and lists, or
+// npos. Brackets inside strings do not count.
+size_t TooDeepAt(const std::string& text) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The parser tells where it stopped only to an event handler; this one listens for that.
+struct StopPlace : nlohmann::json_sax<Json> {
+    size_t byte = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+        // The position is just past the token; the place to show is where it starts.
+        byte = position >= token.size() ? position - token.size() : 0;
+        return false;
+    }
+};
+
+// The part of nlohmann's message after "[json.exception.xxx.nnn] ... : ".
+std::string ParserWords(const std::string& what) {
+    size_t at = what.find("parse error");
+    if (at != std::string::npos) {
+        const size_t colon = what.find(": ", at);
+        return colon == std::string::npos ? what : what.substr(colon + 2);
+    }
+    at = what.find("] ");
+    return at == std::string::npos ? what : what.substr(at + 2);
 }
 
 const std::unordered_set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
@@ -97,7 +159,7 @@ void ReadObjectHeader(SceneObject& o, const Json& j, LoadContext& ctx, bool isTe
             int layer = Layers::NameToLayer(l.get<std::string>());
             if (layer < 0) ctx.Error("layer '" + l.get<std::string>() + "' is not declared in project.json");
             else o.SetLayer(layer);
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < Layers::kCount) {
+        } else if (l.is_number_integer() && NumberFits<int>(l) && l.get<int>() >= 0 && l.get<int>() < Layers::kCount) {
             o.SetLayer(l.get<int>());
         } else {
             ctx.Error("expected a layer name or a number 0..31, found " + JsonTypeName(l));
@@ -127,13 +189,24 @@ void ReadObjectHeader(SceneObject& o, const Json& j, LoadContext& ctx, bool isTe
         ctx.Push("scale");
         const Json& s = j["scale"];
         Vector3 v{1};
-        if (s.is_number()) t.SetLocalScale(Vector3(s.get<float>()));
-        else if (ReadFloats(s, &v.x, 3, ctx)) t.SetLocalScale(v);
+        if (s.is_number()) {
+            if (NumberFits<float>(s)) t.SetLocalScale(Vector3(s.get<float>()));
+            else ctx.Error(OutOfRange<float>(s));
+        } else if (ReadFloats(s, &v.x, 3, ctx)) {
+            t.SetLocalScale(v);
+        }
         ctx.Pop();
     }
 }
 
 std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath);
+
+// The path errors in an object's own keys name: its "name" if it has one.
+std::string ChildPath(const std::string& parentPath, const Json& j, const std::string& fallback) {
+    const auto it = j.find("name");
+    const std::string name = it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+    return parentPath.empty() ? name : parentPath + "/" + name;
+}
 
 void BuildChildren(SceneObject& o, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.contains("children")) return;
@@ -211,7 +284,14 @@ std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transf
             return nullptr;
         }
         std::string res = j["template"].get<std::string>();
-        const SceneObject* t = Resources::Load(res);
+        const SceneObject* t = nullptr;
+        try {
+            t = Resources::Load(res);
+        } catch (const TemplateCycle& e) {
+            // Said where the placement that closes the circle is written.
+            ctx.Error(e.what());
+            Fail(ctx);
+        }
         if (!t) {
             ctx.Error("template '" + res + "' does not exist");
             ctx.Pop();
@@ -219,6 +299,7 @@ std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transf
         }
         ctx.Pop();
         o = CopyDetached(*t);
+        ctx.SetObjectPath(ChildPath(parentPath, j, o->name()));
         ReadObjectHeader(*o, j, ctx, true);
         if (j.contains("components") || j.contains("children")) {
             // Additions to a placed template.
@@ -231,6 +312,7 @@ std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transf
     }
     o = std::make_unique<SceneObject>("GameObject");
     o->SetSuspended(true);
+    ctx.SetObjectPath(ChildPath(parentPath, j, o->name()));
     ReadObjectHeader(*o, j, ctx, false);
     std::string path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
     ctx.SetObjectPath(path);
@@ -351,16 +433,27 @@ Json Content::ReadJson(const fs::path& file) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    if (const size_t at = TooDeepAt(text); at != std::string::npos)
+        throw ContentError(file.string() + ": at " + LineColumn(text, at) + ": nested more than " +
+                           std::to_string(kMaxNesting) + " levels deep (objects and lists within each other)");
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line..."
         // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 32: <what>".
-        size_t at = what.find("parse error");
-        size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
         throw ContentError(file.string() + ": at " + LineColumn(text, e.byte ? e.byte - 1 : 0) +
-                           ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+                           ": malformed JSON: " + ParserWords(e.what()));
+    } catch (const Json::exception& e) {
+        // A number no double holds (1e999) and the like: the parser says where only to a
+        // handler, so parse again with one to find the place.
+        StopPlace place;
+        Json::sax_parse(text, &place);
+        std::string what = ParserWords(e.what());
+        if (e.id == 406) {
+            const size_t quote = what.find('\'');
+            what = "number out of range: " +
+                   (quote == std::string::npos ? what : what.substr(quote + 1, what.size() - quote - 2));
+        }
+        throw ContentError(file.string() + ": at " + LineColumn(text, place.byte) + ": " + what);
     }
 }
 
@@ -437,7 +530,11 @@ const Json* LoadResourceJson(const std::string& path) {
         Log::Warning("resource '", path, "' does not exist");
         return nullptr;
     }
-    auto [it, _] = cache.assets.emplace(path, Content::ReadJson(ResourceFile(path)));
+    Json doc = Content::ReadJson(ResourceFile(path));
+    // "comment" is the loader's own key in every content file (generated files say there
+    // what wrote them); asset readers check their keys strictly, so it goes before they look.
+    if (doc.is_object() && doc.contains("asset")) doc.erase("comment");
+    auto [it, _] = cache.assets.emplace(path, std::move(doc));
     return &it->second;
 }
 } // namespace
@@ -445,13 +542,28 @@ const Json* LoadResourceJson(const std::string& path) {
 const SceneObject* Resources::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.templates.find(path); it != cache.templates.end()) return it->second.get();
+    // Templates being built, outermost first: one that places itself would never finish.
+    static std::vector<std::string> building;
+    if (std::find(building.begin(), building.end(), path) != building.end()) {
+        std::string chain;
+        for (auto it = std::find(building.begin(), building.end(), path); it != building.end(); ++it) chain += *it + ", ";
+        throw TemplateCycle("template '" + path + "' places itself (" + chain + path + ")");
+    }
     const Json* doc = LoadResourceJson(path);
     if (!doc) return nullptr;
     if (doc->is_object() && doc->contains("asset")) {
         Log::Warning("resource '", path, "' is an asset, not a template");
         return nullptr;
     }
-    auto obj = Content::BuildTemplate(*doc, ResourceFile(path).string());
+    building.push_back(path);
+    std::unique_ptr<SceneObject> obj;
+    try {
+        obj = Content::BuildTemplate(*doc, ResourceFile(path).string());
+    } catch (...) {
+        building.pop_back();
+        throw;
+    }
+    building.pop_back();
     SceneObject* raw = obj.get();
     cache.templates.emplace(path, std::move(obj));
     return raw;

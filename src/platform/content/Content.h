@@ -10,9 +10,11 @@
 // {"template": "Truck/Renault", ...} places a copy of a template, with the name, pose and
 // active flag given beside it.
 //
-// Whatever is wrong in a file (bad JSON, an unknown component type or field, a value of
-// the wrong kind, a reference that resolves to nothing) throws ContentError naming the
-// file, the place in it and what is wrong; nothing half-built is left in the scene.
+// Whatever is wrong in a file (bad JSON, a number out of range, nesting deeper than 100
+// levels, an unknown component type or field, a value of the wrong kind, a reference that
+// resolves to nothing, a template that places itself) throws ContentError naming the file,
+// the place in it (line and column where the text is at fault, the field's place
+// otherwise) and what is wrong; nothing half-built is left in the scene.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,7 +24,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 

@@ -2,6 +2,8 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include <cstdio>
+
 namespace platform {
 
 std::string LoadContext::Place() const {
@@ -59,6 +61,12 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+std::string FormatNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
         ctx.Error("expected a list of " + std::to_string(n) + " numbers, found " + JsonTypeName(j));
@@ -67,6 +75,10 @@ bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {
     for (int i = 0; i < n; ++i) {
         if (!j[i].is_number()) {
             ctx.Error("expected a list of " + std::to_string(n) + " numbers, found " + j.dump());
+            return false;
+        }
+        if (!NumberFits<float>(j[i])) {
+            ctx.Error(OutOfRange<float>(j[i]));
             return false;
         }
         out[i] = j[i].get<float>();

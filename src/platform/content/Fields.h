@@ -12,8 +12,10 @@
 // that one list. A field that refers to an object (SceneObject*, Transform*, a
 // component pointer or Ref) holds the object's path in content and is resolved after
 // the whole file is built.
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -103,6 +105,42 @@ template <typename V> concept HasFields = requires(FieldSet<V>& f) { V::Fields(f
 
 std::string JsonTypeName(const Json& j);
 
+// Whether a JSON number keeps its value as a V: a whole number within V's limits for
+// integer types, a number within the type's range for floating types (a double the
+// parser accepted may still be no float: 1e300).
+template <typename V> bool NumberFits(const Json& j) {
+    static_assert(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>);
+    if constexpr (std::is_integral_v<V>) {
+        using Limits = std::numeric_limits<V>;
+        if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+        if (!j.is_number_integer()) return false;
+        const std::int64_t v = j.get<std::int64_t>();
+        if constexpr (std::is_signed_v<V>) return v >= static_cast<std::int64_t>(Limits::min()) && v <= static_cast<std::int64_t>(Limits::max());
+        else return v >= 0;
+    } else {
+        if (!j.is_number()) return false;
+        const double v = j.get<double>();
+        return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<V>::max());
+    }
+}
+
+// A number in the shortest of the usual forms ("3.40282e+38").
+std::string FormatNumber(double v);
+
+// "the number 1e+300 is out of range for a float (at most 3.40282e+38 either way)".
+template <typename V> std::string OutOfRange(const Json& j) {
+    std::string range;
+    if constexpr (std::is_integral_v<V>)
+        range = std::to_string(std::numeric_limits<V>::min()) + " to " + std::to_string(std::numeric_limits<V>::max());
+    else
+        range = "at most " + FormatNumber(static_cast<double>(std::numeric_limits<V>::max())) + " either way";
+    const char* type = std::is_same_v<V, float>    ? "a float"
+                       : std::is_same_v<V, double> ? "a double"
+                       : std::is_same_v<V, int>    ? "an int"
+                                                   : "this field";
+    return "the number " + j.dump() + " is out of range for " + type + " (" + range + ")";
+}
+
 template <> struct FieldTraits<bool> {
     static void Read(bool& v, const Json& j, LoadContext& ctx) {
         if (!j.is_boolean()) return ctx.Error("expected true or false, found " + JsonTypeName(j));
@@ -115,12 +153,10 @@ template <> struct FieldTraits<bool> {
 template <typename V> struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
     static void Read(V& v, const Json& j, LoadContext& ctx) {
         if (!j.is_number()) return ctx.Error("expected a number, found " + JsonTypeName(j));
-        if constexpr (std::is_integral_v<V>) {
+        if constexpr (std::is_integral_v<V>)
             if (!j.is_number_integer()) return ctx.Error("expected a whole number, found " + j.dump());
-            v = j.get<V>();
-        } else {
-            v = j.get<V>();
-        }
+        if (!NumberFits<V>(j)) return ctx.Error(OutOfRange<V>(j));
+        v = j.get<V>();
     }
     static Json Write(const V& v) { return v; }
     static void Copy(V& d, const V& s, const CloneMap&) { d = s; }
@@ -129,6 +165,7 @@ template <typename V> struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_
 template <typename V> struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
     static void Read(V& v, const Json& j, LoadContext& ctx) {
         if (!j.is_number_integer()) return ctx.Error("expected a whole number, found " + JsonTypeName(j));
+        if (!NumberFits<int>(j)) return ctx.Error(OutOfRange<int>(j));
         v = static_cast<V>(j.get<int>());
     }
     static Json Write(const V& v) { return static_cast<int>(v); }

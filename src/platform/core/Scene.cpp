@@ -183,7 +183,7 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
         SceneObject* o = it->second;
         if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     }
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->serial_ < b->serial_; });
+    std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->serial_ < y->serial_; });
     return out;
 }
 

@@ -1,5 +1,3 @@
-#include "platform/content/ComponentRegistry.h"
-
 namespace platform {
 
 void RegisterInputComponents() {}

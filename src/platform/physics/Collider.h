@@ -1,9 +1,7 @@
 #pragma once
 // Colliders: the shapes of bodies, static scenery and trigger volumes.
 //
-//   {"type": "BoxCollider", "center": [0, 1, 0], "size": [2.5, 2, 8]}
-//   {"type": "SphereCollider", "radius": 7, "isTrigger": true}
-//   {"type": "CapsuleCollider", "radius": 0.4, "height": 2, "direction": 1}
+// The shapes: BoxCollider, SphereCollider, CapsuleCollider and MeshCollider.
 //
 // A collider belongs to the nearest Rigidbody on its object or above it, and moves with
 // that body; a collider with no body above it is static scenery. A trigger volume does not
@@ -20,7 +18,7 @@
 // colliders count as the layer of the body's object. Queries test each collider's own layer.
 #include <cstdint>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Mesh.h"
@@ -78,43 +76,6 @@ private:
     int builtLayer_ = -1;
     Vector3 builtLocalPos_{0};     // pose in its body's space, for colliders on child objects
     Quaternion builtLocalRot_{1, 0, 0, 0};
-};
-
-class BoxCollider : public Collider {
-public:
-    Vector3 center{0};
-    Vector3 size{1, 1, 1};
-
-    static void Fields(FieldSet<BoxCollider>& f);
-    ShapeKind shapeKind() const override { return ShapeKind::Box; }
-    Bounds localBounds() const override { return {center, size * 0.5f}; }
-    ShapeKey shapeKey() const override;
-};
-
-class SphereCollider : public Collider {
-public:
-    Vector3 center{0};
-    float radius = 0.5f;
-
-    static void Fields(FieldSet<SphereCollider>& f);
-    ShapeKind shapeKind() const override { return ShapeKind::Sphere; }
-    Bounds localBounds() const override { return {center, Vector3(radius)}; }
-    ShapeKey shapeKey() const override;
-};
-
-// A cylinder with round ends. `height` is the full length, ends included; `direction` is
-// the axis it lies along: 0 = X, 1 = Y, 2 = Z.
-class CapsuleCollider : public Collider {
-public:
-    Vector3 center{0};
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
-
-    static void Fields(FieldSet<CapsuleCollider>& f);
-    ShapeKind shapeKind() const override { return ShapeKind::Capsule; }
-    Bounds localBounds() const override;
-    ShapeKey shapeKey() const override;
 };
 
 } // namespace platform

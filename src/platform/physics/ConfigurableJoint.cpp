@@ -1,5 +1,6 @@
 #include "platform/physics/ConfigurableJoint.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -20,7 +20,7 @@
 // enabled). Settings changed at run time take effect at the next physics step.
 #include <cstdint>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 

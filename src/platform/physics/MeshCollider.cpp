@@ -1,7 +1,9 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshFields.h"
+#include "platform/render/MeshFilter.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
 

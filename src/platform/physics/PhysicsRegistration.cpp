@@ -1,10 +1,12 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -61,17 +61,14 @@ struct PhysicMaterial {
     float dynamicFriction = 0.6f;
     float staticFriction = 0.6f;
     float bounciness = 0.0f;
-    static void Fields(FieldSet<PhysicMaterial>& f) {
-        f("dynamicFriction", &PhysicMaterial::dynamicFriction)("staticFriction", &PhysicMaterial::staticFriction)(
-            "bounciness", &PhysicMaterial::bounciness);
-    }
+    static void Fields(FieldSet<PhysicMaterial>& f);
     bool operator==(const PhysicMaterial&) const = default;
 };
 
 // A joint limit: metres for the linear limit, degrees for the angular ones.
 struct SoftJointLimit {
     float limit = 0.0f;
-    static void Fields(FieldSet<SoftJointLimit>& f) { f("limit", &SoftJointLimit::limit); }
+    static void Fields(FieldSet<SoftJointLimit>& f);
     bool operator==(const SoftJointLimit&) const = default;
 };
 
@@ -81,10 +78,7 @@ struct JointDrive {
     float positionSpring = 0.0f;
     float positionDamper = 0.0f;
     float maximumForce = 3.402823466e+38f;
-    static void Fields(FieldSet<JointDrive>& f) {
-        f("positionSpring", &JointDrive::positionSpring)("positionDamper", &JointDrive::positionDamper)(
-            "maximumForce", &JointDrive::maximumForce);
-    }
+    static void Fields(FieldSet<JointDrive>& f);
     bool operator==(const JointDrive&) const = default;
 };
 
@@ -118,22 +112,28 @@ struct RaycastHit {
     int triangleIndex = -1;         // for mesh colliders
 };
 
-// ---- content names for the enums ("Locked", ["FreezeRotationX", "FreezeRotationZ"], ...)
+// ---- content names for the enums ("Locked", ["FreezeRotationX", "FreezeRotationZ"], ...),
+// read and written in PhysicsTypes.cpp. They are declared with the enums, so that every
+// field of these types is read by name, wherever its type's fields are declared.
 
-template <> struct FieldTraits<ConfigurableJointMotion> {
+class LoadContext;
+struct CloneMap;
+template <typename V, typename> struct FieldTraits; // the default argument is in Fields.h
+
+template <> struct FieldTraits<ConfigurableJointMotion, void> {
     static void Read(ConfigurableJointMotion& v, const Json& j, LoadContext& ctx);
     static Json Write(const ConfigurableJointMotion& v);
     static void Copy(ConfigurableJointMotion& d, const ConfigurableJointMotion& s, const CloneMap&) { d = s; }
 };
-template <> struct FieldTraits<RigidbodyConstraints> {
+template <> struct FieldTraits<RigidbodyConstraints, void> {
     // A number, one name, or a list of names.
     static void Read(RigidbodyConstraints& v, const Json& j, LoadContext& ctx);
     static Json Write(const RigidbodyConstraints& v);
     static void Copy(RigidbodyConstraints& d, const RigidbodyConstraints& s, const CloneMap&) { d = s; }
 };
-template <> struct FieldTraits<RigidbodyInterpolation> {
+template <> struct FieldTraits<RigidbodyInterpolation, void> {
     static void Read(RigidbodyInterpolation& v, const Json& j, LoadContext& ctx);
-    static Json Write(const RigidbodyInterpolation&) { return "None"; }
+    static Json Write(const RigidbodyInterpolation&);
     static void Copy(RigidbodyInterpolation& d, const RigidbodyInterpolation& s, const CloneMap&) { d = s; }
 };
 

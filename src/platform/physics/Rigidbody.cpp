@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

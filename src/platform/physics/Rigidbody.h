@@ -11,7 +11,7 @@
 // Setting the Transform of a body teleports it at the next step (its velocity is kept).
 // Everything set here takes effect at once or, for changes of shape, mass distribution or
 // kinematic state, at the next physics step.
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 

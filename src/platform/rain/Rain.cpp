@@ -1,6 +1,7 @@
 #include "platform/rain/Rain.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {

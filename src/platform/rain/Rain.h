@@ -4,8 +4,9 @@
 // in step with it. Disabling the component silences it without changing the intensity,
 // as inside a tunnel.
 #include "platform/audio/AudioSource.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/LayerMaskFields.h"
+#include "platform/render/NamedEnumFields.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/TextureFields.h"
 
 namespace platform {
+
+LONGHAUL_NAMED_ENUM(CameraClearFlags, {"Skybox", CameraClearFlags::Skybox}, {"SolidColor", CameraClearFlags::SolidColor},
+                    {"Depth", CameraClearFlags::Depth}, {"Nothing", CameraClearFlags::Nothing});
 
 namespace {
 ComponentList<Camera>& List() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/LayerMask.h"
@@ -19,8 +19,7 @@
 namespace platform {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
-LONGHAUL_NAMED_ENUM(CameraClearFlags, {"Skybox", CameraClearFlags::Skybox}, {"SolidColor", CameraClearFlags::SolidColor},
-                    {"Depth", CameraClearFlags::Depth}, {"Nothing", CameraClearFlags::Nothing});
+LONGHAUL_NAMED_ENUM_DECLARATION(CameraClearFlags);
 
 // Components on a camera's object that want to know when it draws derive from this too
 // (besides Component): the camera calls them just before and just after each render.

@@ -2,6 +2,7 @@
 // A list of the live components of one kind (renderers, cameras, lights) that the
 // renderer walks each frame. Components join when enabled and leave when disabled or
 // destroyed; leaving swaps the last entry into the hole, so both are O(1).
+#include <cstddef>
 #include <vector>
 
 namespace platform {

@@ -3,8 +3,11 @@
 #include <atomic>
 
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/render/MaterialFields.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/TextureFields.h"
 
 namespace platform {
 

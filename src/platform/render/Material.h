@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
@@ -86,13 +86,6 @@ private:
 };
 
 using MaterialRef = std::shared_ptr<Material>;
-
-// Material fields in content: a resource path ("Materials/Road") or an inline description.
-template <> struct FieldTraits<MaterialRef> {
-    static void Read(MaterialRef& v, const Json& j, LoadContext& ctx);
-    static Json Write(const MaterialRef& v);
-    static void Copy(MaterialRef& d, const MaterialRef& s, const CloneMap&) { d = s; }
-};
 
 // Registers the "Material" asset kind.
 void RegisterMaterialAssets();

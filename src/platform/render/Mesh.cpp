@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
+#include "platform/render/MeshFields.h"
 #include "platform/render/ProceduralNoise.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -111,13 +111,6 @@ private:
 };
 
 using MeshRef = std::shared_ptr<Mesh>;
-
-// Mesh fields in content: a built-in name, a resource path or an inline description.
-template <> struct FieldTraits<MeshRef> {
-    static void Read(MeshRef& v, const Json& j, LoadContext& ctx);
-    static Json Write(const MeshRef& v);
-    static void Copy(MeshRef& d, const MeshRef& s, const CloneMap&) { d = s; }
-};
 
 // Registers the "Mesh" asset kind.
 void RegisterMeshAssets();

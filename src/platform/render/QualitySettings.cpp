@@ -1,5 +1,6 @@
 #include "platform/render/QualitySettings.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 
 namespace platform {

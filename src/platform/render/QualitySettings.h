@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 
 namespace platform {
 

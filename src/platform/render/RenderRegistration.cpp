@@ -4,9 +4,11 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderSettings.h"
 #include "platform/render/Texture.h"
 
 namespace platform {

@@ -2,11 +2,6 @@
 // The scene's lighting and atmosphere: ambient colour, fog, reflection intensity and
 // the sky colour. A scene sets them with a SceneRenderSettings component; they go back
 // to the defaults when the scene is unloaded.
-//
-//   {"type": "SceneRenderSettings", "fog": true, "fogMode": "Linear", "fogColor": "#B8C4CC",
-//    "fogStartDistance": 50, "fogEndDistance": 600, "ambientLight": [0.35, 0.38, 0.42]}
-#include "platform/content/Fields.h"
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/NamedEnum.h"
@@ -17,10 +12,9 @@ namespace platform {
 class Light;
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
-LONGHAUL_NAMED_ENUM(FogMode, {"Linear", FogMode::Linear}, {"Exponential", FogMode::Exponential},
-                    {"ExponentialSquared", FogMode::ExponentialSquared});
+LONGHAUL_NAMED_ENUM_DECLARATION(FogMode);
 enum class AmbientMode { Flat = 0, Trilight = 1 };
-LONGHAUL_NAMED_ENUM(AmbientMode, {"Flat", AmbientMode::Flat}, {"Trilight", AmbientMode::Trilight});
+LONGHAUL_NAMED_ENUM_DECLARATION(AmbientMode);
 
 class RenderSettings {
 public:
@@ -50,30 +44,6 @@ public:
     static inline Ref<Light> sun;
 
     static void Reset();
-};
-
-// Sets the scene's render settings when it wakes.
-class SceneRenderSettings : public Component {
-public:
-    bool fog = false;
-    Color fogColor{0.5f, 0.5f, 0.5f, 1};
-    FogMode fogMode = FogMode::ExponentialSquared;
-    float fogDensity = 0.01f;
-    float fogStartDistance = 0.0f;
-    float fogEndDistance = 300.0f;
-    AmbientMode ambientMode = AmbientMode::Flat;
-    Color ambientLight{0.21f, 0.23f, 0.26f, 1};
-    Color ambientEquatorColor{0.11f, 0.12f, 0.13f, 1};
-    Color ambientGroundColor{0.05f, 0.04f, 0.04f, 1};
-    float ambientIntensity = 1.0f;
-    float reflectionIntensity = 1.0f;
-    Color skyboxColor{0.53f, 0.67f, 0.82f, 1};
-    RenderTextureRef customReflection;
-    Light* sun = nullptr;
-
-    static void Fields(FieldSet<SceneRenderSettings>& f);
-    void Awake() override { Apply(); }
-    void Apply() const;
 };
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/MaterialFields.h"
 
 namespace platform {
 
@@ -64,17 +66,6 @@ Bounds Renderer::bounds() const {
     const Mesh* m = mesh();
     if (!m) return {transform().position(), Vector3(0)};
     return m->bounds().Transformed(transform().localToWorldMatrix());
-}
-
-void MeshFilter::Fields(FieldSet<MeshFilter>& f) { f("mesh", &MeshFilter::mesh); }
-
-void MeshRenderer::Awake() { filter_ = gameObject().GetComponent<MeshFilter>(); }
-
-const Mesh* MeshRenderer::mesh() const {
-    // The filter may be added after the renderer (code that builds objects by hand).
-    if (!filter_) filter_ = gameObject().GetComponent<MeshFilter>();
-    MeshFilter* f = filter_.get();
-    return f ? f->mesh.get() : nullptr;
 }
 
 } // namespace platform

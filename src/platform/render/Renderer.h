@@ -1,16 +1,13 @@
 #pragma once
-// What puts a mesh on screen: a MeshFilter holds the mesh, a MeshRenderer on the same
-// object draws it with its materials (one per sub-mesh).
-//
-//   {"type": "MeshFilter", "mesh": {"kind": "box", "size": [2, 1, 4]}},
-//   {"type": "MeshRenderer", "material": "Materials/TruckRed", "castShadows": true}
+// The base of what draws a mesh with materials (one per sub-mesh); MeshRenderer is the
+// one content uses.
 //
 // `sharedMaterial(s)` are the materials as content gave them, shared by every renderer
 // that names them; `material()` makes this renderer its own copy on first use, as the
 // game does when it tints one object only.
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -46,23 +43,6 @@ public:
 private:
     std::vector<bool> instanced_; // which materials are already this renderer's own copies
     int registryIndex_ = -1;
-};
-
-class MeshFilter : public Component {
-public:
-    MeshRef mesh;
-    static void Fields(FieldSet<MeshFilter>& f);
-    const MeshRef& sharedMesh() const { return mesh; }
-};
-
-class MeshRenderer : public Renderer {
-public:
-    static void Fields(FieldSet<MeshRenderer>& f) { f.Inherit<Renderer>(); }
-    void Awake() override;
-    const Mesh* mesh() const override;
-
-private:
-    mutable Ref<MeshFilter> filter_;
 };
 
 } // namespace platform

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "platform/content/Fields.h"
+#include "platform/render/ShaderFields.h"
+
 namespace platform {
 
 namespace {

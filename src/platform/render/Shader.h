@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/Fields.h"
-
 namespace platform {
 
 enum class ShaderProgram { Unlit = 0, VertexLit = 1, Diffuse = 2, Standard = 3 };
@@ -41,13 +39,6 @@ public:
 
     static const Shader* Find(std::string_view name);
     static const std::vector<const Shader*>& All();
-};
-
-// Shader fields in content hold the shader's name.
-template <> struct FieldTraits<const Shader*> {
-    static void Read(const Shader*& v, const Json& j, LoadContext& ctx);
-    static Json Write(const Shader* const& v) { return v ? Json(v->name) : Json(nullptr); }
-    static void Copy(const Shader*& d, const Shader* const& s, const CloneMap&) { d = s; }
 };
 
 } // namespace platform

@@ -3,10 +3,12 @@
 #include <atomic>
 
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/render/ProceduralNoise.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/TextureFields.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -110,18 +110,6 @@ private:
 };
 
 using RenderTextureRef = std::shared_ptr<RenderTexture>;
-
-// Texture fields in content: a resource path or an inline description.
-template <> struct FieldTraits<TextureRef> {
-    static void Read(TextureRef& v, const Json& j, LoadContext& ctx);
-    static Json Write(const TextureRef& v);
-    static void Copy(TextureRef& d, const TextureRef& s, const CloneMap&) { d = s; }
-};
-template <> struct FieldTraits<RenderTextureRef> {
-    static void Read(RenderTextureRef& v, const Json& j, LoadContext& ctx);
-    static Json Write(const RenderTextureRef& v);
-    static void Copy(RenderTextureRef& d, const RenderTextureRef& s, const CloneMap&) { d = s; }
-};
 
 // Loads a texture or render texture by resource path (null when there is none; logged).
 TextureRef LoadTexture(const std::string& path);

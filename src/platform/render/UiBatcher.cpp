@@ -8,9 +8,14 @@
 #include "platform/render/Font.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 

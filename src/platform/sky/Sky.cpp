@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
+#include "platform/render/NamedEnumFields.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/sky/SkyGradientFields.h"
 
 namespace platform {
 
@@ -50,6 +53,19 @@ Sky::Sky() : ticks_(DefaultClock()) {
                      {8, rgb(0.70f, 0.80f, 0.92f)}, {17.5f, rgb(0.70f, 0.80f, 0.92f)}, {20, rgb(0.95f, 0.55f, 0.35f)},
                      {21.5f, rgb(0.06f, 0.08f, 0.13f)}};
     Compute();
+}
+
+LONGHAUL_NAMED_ENUM(SkyColorRange, {"Auto", SkyColorRange::Auto}, {"HDR", SkyColorRange::HDR},
+                    {"LDR", SkyColorRange::LDR});
+
+void SkyAtmosphere::Fields(FieldSet<SkyAtmosphere>& f) {
+    f("Brightness", &SkyAtmosphere::Brightness)("Fogginess", &SkyAtmosphere::Fogginess);
+    f("Contrast", &SkyAtmosphere::Contrast);
+}
+
+void SkyClouds::Fields(FieldSet<SkyClouds>& f) {
+    f("Coverage", &SkyClouds::Coverage)("Attenuation", &SkyClouds::Attenuation);
+    f("Sharpness", &SkyClouds::Sharpness)("Brightness", &SkyClouds::Brightness);
 }
 
 void Sky::Fields(FieldSet<Sky>& f) {

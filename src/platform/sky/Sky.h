@@ -19,7 +19,7 @@
 //    "children": [{"name": "Light", "components": [{"type": "Light", "shadows": "Hard"}]}]}
 #include <cstdint>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -33,8 +33,7 @@ namespace platform {
 // Which colour range the sky's colours are made for. The renderer draws in low dynamic
 // range, so Auto means LDR here: colours are kept within 0..1 unless HDR is chosen.
 enum class SkyColorRange { Auto = 0, HDR = 1, LDR = 2 };
-LONGHAUL_NAMED_ENUM(SkyColorRange, {"Auto", SkyColorRange::Auto}, {"HDR", SkyColorRange::HDR},
-                    {"LDR", SkyColorRange::LDR});
+LONGHAUL_NAMED_ENUM_DECLARATION(SkyColorRange);
 
 // The air: how bright the sky dome is, how hazy, and how much the zenith stands out
 // from the horizon. The weather darkens and fogs it while it rains; lightning flashes
@@ -46,10 +45,7 @@ struct SkyAtmosphere {
     float Fogginess = 0.0f;
     // 0 a sky of one colour (the horizon's) .. 1 the zenith as authored; above 1 deeper.
     float Contrast = 1.0f;
-    static void Fields(FieldSet<SkyAtmosphere>& f) {
-        f("Brightness", &SkyAtmosphere::Brightness)("Fogginess", &SkyAtmosphere::Fogginess);
-        f("Contrast", &SkyAtmosphere::Contrast);
-    }
+    static void Fields(FieldSet<SkyAtmosphere>& f);
 };
 
 // The cloud layer.
@@ -63,10 +59,7 @@ struct SkyClouds {
     float Sharpness = 0.0f;
     // Brightness of the clouds' lit side.
     float Brightness = 1.0f;
-    static void Fields(FieldSet<SkyClouds>& f) {
-        f("Coverage", &SkyClouds::Coverage)("Attenuation", &SkyClouds::Attenuation);
-        f("Sharpness", &SkyClouds::Sharpness)("Brightness", &SkyClouds::Brightness);
-    }
+    static void Fields(FieldSet<SkyClouds>& f);
 };
 
 class Sky : public Component {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/Fields.h"
+#include "platform/sky/SkyGradientFields.h"
+
 namespace platform {
 
 namespace {
@@ -12,6 +15,8 @@ float WrapHour(float h) {
     return w < 0 ? w + 24.0f : w;
 }
 } // namespace
+
+void SkyGradientKey::Fields(FieldSet<SkyGradientKey>& f) { f("time", &SkyGradientKey::time)("color", &SkyGradientKey::color); }
 
 SkyGradient::SkyGradient(std::initializer_list<SkyGradientKey> keys) { SetKeys(std::vector<SkyGradientKey>(keys)); }
 

@@ -1,14 +1,14 @@
 #pragma once
 // A colour that changes through the day: keys at hours of day (0..24), blended linearly
 // between neighbours and round midnight from the last key to the first. Content writes
-// a gradient as a bare list of keys:
+// a gradient as a bare list of keys (read by SkyGradientFields.h):
 //
 //   "fogColors": [{"time": 0, "color": "#141A24"}, {"time": 6, "color": "#D89A70"},
 //                 {"time": 12, "color": "#B8C8D8"}, {"time": 20, "color": "#C07858"}]
 #include <initializer_list>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -16,7 +16,7 @@ namespace platform {
 struct SkyGradientKey {
     float time = 0; // hour of day, 0..24
     Color color = Color::White();
-    static void Fields(FieldSet<SkyGradientKey>& f) { f("time", &SkyGradientKey::time)("color", &SkyGradientKey::color); }
+    static void Fields(FieldSet<SkyGradientKey>& f);
 };
 
 class SkyGradient {
@@ -34,14 +34,6 @@ public:
 
 private:
     std::vector<SkyGradientKey> keys_;
-};
-
-// A gradient in content is the list of its keys. An empty list or a key time that is
-// not a number 0..24 is a content error.
-template <> struct FieldTraits<SkyGradient> {
-    static void Read(SkyGradient& g, const Json& j, LoadContext& ctx);
-    static Json Write(const SkyGradient& g);
-    static void Copy(SkyGradient& d, const SkyGradient& s, const CloneMap&) { d = s; }
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 

@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/NamedEnumFields.h"
 
 namespace platform {
+
+LONGHAUL_NAMED_ENUM(SplineWrapMode, {"Clamp", SplineWrapMode::Clamp}, {"Loop", SplineWrapMode::Loop},
+                    {"PingPong", SplineWrapMode::PingPong});
+LONGHAUL_NAMED_ENUM(SplineOrientation, {"None", SplineOrientation::None}, {"Forward", SplineOrientation::Forward},
+                    {"Backward", SplineOrientation::Backward});
 
 void SplineFollower::Fields(FieldSet<SplineFollower>& f) {
     f("spline", &SplineFollower::spline)("percent", &SplineFollower::percent)("speed", &SplineFollower::speed);

@@ -4,7 +4,7 @@
 //
 //   {"type": "SplineFollower", "spline": "Assets/MenuNavigation/Navs/BerlinMunich",
 //    "percent": 0.25, "speed": 0, "orientation": "Forward"}
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -15,12 +15,10 @@ namespace platform {
 
 // What happens at the ends: stop there, start over from the other end, or turn back.
 enum class SplineWrapMode { Clamp = 0, Loop = 1, PingPong = 2 };
-LONGHAUL_NAMED_ENUM(SplineWrapMode, {"Clamp", SplineWrapMode::Clamp}, {"Loop", SplineWrapMode::Loop},
-                    {"PingPong", SplineWrapMode::PingPong});
+LONGHAUL_NAMED_ENUM_DECLARATION(SplineWrapMode);
 // Which way the object faces: along the curve, against it, or as it was.
 enum class SplineOrientation { None = 0, Forward = 1, Backward = 2 };
-LONGHAUL_NAMED_ENUM(SplineOrientation, {"None", SplineOrientation::None}, {"Forward", SplineOrientation::Forward},
-                    {"Backward", SplineOrientation::Backward});
+LONGHAUL_NAMED_ENUM_DECLARATION(SplineOrientation);
 
 class SplineFollower : public Component {
 public:

@@ -8,6 +8,15 @@
 // A row that fails to authenticate, or that holds another type than the one asked for,
 // reads as the caller's default and is logged once; it stays in the database.
 // Every set is committed before it returns; every get is served from memory.
+//
+// When the table has rows and not one of them opens with the key, the key is not the one
+// this save was written with (the key file was replaced). Then every value reads as its
+// default and nothing is written to the table: sets are kept in memory for the session and
+// return false, so the save stays whole for its own key. Store::Open says so once.
+//
+// Known limit: a value's row is bound to its key name but not to when it was written, so an
+// older sealed value copied back into its own row (or an older copy of the whole database)
+// reads as valid. See docs/design.md, "Stores".
 #include "platform/store/TransparentHash.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -55,6 +64,11 @@ public:
     bool SetVector(std::string_view key, glm::vec3 value);
     bool SetQuaternion(std::string_view key, glm::quat value);
 
+    // True when the table has rows and none of them opens with this key.
+    bool keyMismatch() const { return keyMismatch_; }
+    // How many rows the table held when the stores were opened.
+    std::size_t rowsAtOpen() const { return rowsAtOpen_; }
+
 private:
     friend class Store;
     struct StatementDeleter {
@@ -78,6 +92,8 @@ private:
     bool Load(std::string* error);
     const NameHash& HashOf(std::string_view key) const;
     template <typename T> const T* Find(std::string_view key) const;
+    // Opens a sealed entry; on failure the entry stays sealed and nothing is logged.
+    bool TryUnseal(Entry& entry, const NameHash& hash) const;
     void Unseal(Entry& entry, const NameHash& hash, std::string_view key) const;
     bool Write(std::string_view key, Value value);
 
@@ -85,6 +101,8 @@ private:
     Key nameKey_{};  // keys the hashes of key names
     Key valueKey_{}; // encrypts and authenticates values
     std::unique_ptr<sqlite3_stmt, StatementDeleter> upsert_;
+    bool keyMismatch_ = false;
+    std::size_t rowsAtOpen_ = 0;
     // Rows are found by the hash of their name; the hash of each name is worked out once.
     mutable std::unordered_map<std::string, NameHash, TransparentStringHash, std::equal_to<>> names_;
     mutable std::unordered_map<NameHash, Entry, NameHashHash> rows_;

@@ -12,10 +12,15 @@
 // are set many times a minute from the main thread, so an fsync per set would stall
 // frames on phone storage for a guarantee a game does not need.
 //
-// A database that cannot be opened or fails SQLite's integrity check is renamed aside
-// under a dated name and a fresh one is created. So is a database whose protected table
-// has rows when the key file is missing or unreadable, since those rows could never be
-// read again. Nothing is deleted.
+// A file that is not a sound database (SQLite finds it corrupt or not a database, or it
+// fails the integrity check) is renamed aside under a dated name and a fresh one is
+// created. So is a database whose protected table has rows when the key file is missing
+// or holds no key, since those rows could never be read again. Nothing is deleted.
+//
+// A fault of the machine (a full disk, an I/O error, permissions, a lock held by another
+// program) says nothing about the save: Open then fails with a message that says what is
+// wrong and what to do, and leaves every file as it was, so the next start opens the same
+// save. The database and its log files are readable by the player's account only (0600).
 //
 // The game reaches the stores through Stores, the process-wide accessor below.
 #include <filesystem>

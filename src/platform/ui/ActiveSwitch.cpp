@@ -1,5 +1,6 @@
 #include "platform/ui/ActiveSwitch.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {

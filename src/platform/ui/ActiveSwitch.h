@@ -1,7 +1,7 @@
 #pragma once
 // Shows or hides its own object when an event asks, e.g. a panel's close button:
 //   "onClick": [{"target": "UI/Tutorial", "component": "ActiveSwitch", "method": "Hide"}]
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 // them to the screen with the usual "scale with screen size" rule.
 #include <functional>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {

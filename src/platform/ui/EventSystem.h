@@ -6,11 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/HookGuard.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 

@@ -1,7 +1,9 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -18,31 +20,6 @@ Color Graphic::DrawColor() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         if (auto* g = t->gameObject().GetComponent<CanvasGroup>()) c.a *= g->alpha;
     return c;
-}
-
-void Image::Fields(FieldSet<Image>& f) {
-    f.Inherit<Graphic>();
-    f("sprite", &Image::sprite)("imageType", &Image::type)("fillMethod", &Image::fillMethod);
-    f("fillOrigin", &Image::fillOrigin)("fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise);
-    f("preserveAspect", &Image::preserveAspect);
-}
-
-void RawImage::Fields(FieldSet<RawImage>& f) {
-    f.Inherit<Graphic>();
-    f("texture", &RawImage::texture)("uvRect", &RawImage::uvRect);
-}
-
-void Text::Fields(FieldSet<Text>& f) {
-    f.Inherit<Graphic>();
-    f("text", &Text::text)("fontSize", &Text::fontSize)("alignment", &Text::alignment)("fontStyle", &Text::fontStyle);
-    f("richText", &Text::richText)("lineSpacing", &Text::lineSpacing)("bestFit", &Text::bestFit);
-    f("bestFitMinSize", &Text::bestFitMinSize)("font", &Text::font);
-}
-
-void Mask::Fields(FieldSet<Mask>& f) { f("showMaskGraphic", &Mask::showMaskGraphic); }
-
-void CanvasGroup::Fields(FieldSet<CanvasGroup>& f) {
-    f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
@@ -45,13 +46,25 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
     Apply();
 }
 
+void RectTransform::TakeMoves() {
+    if (!laidOut_) return;
+    const Vector3 lp = transform().localPosition();
+    const Vector2 moved = Vector2(lp.x, lp.y) - laidOutAt_;
+    if (moved.x == 0 && moved.y == 0) return;
+    anchoredPosition += moved;
+    laidOutAt_ += moved;
+}
+
 void RectTransform::Apply() {
     if (!gameObject().GetComponent<Canvas>()) {
+        TakeMoves();
         Rect pr = ParentRect();
         Vector2 ref = anchorMin + (anchorMax - anchorMin) * pivot;
         Vector2 pos = pr.min() + ref * pr.size() + anchoredPosition;
         Vector3 lp = transform().localPosition();
         if (lp.x != pos.x || lp.y != pos.y) transform().SetLocalPosition({pos.x, pos.y, lp.z});
+        laidOut_ = true;
+        laidOutAt_ = pos;
     }
     Transform& t = transform();
     for (size_t i = 0; i < t.childCount(); ++i)
@@ -86,51 +99,6 @@ bool RectTransform::ContainsScreenPoint(const Vector2& p) const {
     Vector3 local = t.InverseTransformPoint({p.x, p.y, wp.z});
     Rect r = rect();
     return r.Contains({local.x, local.y});
-}
-
-// ------------------------------------------------------------------ Canvas
-
-std::function<Vector2()> Canvas::screenSizeProvider;
-
-Vector2 Canvas::ScreenSize() { return screenSizeProvider ? screenSizeProvider() : Vector2(1280, 720); }
-
-float Canvas::ComputeScale(const Vector2& screen, const Vector2& reference, float match) {
-    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
-    float logW = std::log2(screen.x / reference.x);
-    float logH = std::log2(screen.y / reference.y);
-    return std::exp2(LerpUnclamped(logW, logH, Clamp01(match)));
-}
-
-void Canvas::Fields(FieldSet<Canvas>& f) {
-    f("referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    f("sortingOrder", &Canvas::sortingOrder)("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
-}
-
-void Canvas::Awake() { Layout(); }
-
-void Canvas::LateUpdate() {
-    if (ScreenSize() != laidOutFor_) Layout();
-}
-
-void Canvas::Layout() {
-    Vector2 screen = ScreenSize();
-    laidOutFor_ = screen;
-    scale_ = scaleWithScreenSize ? ComputeScale(screen, referenceResolution, matchWidthOrHeight) : 1.0f;
-    size_ = screen / scale_;
-    // A top-level canvas covers the screen: its centre is the screen's centre.
-    if (!transform().parent() || !transform().parent()->gameObject().GetComponentInParent<Canvas>()) {
-        transform().SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
-        transform().SetLocalRotation(QuatIdentity());
-        transform().SetLocalScale({scale_, scale_, 1});
-    }
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) {
-        rt->sizeDelta = size_;
-        rt->Apply();
-    } else {
-        Transform& t = transform();
-        for (size_t i = 0; i < t.childCount(); ++i)
-            if (auto* child = t.GetChild(i)->gameObject().GetComponent<RectTransform>()) child->Apply();
-    }
 }
 
 } // namespace platform

@@ -5,7 +5,12 @@
 // its pivot sits at the anchors' reference point (anchors interpolated by the pivot) plus
 // anchoredPosition. Layout writes the object's local position, so the world position
 // of a UI object under a screen canvas is in screen pixels (origin bottom-left).
-#include "platform/content/Fields.h"
+//
+// Code may also move a UI object through its transform (put a button where another one
+// is). Such a move sticks: the next layout pass takes it into anchoredPosition instead of
+// putting the object back, so it survives the parent being laid out again, a slide-in of
+// the parent, or a new screen size (the offset from the anchors is kept).
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -35,7 +40,12 @@ public:
     void SetAnchorMin(const Vector2& v) { anchorMin = v; Apply(); }
     void SetAnchorMax(const Vector2& v) { anchorMax = v; Apply(); }
     void SetPivot(const Vector2& v) { pivot = v; Apply(); }
-    void SetAnchoredPosition(const Vector2& v) { anchoredPosition = v; Apply(); }
+    // An explicit anchored position replaces any move made through the transform.
+    void SetAnchoredPosition(const Vector2& v) {
+        TakeMoves();
+        anchoredPosition = v;
+        Apply();
+    }
     void SetSizeDelta(const Vector2& v) { sizeDelta = v; Apply(); }
     void SetSizeWithCurrentAnchors(bool horizontal, float size);
 
@@ -51,10 +61,19 @@ public:
     bool ContainsScreenPoint(const Vector2& p) const;
 
     // Re-computes this element's local position from its anchors, and then its children's.
+    // A local position that code set since the last pass is kept (see above).
     void Apply();
+    // Takes a move made through the transform since the last pass into anchoredPosition
+    // now (readers of anchoredPosition see it at once); Apply does this itself.
+    void TakeMoves();
     // Size of the parent rectangle (the canvas for top-level elements).
     Vector2 ParentSize() const;
     Rect ParentRect() const;
+
+private:
+    // The local position the last pass wrote; until the first pass, nothing was.
+    bool laidOut_ = false;
+    Vector2 laidOutAt_{0, 0};
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneManager.h"
 
 namespace platform {

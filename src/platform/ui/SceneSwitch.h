@@ -4,7 +4,7 @@
 //   "onClick": [{"target": "Menu", "component": "SceneSwitch", "method": "Load", "arg": "Main"}]
 #include <string>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace platform {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioClipFields.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -11,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/AirDrag.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/VehicleSound.h"
 #include "platform/vehicle/WheelCollider.h"
@@ -39,6 +42,7 @@ float Interpolate(const std::vector<Vector2>& pts, float x) {
 }
 
 constexpr float kMsToKmh = 3.6f;
+constexpr float kEngineBrakingThrottle = 0.05f; // engine braking ends at this much throttle
 
 } // namespace
 
@@ -58,7 +62,8 @@ void Drv_CarControllerV3::Fields(FieldSet<Drv_CarControllerV3>& f) {
     f("brakeTorque", &C::brakeTorque)("handbrakeTorque", &C::handbrakeTorque)("ABS", &C::ABS)("TCS", &C::TCS);
     f("steerAngle", &C::steerAngle)("highspeedsteerAngle", &C::highspeedsteerAngle);
     f("highspeedsteerAngleAtspeed", &C::highspeedsteerAngleAtspeed);
-    f("maxspeed", &C::maxspeed)("maxReverseSpeed", &C::maxReverseSpeed);
+    f("maxspeed", &C::maxspeed)("maxReverseSpeed", &C::maxReverseSpeed)("airDragArea", &C::airDragArea);
+    f("keySteerTurnAcceleration", &C::keySteerTurnAcceleration);
     f("gasInput", &C::gasInput)("brakeInput", &C::brakeInput)("steerInput", &C::steerInput);
     f("handbrakeInput", &C::handbrakeInput)("fuelInput", &C::fuelInput);
     f("canControl", &C::canControl)("AIController", &C::AIController);
@@ -90,6 +95,14 @@ void Drv_CarControllerV3::CheckValues() {
     positive(finalRatio, 3.2f, "finalRatio");
     positive(fuelConsumptionSpeed, 130.0f, "fuelConsumptionSpeed");
     positive(secondsToCover100Km, 2769.0f, "secondsToCover100Km");
+    // A negative area would push the truck along; not a number would reach the body as a force.
+    auto notNegative = [&](float& v, float fallback, const char* name) {
+        if (std::isfinite(v) && v >= 0) return;
+        Log::Error(where, name, " ", v, " is not a number of zero or more; ", fallback, " is used");
+        v = fallback;
+    };
+    notNegative(airDragArea, 5.5f, "airDragArea");
+    notNegative(keySteerTurnAcceleration, 3.0f, "keySteerTurnAcceleration");
     if (!(std::isfinite(minEngineRPM) && minEngineRPM >= 0 && minEngineRPM < maxEngineRPM)) {
         Log::Error(where, "minEngineRPM ", minEngineRPM, " is not below maxEngineRPM; ", 0.3f * maxEngineRPM, " is used");
         minEngineRPM = 0.3f * maxEngineRPM;
@@ -226,6 +239,7 @@ void Drv_CarControllerV3::KillOrStartEngine(std::optional<bool> isRewarded) {
         PlayOneShot("Engine Stop AudioSource", engineStopClip, 5, 10, 1.0f);
         return;
     }
+    if (engineMayStart && !engineMayStart(*this)) return;
     if (isRewarded.value_or(false)) isRewardedVideo = true;
     StartRoutine("StartEngine", StartEngine());
 }
@@ -239,6 +253,10 @@ Routine Drv_CarControllerV3::StartEngine() {
     }
     isRewardedVideo = false;
     co_await WaitForSeconds(1.0f);
+    if (engineMayStart && !engineMayStart(*this)) { // ran dry while it turned over
+        engineStarting = false;
+        co_return;
+    }
     engineRunning = true;
     fuelInput = 1;
     co_await WaitForSeconds(1.0f);
@@ -247,6 +265,7 @@ Routine Drv_CarControllerV3::StartEngine() {
 
 Routine Drv_CarControllerV3::ChangingGear(int gear) {
     changingGear = true;
+    shiftTarget_ = gear;
     const auto& clips = gearShiftingClips.empty() ? Drv_Settings::Instance()->gearShiftingClips : gearShiftingClips;
     if (!clips.empty()) {
         const AudioClipRef& clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
@@ -270,6 +289,11 @@ void Drv_CarControllerV3::ChangeGear(int gear) {
     StartRoutine("ChangingGear", ChangingGear(gear));
 }
 
+std::optional<int> Drv_CarControllerV3::GearBeingEngaged() const {
+    if (!changingGear || !IsRoutineRunning("ChangingGear")) return std::nullopt;
+    return shiftTarget_;
+}
+
 AudioSource* Drv_CarControllerV3::PlayOneShot(const char* name, const AudioClipRef& clip, float minDistance,
                                               float maxDistance, float volume) {
     return PlayVehicleOneShot(transform(), name, clip, minDistance, maxDistance, volume);
@@ -282,7 +306,7 @@ void Drv_CarControllerV3::ReadKeyboard() {
     const float v = Input::GetAxis("Vertical");
     gasInput = Clamp01(v);
     brakeInput = Clamp01(-v);
-    steerInput = Clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f);
+    steerInput = Clamp(Input::GetAxis("Horizontal"), -1.0f, 1.0f) * KeySteerLimit();
     handbrakeInput = Input::GetKey("space") ? 1.0f : 0.0f;
 }
 
@@ -398,6 +422,7 @@ void Drv_CarControllerV3::FixedUpdate() {
 
     DriveWheels(dt, throttle, brake);
     AutoShift();
+    ApplyAirDrag(*rb, airDragArea);
 }
 
 void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
@@ -432,11 +457,14 @@ void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
     torque *= Clamp01((limit - speed) / 2.0f); // eases off over the last 2 km/h
     const float wheelTorque = torque * ratio * 0.9f;
     const float perWheel = driven.empty() ? 0.0f : wheelTorque / static_cast<float>(driven.size());
-    // Engine braking with the throttle closed and the clutch in.
+    // Engine braking with the throttle closed and the clutch in. It fades out over the first
+    // touch of the throttle rather than stopping at once, so that a throttle held near
+    // closed (cruise control on a slight descent) meets no step in the pull.
     float engineDrag = 0;
-    if (engineRunning && !changingGear && throttle < 0.05f && coupledRPM_ > minEngineRPM && !driven.empty())
+    if (engineRunning && !changingGear && throttle < kEngineBrakingThrottle && coupledRPM_ > minEngineRPM &&
+        !driven.empty())
         engineDrag = engineTorque * engineBraking * Clamp01(coupledRPM_ / maxEngineRPM) * ratio /
-                     static_cast<float>(driven.size());
+                     static_cast<float>(driven.size()) * (1.0f - throttle / kEngineBrakingThrottle);
 
     const float moving = speed;
     brakeLevel_ = std::max(brake, Clamp01(handbrakeInput));
@@ -464,15 +492,8 @@ void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
     }
 
     // Steering: less lock at speed; the inner wheel turns more than the outer one.
-    const float lock = Lerp(steerAngle, highspeedsteerAngle, highspeedsteerAngleAtspeed > 0 ? speed / highspeedsteerAngleAtspeed : 1.0f);
-    const float angle = Clamp(steerInput, -1.0f, 1.0f) * lock;
-    float frontZ = 0, rearZ = 0;
-    int nf = 0, nr = 0;
-    for (auto& w : frontWheelColliders)
-        if (w) frontZ += transform().InverseTransformPoint(w->transform().position()).z, ++nf;
-    for (auto& w : rearWheelColliders)
-        if (w) rearZ += transform().InverseTransformPoint(w->transform().position()).z, ++nr;
-    const float wheelbase = nf && nr ? frontZ / static_cast<float>(nf) - rearZ / static_cast<float>(nr) : 0.0f;
+    const float angle = Clamp(steerInput, -1.0f, 1.0f) * SteerLockAt(speed);
+    const float wheelbase = Wheelbase();
     for (auto& w : frontWheelColliders) {
         if (!w) continue;
         if (std::fabs(angle) < 0.05f || wheelbase < 0.5f) {
@@ -484,6 +505,58 @@ void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
         const float x = transform().InverseTransformPoint(w->transform().position()).x;
         w->steerAngle = side * std::atan(wheelbase / std::max(radius - side * x, 0.1f)) * kRad2Deg;
     }
+}
+
+float Drv_CarControllerV3::SteerLockAt(float kmh) const {
+    return Lerp(steerAngle, highspeedsteerAngle, highspeedsteerAngleAtspeed > 0 ? kmh / highspeedsteerAngleAtspeed : 1.0f);
+}
+
+float Drv_CarControllerV3::Wheelbase() const {
+    float frontZ = 0, rearZ = 0;
+    int nf = 0, nr = 0;
+    for (auto& w : frontWheelColliders)
+        if (w) frontZ += transform().InverseTransformPoint(w->transform().position()).z, ++nf;
+    for (auto& w : rearWheelColliders)
+        if (w) rearZ += transform().InverseTransformPoint(w->transform().position()).z, ++nr;
+    return nf && nr ? frontZ / static_cast<float>(nf) - rearZ / static_cast<float>(nr) : 0.0f;
+}
+
+float Drv_CarControllerV3::SteerInputForTurn(float lateralAcceleration, float kmh) const {
+    const float lock = SteerLockAt(std::max(kmh, 0.0f));
+    const float v = std::max(kmh, 0.0f) / kMsToKmh;
+    if (!(lock > 0) || !(lateralAcceleration > 0) || v < 0.5f) return 1.0f;
+    // Without both axles the geometry is a truck's.
+    float wheelbase = Wheelbase();
+    if (wheelbase < 0.5f) wheelbase = 4.0f;
+    // A turn of radius R = v² / a; the front wheels of a wheelbase L follow it at atan(L / R).
+    const float angle = std::atan(wheelbase * lateralAcceleration / (v * v)) * kRad2Deg;
+    return Clamp01(angle / lock);
+}
+
+float Drv_CarControllerV3::DrivenWheelRadius() const {
+    float sum = 0;
+    int n = 0;
+    auto add = [&](const std::vector<Ref<WheelCollider>>& list) {
+        for (auto& w : list)
+            if (w && w->isValid()) sum += w->radius, ++n;
+    };
+    if (frontWheelDrive) add(frontWheelColliders);
+    if (rearWheelDrive || !frontWheelDrive) add(rearWheelColliders);
+    return n ? sum / static_cast<float>(n) : 0.5f;
+}
+
+float Drv_CarControllerV3::DriveForcePerThrottle() const {
+    // As DriveWheels hands it to the wheels: the curve at the engine's speed, through the
+    // box and the final drive, less a tenth lost in the driveline.
+    const float wheelTorque = engineTorque * TorqueAt(engineRPM) * GearRatio(currentGear) * finalRatio * 0.9f;
+    return wheelTorque / DrivenWheelRadius();
+}
+
+float Drv_CarControllerV3::BrakeForcePerInput() const {
+    float force = 0;
+    for (WheelCollider* w : AllWheels())
+        if (w->isValid() && w->radius > 0) force += brakeTorque / w->radius;
+    return force;
 }
 
 void Drv_CarControllerV3::AutoShift() {

@@ -17,7 +17,8 @@
 // multiplied through the current gear and the final drive onto the driven wheels; the rev
 // limiter and the speed limiter cut it, a gear change opens the clutch. Brakes act on all
 // wheels (with an anti-lock release), the handbrake on the rear ones. Steering turns the
-// front wheels, less at speed, the inner wheel more than the outer one.
+// front wheels, less at speed, the inner wheel more than the outer one. The body meets the
+// air with ½ × 1.2 kg/m³ × airDragArea × v²; the tyres' rolling resistance is the wheels'.
 //
 // Gearbox modes: automatic (the box shifts up and down by engine speed; holding the brake
 // at a standstill selects reverse, in which the pedals swap, and holding the gas selects
@@ -32,8 +33,9 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -93,6 +95,12 @@ public:
     float highspeedsteerAngleAtspeed = 100.0f; // km/h
     float maxspeed = 220.0f;              // km/h
     float maxReverseSpeed = 20.0f;        // km/h
+    // Drag coefficient × frontal area, square metres: a tractor's blunt cab is about 5 to 6.
+    float airDragArea = 5.5f;
+    // Keys and a pad's stick are all or nothing, or near it: at full steer they ask for a
+    // turn of at most this sideways acceleration (m/s²), so that full lock is theirs at
+    // walking pace and a fraction of it at highway speed. The on-screen wheel is not limited.
+    float keySteerTurnAcceleration = 3.0f;
 
     // ---- inputs (the keyboard when the settings say so, otherwise the game)
     float gasInput = 0;
@@ -139,6 +147,9 @@ public:
     static inline std::function<int()> cameraModeProvider;
     // A controller that is not AI-driven became active (the dashboard takes it).
     static inline std::function<void(Drv_CarControllerV3&)> onPlayerVehicleActivated;
+    // Asked when the engine is to start and again as it catches: false keeps it off (an
+    // empty tank). Unset, an engine always starts.
+    static inline std::function<bool(const Drv_CarControllerV3&)> engineMayStart;
 
     static void Fields(FieldSet<Drv_CarControllerV3>& f);
     void Awake() override;
@@ -149,8 +160,9 @@ public:
     void LateUpdate() override;
     void OnCollisionEnter(const Collision& c) override;
 
-    // Stops a running engine at once, or starts a stopped one (the StartEngine routine).
-    // Ignored while a start is under way. isRewarded true: the start makes no sound.
+    // Stops a running engine at once, or starts a stopped one (the StartEngine routine) when
+    // engineMayStart allows it. Ignored while a start is under way. isRewarded true: the
+    // start makes no sound.
     void KillOrStartEngine(std::optional<bool> isRewarded = std::nullopt);
     // The start sequence, started by name ("StartEngine").
     Routine StartEngine();
@@ -167,6 +179,21 @@ public:
     float CoupledRPM() const { return coupledRPM_; }
     // What the brakes got in the last step, 0..1 (pedal or handbrake, whichever is more).
     float BrakeLevel() const { return brakeLevel_; }
+    // The gear a change under way is engaging (-1: reverse); nothing while no change runs,
+    // also when the clutch was left open by a change that was stopped (neutral).
+    std::optional<int> GearBeingEngaged() const;
+    // Pull of the driven wheels on the road per unit of throttle in the current gear at the
+    // engine's present speed, newtons (before traction control and the limiters).
+    float DriveForcePerThrottle() const;
+    // Pull of all the truck's brakes at a full pedal, newtons.
+    float BrakeForcePerInput() const;
+    // The steer input (0..1) that at `kmh` asks the front wheels for a turn of
+    // `lateralAcceleration` m/s² (tyre slip not counted): 1 where full lock asks less.
+    float SteerInputForTurn(float lateralAcceleration, float kmh) const;
+    // The share of full steer that keys and a pad's stick may use at the present speed.
+    float KeySteerLimit() const { return SteerInputForTurn(keySteerTurnAcceleration, speed); }
+    // Distance between the front and rear axles, metres (0 without wheels on both).
+    float Wheelbase() const;
     // Engine speeds of the automatic box after the defaults are applied.
     float ShiftUpRPM() const;
     float ShiftDownRPM() const;
@@ -184,6 +211,8 @@ private:
     void UpdateEngineSound();
     void UpdateConsumption();
     float SignedForwardSpeed() const;
+    float SteerLockAt(float kmh) const;
+    float DrivenWheelRadius() const;
     AudioSource* PlayOneShot(const char* name, const AudioClipRef& clip, float minDistance, float maxDistance,
                              float volume);
 
@@ -191,6 +220,7 @@ private:
     float coupledRPM_ = 0;
     float brakeLevel_ = 0;
     double lastShiftEnd_ = -1e9;
+    int shiftTarget_ = 0;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/vehicle/Drv_Chassis.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"

@@ -7,8 +7,9 @@
 // It sits on a child object of the vehicle's body and turns that object only. A chassis
 // that carries bodies of its own (a cab on a suspension joint) already moves with the
 // forces, so it is left alone.
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

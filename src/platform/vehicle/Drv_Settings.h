@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace platform {

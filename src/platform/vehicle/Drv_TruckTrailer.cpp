@@ -1,10 +1,15 @@
 #include "platform/vehicle/Drv_TruckTrailer.h"
 
+#include "platform/content/Fields.h"
+#include <cmath>
+
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/AirDrag.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/WheelCollider.h"
 
 namespace platform {
@@ -13,23 +18,14 @@ void Drv_TruckTrailer::Fields(FieldSet<Drv_TruckTrailer>& f) {
     using T = Drv_TruckTrailer;
     f("carController", &T::carController)("COM", &T::COM)("MinDistance", &T::MinDistance);
     f("wheelColliders", &T::wheelColliders)("wheelModels", &T::wheelModels);
-    f("isTrailerConnected", &T::isTrailerConnected)("brakeTorque", &T::brakeTorque);
+    f("isTrailerConnected", &T::isTrailerConnected)("brakeTorque", &T::brakeTorque)("airDragArea", &T::airDragArea);
 }
 
 void Drv_TruckTrailer::Start() {
     if (connectedAtStartProvider) isTrailerConnected = connectedAtStartProvider();
     rigid = gameObject().GetComponent<Rigidbody>();
-    // The player's truck: the scene's first controller that the player drives.
-    if (Runtime* rt = Runtime::CurrentOrNull()) {
-        Drv_CarControllerV3* found = nullptr;
-        for (auto* c : rt->activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-            if (!c->AIController) {
-                found = c;
-                break;
-            }
-        if (!found) found = rt->activeScene().FindObjectOfType<Drv_CarControllerV3>();
-        if (found) carController = found;
-    }
+    // The trailer hangs on the player's truck.
+    if (Drv_CarControllerV3* found = FindPlayerVehicle()) carController = found;
     if (wheelColliders.empty())
         for (auto* w : gameObject().GetComponentsInChildren<WheelCollider>(true)) wheelColliders.emplace_back(w);
     // Without a list of models, each wheel's model is the one of the same name under "Wheel Models".
@@ -41,8 +37,9 @@ void Drv_TruckTrailer::Start() {
 }
 
 void Drv_TruckTrailer::FixedUpdate() {
-    if (!isTrailerConnected) return;
     Rigidbody* rb = rigid.get();
+    if (rb && std::isfinite(airDragArea)) ApplyAirDrag(*rb, airDragArea);
+    if (!isTrailerConnected) return;
     if (rb && COM) rb->SetCenterOfMass(transform().InverseTransformPoint(COM->position()));
     Drv_CarControllerV3* truck = carController.get();
     if (!truck) return;

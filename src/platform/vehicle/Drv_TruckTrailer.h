@@ -1,7 +1,8 @@
 #pragma once
 // The trailer's own vehicle component: while it is coupled it keeps the trailer's centre
 // of mass at its marker, helps the truck with a share of its engine at low gears and in
-// reverse, and brakes with the truck.
+// reverse, and brakes with the truck. Its body meets the air as the truck's does (see
+// Drv_CarControllerV3); behind a cab it adds only the drag of its own sides and tail.
 //
 //   {"type": "Drv_TruckTrailer", "COM": "Woods/COM", "MinDistance": 15,
 //    "wheelColliders": ["Woods/Wheel Colliders/L0", "Woods/Wheel Colliders/R0"],
@@ -12,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -32,6 +33,7 @@ public:
     std::vector<Ref<Transform>> wheelModels; // follow the colliders of the same index
     bool isTrailerConnected = false;
     float brakeTorque = 5000.0f; // per wheel at the truck's full brake
+    float airDragArea = 1.0f;    // drag coefficient × frontal area it adds, square metres
 
     // Whether the trailer starts coupled (the saved game knows); unset: as the field says.
     static inline std::function<bool()> connectedAtStartProvider;

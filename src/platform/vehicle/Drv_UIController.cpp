@@ -1,5 +1,6 @@
 #include "platform/vehicle/Drv_UIController.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/Time.h"
 
 namespace platform {

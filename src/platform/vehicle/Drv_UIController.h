@@ -7,7 +7,7 @@
 //   {"type": "Drv_UIController", "sensitivity": 5, "gravity": 5}
 //
 // It needs a raycast-target graphic on its object (or a child) to receive the pointer.
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/ui/EventSystem.h"
 

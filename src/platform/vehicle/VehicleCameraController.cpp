@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraMode.h"
 
 namespace platform {
@@ -17,15 +19,7 @@ void VehicleCameraController::Fields(FieldSet<VehicleCameraController>& f) {
 }
 
 void VehicleCameraController::BindTarget() {
-    Runtime* rt = Runtime::CurrentOrNull();
-    if (!rt) return;
-    Drv_CarControllerV3* found = nullptr;
-    for (auto* c : rt->activeScene().FindObjectsOfType<Drv_CarControllerV3>())
-        if (!c->AIController) {
-            found = c;
-            break;
-        }
-    if (found) target = &found->transform();
+    if (Drv_CarControllerV3* found = FindPlayerVehicle()) target = &found->transform();
 }
 
 void VehicleCameraController::CollectModes() {

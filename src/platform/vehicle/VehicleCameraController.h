@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/vehicle/VehicleCameraMode.h"

@@ -1,5 +1,6 @@
 #include "platform/vehicle/VehicleChaseCamera.h"
 
+#include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 

@@ -4,7 +4,7 @@
 // wherever a scene has none of its own.
 //
 //   {"type": "VehicleChaseCamera", "distance": 14, "height": 4.5, "lookHeight": 1.8}
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/vehicle/VehicleCameraMode.h"
 
 namespace platform {

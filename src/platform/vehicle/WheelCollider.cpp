@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -115,10 +116,10 @@ bool WheelCollider::Validate() {
         for (auto [curve, fallback, name] : {std::tuple{&forwardFriction, defaults.forwardFriction, "forwardFriction"},
                                              std::tuple{&sidewaysFriction, defaults.sidewaysFriction, "sidewaysFriction"}}) {
             const WheelFrictionCurve& c = *curve;
-            const bool ok = std::isfinite(c.extremumSlip) && c.extremumSlip > 0 && std::isfinite(c.asymptoteSlip) &&
+            const bool curveOk = std::isfinite(c.extremumSlip) && c.extremumSlip > 0 && std::isfinite(c.asymptoteSlip) &&
                             c.asymptoteSlip >= c.extremumSlip && std::isfinite(c.extremumValue) &&
                             std::isfinite(c.asymptoteValue) && std::isfinite(c.stiffness);
-            if (ok) continue;
+            if (curveOk) continue;
             report(std::string(name) + " needs 0 < extremumSlip <= asymptoteSlip and numbers throughout; the default curve is used");
             *curve = fallback;
         }

@@ -30,7 +30,7 @@
 // 50 Hz step, and the two forces together never exceed what the curves' peaks allow.
 #include <cstdint>
 
-#include "platform/content/Fields.h"
+#include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

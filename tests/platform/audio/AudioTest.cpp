@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
+#include "platform/audio/AudioClipFields.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/AudioSystem.h"
@@ -329,15 +332,15 @@ struct ClipHolder : Component {
 };
 
 struct ScratchContent {
-    fs::path dir;
+    testsupport::TempFolder tmp{"audio"};
+    const fs::path& dir = tmp.Path();
     ScratchContent() {
-        char tmpl[] = "/tmp/lh-audio-XXXXXX";
-        dir = mkdtemp(tmpl);
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "resources" / "Audio");
         std::ofstream(dir / "project.json") << R"({"buildList": ["S"]})";
         Scene("");
-        Write("Audio/Horn", R"({"asset": "AudioClip", "synth": "horn", "seconds": 0.3})");
+        Write("Audio/Horn",
+              R"({"comment": "any asset may carry one", "asset": "AudioClip", "synth": "horn", "seconds": 0.3})");
         Write("Audio/Thunder1", R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 1})");
         Write("Audio/Thunder2", R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 2})");
         Write("Audio/Typo", R"({"asset": "AudioClip", "synth": "hron"})");
@@ -351,7 +354,6 @@ struct ScratchContent {
             << R"({"objects": [{"name": "Truck", "components": [{"type": "ClipHolder")" + (fields.empty() ? "" : ", " + fields) +
                    "}]}]}";
     }
-    ~ScratchContent() { fs::remove_all(dir); }
 };
 } // namespace
 

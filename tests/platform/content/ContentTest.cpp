@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "TempFolder.h"
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -23,21 +26,24 @@ protected:
     Runtime rt;
 };
 
-// A scratch content folder with one scene written by the test.
+// A scratch content folder with one scene written by the test, and templates by path.
 struct ScratchContent {
-    fs::path dir;
-    explicit ScratchContent(const std::string& sceneText) {
-        char tmpl[] = "/tmp/lh-content-XXXXXX";
-        dir = mkdtemp(tmpl);
+    testsupport::TempFolder tmp{"content"};
+    const fs::path& dir = tmp.Path();
+    explicit ScratchContent(const std::string& sceneText, const std::map<std::string, std::string>& templates = {}) {
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "project.json") << R"({"buildList": ["S"], "tags": ["Player"]})";
         std::ofstream(dir / "scenes" / "S.json") << sceneText;
+        for (const auto& [path, text] : templates) {
+            const fs::path file = dir / "resources" / (path + ".json");
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+        }
     }
-    ~ScratchContent() { fs::remove_all(dir); }
 };
 
-std::string LoadError(const std::string& sceneText) {
-    ScratchContent c(sceneText);
+std::string LoadError(const std::string& sceneText, const std::map<std::string, std::string>& templates = {}) {
+    ScratchContent c(sceneText, templates);
     Runtime rt;
     Content::Open(c.dir, rt);
     try {
@@ -130,6 +136,46 @@ TEST(ContentErrors, NameTheFileThePlaceAndTheFault) {
     for (const auto& c : cases) {
         std::string err = LoadError(c.scene);
         EXPECT_NE(err.find(c.expect), std::string::npos) << "scene: " << c.scene << "\nerror: " << err;
+    }
+}
+
+TEST(ContentErrors, NumbersBeyondTheirTypeAndNestingTooDeepAreErrorsThatNameTheFileAndPlace) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "A", "children": [)";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    deep += "]}";
+    const struct Case {
+        std::string scene;
+        std::map<std::string, std::string> templates;
+        const char* expect;
+    } cases[] = {
+        // Numbers no double holds: the parser stops, and the line and column say where.
+        {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", {},
+         "scenes/S.json: at line 1, column 41: number out of range: 1e999"},
+        {"{\n  \"objects\": [\n    {\"name\": \"A\",\n     \"scale\": -1e999}]}", {},
+         "scenes/S.json: at line 4, column 15: number out of range: -1e999"},
+        {R"({"objects": [{"template": "Big"}]})", {{"Big", "{\"name\": \"Big\", \"position\": [0, 1e400, 0]}"}},
+         "resources/Big.json: at line 1, column 33: number out of range: 1e400"},
+        // Numbers a double holds but the field's type does not.
+        {R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", {},
+         "scenes/S.json: at /objects/0/position (object \"A\"): the number 1e+300 is out of range for a float"},
+        {R"({"objects": [{"name": "A", "scale": 1e39}]})", {}, "at /objects/0/scale (object \"A\"): the number"},
+        {R"({"objects": [{"name": "A", "layer": 4294967297}]})", {}, "at /objects/0/layer (object \"A\"): expected a layer name or a number 0..31"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fieldOfView": -4e38}]}]})", {},
+         "at /objects/0/components/0/fieldOfView (object \"A\"): the number -4e+38 is out of range for a float"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 99999999999}]}]})", {},
+         "at /objects/0/components/0/fontSize (object \"A\"): the number 99999999999 is out of range for an int"},
+        // Nesting that would overflow the stack, and a template that places itself.
+        {deep, {}, "scenes/S.json: at line 1, column "},
+        {deep, {}, "nested more than 100 levels deep"},
+        {R"({"objects": [{"template": "Loop"}]})", {{"Loop", R"({"name": "Loop", "children": [{"template": "Again"}]})"},
+                                                    {"Again", R"({"name": "Again", "children": [{"template": "Loop"}]})"}},
+         "resources/Again.json: at /children/0/template (object \"Again\"): template 'Loop' places itself (Loop, Again, Loop)"},
+    };
+    for (const auto& c : cases) {
+        std::string err = LoadError(c.scene, c.templates);
+        EXPECT_NE(err.find(c.expect), std::string::npos)
+            << "scene: " << c.scene.substr(0, 200) << "\nerror: " << err.substr(0, 2000);
     }
 }
 

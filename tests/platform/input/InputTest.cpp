@@ -2,25 +2,26 @@
 // pinch, SDL events, axes, tilt, controllers, and the play-script input commands.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "sdl/SdlInput.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 
@@ -366,16 +367,14 @@ ScriptRun RunScript(Runtime& rt, const std::string& text, bool withInput = true)
         registered = true;
     }
     if (withInput && !rt.GetSystem<InputSystem>()) rt.AddSystem(std::make_unique<InputSystem>());
-    // One file per test process: CTest runs these tests side by side.
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("lh-input-script-" + std::to_string(getpid()) + ".txt");
+    testsupport::TempFolder tmp("input");
+    std::filesystem::path file = tmp / "script.txt";
     std::ofstream(file) << text;
     app::ScriptContext ctx{rt, [&](int n, double dt) { rt.Frames(n, dt); }, true, {}, {}, {}};
     ScriptRun r;
     testing::internal::CaptureStderr();
     r.status = app::RunPlayScript(file.string(), ctx);
     r.error = testing::internal::GetCapturedStderr();
-    std::filesystem::remove(file);
     return r;
 }
 } // namespace
@@ -417,6 +416,38 @@ TEST(InputCommands, TouchTapsAButton) {
     Canvas::screenSizeProvider = nullptr;
 }
 
+TEST(InputCommands, TouchAndDragPointsAreWindowPixelsFromTheBottomLeftWhateverTheRenderSize) {
+    // The window is 1280 x 720; the game renders at half that (the resolution setting).
+    Screen::Reset();
+    Screen::SetResolution(640, 360, false);
+    Canvas::screenSizeProvider = [] { return Vector2(Screen::width(), Screen::height()); };
+    Runtime rt;
+    auto* canvas = SceneObject::Create("UI");
+    canvas->AddComponent<Canvas>(); // laid out in 1280 x 720 units, scaled by a half to the render size
+    canvas->AddComponent<RectTransform>();
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    // A button over the window's top-right quarter.
+    auto* button = SceneObject::Create("Go", &canvas->transform());
+    auto* rect = button->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->anchoredPosition = {960, 540};
+    rect->SetSizeDelta({640, 360});
+    button->AddComponent<Image>();
+    int clicks = 0;
+    button->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    auto* w = SceneObject::Create("Watcher")->AddComponent<InputWatcher>();
+    ScriptRun r = RunScript(rt, "touch 960 540\ntouch 1270 710\ntouch 300 540\ndrag 100 100 1100 500 0.25\n");
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(clicks, 2) << "the window's (960, 540) and (1270, 710) are on the button, (300, 540) is not";
+    EXPECT_NEAR(w->dragTotal.x, 500, 1e-3) << "the game sees the drag in its own render pixels";
+    EXPECT_NEAR(w->dragTotal.y, 200, 1e-3);
+    ScriptRun outside = RunScript(rt, "touch 1281 10\n");
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_NE(outside.error.find("outside the 1280x720 window"), std::string::npos) << outside.error;
+    Canvas::screenSizeProvider = nullptr;
+    Screen::Reset();
+}
+
 TEST(InputCommands, BadArgumentsSayWhatIsExpected) {
     Canvas::screenSizeProvider = [] { return Vector2(1280, 720); };
     struct Case {
@@ -430,10 +461,10 @@ TEST(InputCommands, BadArgumentsSayWhatIsExpected) {
         {"key w soon", "SECONDS is a number"},
         {"key w 100000", "longer than a script may hold input"},
         {"touch 10", "usage: touch X Y"},
-        {"touch 1300 10", "outside the 1280x720 screen"},
+        {"touch 1300 10", "outside the 1280x720 window"},
         {"touch ten 10", "points are numbers"},
         {"drag 0 0 10 10", "usage: drag X0 Y0 X1 Y1 SECONDS"},
-        {"drag 0 0 10 900 1", "outside the 1280x720 screen"},
+        {"drag 0 0 10 900 1", "outside the 1280x720 window"},
         {"touch 10 10", "no input system", false},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 // bad values that must not poison the world.
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace physics_test;
 
@@ -12,6 +15,9 @@ struct RestCase {
     const char* shape;
     float restHeight; // of the object's origin above the ground
 };
+// Without it the test's listed name ends in the case's bytes, a pointer among them, so
+// CTest's names for these tests changed from one build to the next.
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.shape; }
 
 class BodyRest : public PhysicsFixture, public ::testing::WithParamInterface<RestCase> {};
 
@@ -43,7 +49,7 @@ TEST_P(BodyRest, FallsUnderGravityAndRestsOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BodyRest,
                          ::testing::Values(RestCase{"box", 0.5f}, RestCase{"sphere", 0.5f}, RestCase{"capsule", 1.0f}),
-                         [](const auto& info) { return std::string(info.param.shape); });
+                         [](const auto& c) { return std::string(c.param.shape); });
 
 using Bodies = PhysicsFixture;
 

@@ -2,6 +2,8 @@
 // with what relative velocity.
 #include "platform/physics/PhysicsFixture.h"
 
+#include "platform/physics/BoxCollider.h"
+
 using namespace physics_test;
 
 namespace {
@@ -192,4 +194,46 @@ TEST_F(Contacts, HitAgainstScenery) {
     EXPECT_NEAR(Magnitude(carLog->collisions[0].relativeVelocity), 8, 0.2f);
     ASSERT_EQ(wallLog->Count("collision"), 1);
     EXPECT_EQ(wallLog->collisions[0].rigidbody, Body(car));
+}
+
+namespace {
+// Every trigger message, across objects, in the order the world sent them.
+struct Sequence : Component {
+    static inline std::vector<std::string>* out = nullptr;
+    static void Fields(FieldSet<Sequence>&) {}
+    void OnTriggerEnter(Collider& c) override { out->push_back(name() + " enter " + c.name()); }
+    void OnTriggerStay(Collider& c) override { out->push_back(name() + " stay " + c.name()); }
+    void OnTriggerExit(Collider& c) override { out->push_back(name() + " exit " + c.name()); }
+};
+} // namespace
+
+TEST_F(Contacts, AJumpFromOneVolumeToAnotherLeavesTheFirstBeforeEnteringTheSecond) {
+    // Put down in one step (a relocation), the truck leaves one city for another. Whichever
+    // volume was switched on first, both the volumes and the truck hear the exit first.
+    for (bool newCityFirst : {false, true}) {
+        SCOPED_TRACE(newCityFirst ? "the new city's volume was made first" : "the old city's volume was made first");
+        rt.activeScene().Clear();
+        std::vector<std::string> seq;
+        Sequence::out = &seq;
+        SceneObject* zones[2];
+        for (int i = 0; i < 2; ++i) {
+            const bool munich = (i == 0) != newCityFirst;
+            zones[i] = Volume(munich ? "Munich" : "Berlin");
+            zones[i]->transform().SetPosition({munich ? 0.0f : 100.0f, 0, 0});
+            zones[i]->AddComponent<Sequence>();
+        }
+        auto* truck = Box("Truck", {0, 0, 0});
+        Body(truck)->SetIsKinematic(true);
+        truck->AddComponent<Sequence>();
+        Steps(2);
+        seq.clear();
+        Body(truck)->MovePosition({100, 0, 0});
+        Steps(1);
+        auto isExit = [](const std::string& s) { return s == "Munich exit Truck" || s == "Truck exit Munich"; };
+        auto isEnter = [](const std::string& s) { return s == "Berlin enter Truck" || s == "Truck enter Berlin"; };
+        ASSERT_EQ(seq.size(), 4u) << ::testing::PrintToString(seq);
+        EXPECT_TRUE(isExit(seq[0]) && isExit(seq[1]) && isEnter(seq[2]) && isEnter(seq[3]))
+            << ::testing::PrintToString(seq);
+    }
+    Sequence::out = nullptr;
 }

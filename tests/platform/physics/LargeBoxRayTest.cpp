@@ -1,6 +1,8 @@
 // Rays on boxes land on the face, however large the box (a ground slab kilometres wide).
 #include "platform/physics/PhysicsFixture.h"
 
+#include "platform/physics/BoxCollider.h"
+
 namespace physics_test {
 
 class LargeBoxRays : public PhysicsFixture {};

@@ -1,7 +1,9 @@
 // Physics components as content writes them and as copies of templates, step callbacks,
 // and the step length.
 #include "platform/content/Content.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace physics_test;
 

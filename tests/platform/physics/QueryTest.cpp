@@ -1,7 +1,10 @@
 // Ray casts, line casts, overlap spheres and collider bounds; mesh colliders for roads.
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/render/MeshFilter.h"
 
 using namespace physics_test;
 

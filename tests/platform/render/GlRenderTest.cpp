@@ -5,14 +5,18 @@
 #include <fstream>
 
 #include "GlTestWindow.h"
+#include "TempFolder.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
 #include "platform/render/UiBatcher.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using namespace platform;
 using namespace rendertest;
@@ -86,7 +90,8 @@ TEST_F(GlRender, SceneWithFogFillTextAndRenderTextureLooksRight) {
     raw->textureObject = rtex;
 
     runtime->Frame(1.0 / 60.0);
-    std::string shot = (std::filesystem::path(testing::TempDir()) / "gl_scene.png").string();
+    testsupport::TempFolder tmp("gl");
+    std::string shot = (tmp / "gl_scene.png").string();
     std::string error;
     ASSERT_TRUE(window().Screenshot(shot, error)) << error;
     Pixels img;
@@ -270,9 +275,7 @@ TEST_F(GlRender, ScreenshotCommandWritesTheFrameAsTheWindowShowsIt) {
     MakeCamera({0, 0, -5}, {0, 0, 0});
     MakeBox({0, 0, 0}, {3, 3, 3}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"));
     app::RegisterRenderCommands(&window());
-    auto dir = std::filesystem::path(testing::TempDir()) / "gl_shots";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / "shot.png");
+    testsupport::TempFolder dir("gl");
     auto script = dir / "shot.play";
     std::ofstream(script) << "frames 2\nscreenshot shot.png\n";
     app::ScriptContext ctx{*runtime, [&](int n, double s) { runtime->Frames(n, s); }, false, {}, {}, {}};

@@ -3,16 +3,16 @@
 // hooks, UI fills, quality levels, and the window's failure when there is no display.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -20,12 +20,14 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/UiBatcher.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 
 using namespace platform;
 
@@ -215,24 +217,24 @@ namespace {
 class RenderContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One folder per test process: CTest runs the tests of this fixture side by side.
-        dir = std::filesystem::path(testing::TempDir()) / ("render_content-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
         Write("project.json", R"({"buildList": [], "layers": {"8": "Road"}, "quality": {"default": "High"}})");
         Write("resources/Materials/Red.json",
               R"({"asset": "Material", "shader": "Mobile/Diffuse", "color": "#FF0000", "floats": {"_Glossiness": 0.3},
                   "keywords": ["_SPECULARHIGHLIGHTS_OFF"], "texture": "Textures/Check", "tiling": [4, 2]})");
         Write("resources/Materials/Broken.json", R"({"asset": "Material", "shader": "Toon/Shiny"})");
-        Write("resources/Textures/Check.json", R"({"asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
-        Write("resources/Textures/Mirror.json", R"({"asset": "RenderTexture", "width": 128, "height": 64})");
-        Write("resources/Meshes/Post.json", R"({"asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
+        // Any asset may carry a "comment" (generated content says there what wrote it).
+        Write("resources/Textures/Check.json",
+              R"({"comment": "c", "asset": "Texture", "kind": "checker", "width": 16, "height": 16})");
+        Write("resources/Textures/Mirror.json",
+              R"({"comment": "m", "asset": "RenderTexture", "width": 128, "height": 64})");
+        Write("resources/Meshes/Post.json",
+              R"({"comment": "p", "asset": "Mesh", "kind": "cylinder", "radius": 0.1, "height": 3})");
         Content::Open(dir, rt);
     }
     void TearDown() override {
         Content::Close();
         QualitySettings::Reset();
         Layers::Reset();
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) {
         std::filesystem::create_directories((dir / rel).parent_path());
@@ -250,7 +252,8 @@ protected:
         }
         return "";
     }
-    std::filesystem::path dir;
+    testsupport::TempFolder tmp{"render"};
+    const std::filesystem::path& dir = tmp.Path();
     Runtime rt;
 };
 } // namespace
@@ -290,6 +293,36 @@ TEST_F(RenderContent, ComponentsReadAssetsByPathOrInline) {
     EXPECT_EQ(again->GetComponent<MeshRenderer>()->sharedMaterial(), red);
     // The project chose the starting quality level.
     EXPECT_EQ(QualitySettings::current().name, "High");
+}
+
+// Enum and layer fields whose names live in their component's own source: each reads the
+// name content writes (or the number), writes a name back, and refuses a name it does not know.
+TEST_F(RenderContent, NamedFieldsReadAndWriteTheirNames) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value; // as content writes it
+        Json written;
+    };
+    const Case cases[] = {
+        {"SceneRenderSettings", "fogMode", R"("Exponential")", "Exponential"},
+        {"SceneRenderSettings", "ambientMode", R"("Trilight")", "Trilight"},
+        {"Projector", "ignoreLayers", R"(["Road"])", 1u << 8},
+        {"Camera", "clearFlags", "2", "SolidColor"},
+        {"Light", "shadows", R"("Soft")", "Soft"},
+        {"SplineFollower", "wrapMode", R"("PingPong")", "PingPong"},
+        {"SplineFollower", "orientation", R"("Backward")", "Backward"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const std::string components = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": )" + c.value + "}]";
+        auto obj = Build(components.c_str());
+        const Component* comp = ComponentRegistry::Get().FindOn(*obj, c.type);
+        ASSERT_NE(comp, nullptr);
+        EXPECT_EQ(ComponentRegistry::ReadField(*comp, c.field), c.written);
+        const std::string bad = std::string(R"([{"type": ")") + c.type + R"(", ")" + c.field + R"(": "Sideways"}])";
+        EXPECT_NE(BuildError(bad.c_str()).find(c.field), std::string::npos);
+    }
 }
 
 TEST_F(RenderContent, WrongAssetReferencesAreReportedWithTheirPlace) {
@@ -692,7 +725,8 @@ TEST(DesktopNoDisplay, OpeningTheWindowSaysWhatIsMissingAndWhatToDo) {
 TEST(RenderCommands, ScreenshotInHeadlessSaysAWindowIsNeeded) {
     Runtime rt;
     app::RegisterRenderCommands(nullptr);
-    auto script = std::filesystem::path(testing::TempDir()) / "shot_headless.play";
+    testsupport::TempFolder tmp("render");
+    auto script = tmp / "shot_headless.play";
     std::ofstream(script) << "screenshot out.png\n";
     app::ScriptContext ctx{rt, [&](int n, double s) { rt.Frames(n, s); }, true, {}, {}, {}};
     EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);

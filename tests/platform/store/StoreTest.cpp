@@ -1,8 +1,8 @@
+#include "platform/store/Store.h"
+#include "TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/ProtectedStore.h"
-#include "platform/store/Store.h"
-#include "platform/store/StoreTestDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-using testing::StoreTestDir;
+using testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 std::unique_ptr<Store> OpenOrFail(const fs::path& dir) {
@@ -90,7 +90,7 @@ private:
 const glm::quat Identity(1, 0, 0, 0);
 
 TEST(Store, EveryTypeReadsItsDefaultWhenAbsentAndSurvivesReopening) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     {
         auto store = OpenOrFail(dir.Path());
         PlainStore& plain = store->Plain();
@@ -151,7 +151,7 @@ TEST(Store, EveryTypeReadsItsDefaultWhenAbsentAndSurvivesReopening) {
 }
 
 TEST(Store, ValueSetJustBeforeTheProcessIsKilledIsThereOnTheNextStart) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -175,7 +175,7 @@ TEST(Store, ValueSetJustBeforeTheProcessIsKilledIsThereOnTheNextStart) {
 }
 
 TEST(Store, ReadingAKeyAsAnotherTypeGivesTheDefaultOnceLoggedAndKeepsTheValue) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     auto store = OpenOrFail(dir.Path());
     store->Plain().SetFloat("steerx", 0.5f);
     store->Protected().SetInt("level", 9);
@@ -195,21 +195,22 @@ TEST(Store, ReadingAKeyAsAnotherTypeGivesTheDefaultOnceLoggedAndKeepsTheValue) {
 }
 
 TEST(Store, PlainRowOfAForeignTypeReadsAsTheDefault) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     {
         RawDb raw(dir / Store::DatabaseFileName);
-        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999)");
+        raw.Exec("INSERT INTO plain VALUES('blob', x'0102'), ('huge', 99999999999), ('vast', 1e300)");
     }
     auto store = OpenOrFail(dir.Path());
     LogCapture log;
     EXPECT_EQ(store->Plain().GetInt("blob", 5), 5);
     EXPECT_EQ(store->Plain().GetInt("huge", 6), 6);
+    EXPECT_EQ(store->Plain().GetFloat("vast", 1.5f), 1.5f) << "beyond a float's range";
     EXPECT_TRUE(log.Contains("\"huge\" holds a value of no known type")) << log.Text();
 }
 
 TEST(Store, ProtectedFileHoldsNeitherKeyNamesNorValuesInClear) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path())->Protected().SetString("csad2334lkkdnfnns2", "ScaniaTopSecret");
     std::string bytes;
     for (const auto& e : fs::directory_iterator(dir.Path())) bytes += ReadFile(e.path());
@@ -228,7 +229,7 @@ RawDb::Blob WriteAndFindRow(const fs::path& dir, const std::string& key, float v
 }
 
 TEST(Store, TamperedProtectedValueReadsAsTheDefaultAndIsLeftInPlace) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     const auto money = WriteAndFindRow(dir.Path(), "s5sad342kksd", 5000.0f);
     const auto spent = WriteAndFindRow(dir.Path(), "srfask34k2x", 250.0f);
@@ -260,7 +261,7 @@ TEST(Store, TamperedProtectedValueReadsAsTheDefaultAndIsLeftInPlace) {
 }
 
 TEST(Store, ProtectedValueCopiedToAnotherKeysRowDoesNotReadAsThatKeysValue) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path()).reset();
     const auto level = WriteAndFindRow(dir.Path(), "level", 99.0f);
     const auto money = WriteAndFindRow(dir.Path(), "money", 1.0f);
@@ -275,7 +276,7 @@ TEST(Store, ProtectedValueCopiedToAnotherKeysRowDoesNotReadAsThatKeysValue) {
 }
 
 TEST(Store, GarbageDatabaseIsMovedAsideAndAFreshOneStartsWithDefaults) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     const std::string garbage(5000, 'x');
     WriteFile(dir / Store::DatabaseFileName, garbage);
     LogCapture log;
@@ -298,7 +299,7 @@ TEST(Store, LostKeyFileMovesTheProtectedValuesAsideWithTheirDatabase) {
     };
     for (const Case c : {Case{"missing key", true}, Case{"truncated key", false}}) {
         SCOPED_TRACE(c.name);
-        StoreTestDir dir;
+        TempFolder dir{"store"};
         {
             auto store = OpenOrFail(dir.Path());
             store->Protected().SetInt("level", 30);
@@ -323,8 +324,47 @@ TEST(Store, LostKeyFileMovesTheProtectedValuesAsideWithTheirDatabase) {
     }
 }
 
+TEST(Store, AKeyFileThatDoesNotMatchTheSaveIsReportedOnceAndItsRowsAreNeverOverwritten) {
+    TempFolder dir{"store"};
+    {
+        auto store = OpenOrFail(dir.Path());
+        store->Protected().SetInt("sdfk3456kdkf34", 30);
+        store->Protected().SetFloat("s5sad342kksd", 5000.0f);
+        store->Protected().SetBool("fsfsaiir32sxsdi", false);
+    }
+    const std::string ownKey = ReadFile(dir / Store::KeyFileName);
+    std::string otherKey(ownKey.size(), '\0');
+    for (std::size_t i = 0; i < otherKey.size(); ++i) otherKey[i] = static_cast<char>(ownKey[i] ^ 0x5a);
+    WriteFile(dir / Store::KeyFileName, otherKey);
+    const auto rows = RawDb(dir / Store::DatabaseFileName).ProtectedRows();
+    {
+        LogCapture log;
+        auto store = OpenOrFail(dir.Path());
+        ProtectedStore& prot = store->Protected();
+        // The game starts as a first run would, and writes what a first run writes.
+        EXPECT_EQ(prot.GetInt("sdfk3456kdkf34", 12), 12);
+        EXPECT_EQ(prot.GetFloat("s5sad342kksd", 10000.0f), 10000.0f);
+        EXPECT_TRUE(prot.GetBool("fsfsaiir32sxsdi", true));
+        EXPECT_FALSE(prot.SetBool("fsfsaiir32sxsdi", false)) << "not saved";
+        EXPECT_FALSE(prot.SetFloat("s5sad342kksd", 9000.0f));
+        EXPECT_FALSE(prot.SetInt("ooooocjonasd2", 1)) << "nor mixed in under the other key";
+        EXPECT_EQ(prot.GetFloat("s5sad342kksd", 10000.0f), 9000.0f) << "kept for this session";
+        EXPECT_EQ(log.Count("does not match"), 1) << log.Text();
+        EXPECT_TRUE(log.Contains((dir / Store::KeyFileName).string())) << log.Text();
+        EXPECT_FALSE(log.Contains("does not authenticate")) << "one line, not one per value:\n" << log.Text();
+    }
+    EXPECT_EQ(RawDb(dir / Store::DatabaseFileName).ProtectedRows(), rows);
+    EXPECT_TRUE(AsideFiles(dir.Path(), ".db").empty());
+
+    WriteFile(dir / Store::KeyFileName, ownKey);
+    auto store = OpenOrFail(dir.Path());
+    EXPECT_EQ(store->Protected().GetInt("sdfk3456kdkf34", 12), 30);
+    EXPECT_EQ(store->Protected().GetFloat("s5sad342kksd", 10000.0f), 5000.0f);
+    EXPECT_FALSE(store->Protected().GetBool("fsfsaiir32sxsdi", true));
+}
+
 TEST(Store, LostKeyFileWithNothingProtectedKeepsThePlainValues) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     OpenOrFail(dir.Path())->Plain().SetString("kl33440ddo", "Low");
     fs::remove(dir / Store::KeyFileName);
     auto store = OpenOrFail(dir.Path());
@@ -333,7 +373,7 @@ TEST(Store, LostKeyFileWithNothingProtectedKeepsThePlainValues) {
 }
 
 TEST(Store, SecondOpenOfTheSameDirectoryIsRefusedWithAClearMessage) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     auto first = OpenOrFail(dir.Path());
     std::string error;
     {
@@ -348,7 +388,7 @@ TEST(Store, SecondOpenOfTheSameDirectoryIsRefusedWithAClearMessage) {
 }
 
 TEST(Stores, FacadeServesTheOpenedStoresAndFallsBackToMemoryWhenNotOpened) {
-    StoreTestDir dir;
+    TempFolder dir{"store"};
     ASSERT_TRUE(Stores::Open(dir.Path()));
     Stores::Plain().SetInt("Vote", 2);
     Stores::Close();

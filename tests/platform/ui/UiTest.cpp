@@ -3,10 +3,15 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 
 using namespace platform;
 
@@ -25,12 +30,12 @@ protected:
     RectTransform* Element(const std::string& name, Transform* parent, Vector2 aMin, Vector2 aMax, Vector2 pos,
                            Vector2 size) {
         auto* o = SceneObject::Create(name, parent ? parent : &canvasObj->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = aMin;
-        rt->anchorMax = aMax;
-        rt->anchoredPosition = pos;
-        rt->SetSizeDelta(size);
-        return rt;
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchorMin = aMin;
+        rect->anchorMax = aMax;
+        rect->anchoredPosition = pos;
+        rect->SetSizeDelta(size);
+        return rect;
     }
     void Tap(Vector2 p) {
         events->Process({{0, p, true}});
@@ -73,6 +78,36 @@ TEST_F(Ui, AnchorsPivotAndScaleGiveScreenPixels) {
     EXPECT_NEAR(r.x, 2560 - 220, 1e-2);
     EXPECT_NEAR(r.width, 200, 1e-2);
     EXPECT_NEAR(child->transform().position().y, 90, 1e-2);
+}
+
+TEST_F(Ui, APositionSetByCodeSticksThroughLaterLayoutPasses) {
+    // A right-anchored button that code moves through its transform (as a control layout
+    // puts one button where another one is).
+    auto* panel = Element("Panel", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* button = Element("Button", &panel->transform(), {1, 0}, {1, 0}, {-100, 100}, {80, 80});
+    button->transform().SetPosition({200, 300, 0});
+    // The parent slides and is laid out again; the button moves with it and keeps its place in it.
+    panel->SetAnchoredPosition({0, -50});
+    EXPECT_NEAR(button->transform().position().x, 200, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 250, 1e-3);
+    panel->SetAnchoredPosition({0, 0});
+    button->Apply();
+    EXPECT_NEAR(button->transform().position().x, 200, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 300, 1e-3);
+    EXPECT_NEAR(button->anchoredPosition.x, 200 - 1280, 1e-3) << "the move became part of the anchored position";
+    // A new screen size keeps it at the same place relative to its anchor.
+    screen = {2560, 1440};
+    canvas->LateUpdate();
+    EXPECT_NEAR(button->transform().position().x, 2 * 200, 1e-2);
+    EXPECT_NEAR(button->transform().position().y, 2 * 300, 1e-2);
+    // Moved by its local position, then given an anchored position: the anchored one wins.
+    button->transform().SetLocalPosition({1, 2, 0});
+    button->SetAnchoredPosition({-10, 20});
+    EXPECT_EQ(button->anchoredPosition, Vector2(-10, 20));
+    screen = {1280, 720};
+    canvas->LateUpdate();
+    EXPECT_NEAR(button->transform().position().x, 1280 - 10, 1e-3);
+    EXPECT_NEAR(button->transform().position().y, 20, 1e-3);
 }
 
 TEST(UiScale, MatchesWidthHeightOrBlend) {

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/vehicle/Drv_Chassis.h"
 #include "platform/vehicle/Drv_UIController.h"

@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace vehicle_test {
 namespace {
@@ -284,6 +285,7 @@ TEST_F(ControllerTest, ConsumptionIsNothingAtAStandstillAndFollowsSpeedRevsAndTh
     rb->SetDrag(0);
     o->AddComponent<BoxCollider>();
     auto* cc = o->AddComponent<Drv_CarControllerV3>();
+    cc->airDragArea = 0;
     cc->engineRunning = true;
     cc->fuelInput = 1;
     cc->AIController = true;

@@ -1,57 +1,15 @@
 // The trucks and a trailer of the game's own content, on a flat road: each truck pulls away,
 // reaches its top speed and stops like a truck, and a coupled trailer follows it round.
-#include "platform/vehicle/VehicleFixture.h"
-
-#include <filesystem>
-
-#include "platform/content/Content.h"
-#include "platform/store/Store.h"
-#include "app/ComponentLists.h"
+#include "platform/vehicle/TruckTemplateFixture.h"
 
 namespace vehicle_test {
 namespace {
 
-class TruckTemplatesTest : public VehicleFixture {
+class TruckTemplatesTest : public TruckTemplateFixture {
 protected:
     void SetUp() override {
-        VehicleFixture::SetUp();
-        Stores::OpenInMemory();
-        app::RegisterGameComponents();
-        Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", rt);
+        TruckTemplateFixture::SetUp();
         Ground();
-    }
-    void TearDown() override {
-        Content::Close();
-        Stores::Close();
-        VehicleFixture::TearDown();
-    }
-    Drv_CarControllerV3* Spawn(const std::string& name, Vector3 at) {
-        const SceneObject* tmpl = Resources::Load("Truck/" + name);
-        if (!tmpl) return nullptr;
-        SceneObject* truck = Instantiate(*tmpl);
-        truck->transform().SetPosition(at);
-        auto* cc = truck->GetComponent<Drv_CarControllerV3>();
-        cc->engineRunning = true;
-        cc->fuelInput = 1;
-        return cc;
-    }
-    // Couples as the game does: the trailer's king pin onto the truck's fifth wheel.
-    Drv_TruckTrailer* Couple(Drv_CarControllerV3* cc, const std::string& name) {
-        const SceneObject* tmpl = Resources::Load("Trailer/" + name);
-        if (!tmpl) return nullptr;
-        SceneObject* tr = Instantiate(*tmpl);
-        auto* joint = tr->GetComponent<ConfigurableJoint>();
-        const Transform* fifth = cc->transform().Find("Static/ConnectPoint");
-        const Vector3 pin = tr->transform().Find("Static/ConnectPoint")->localPosition();
-        joint->connectedAnchor = {0, fifth->localPosition().y, fifth->localPosition().z};
-        tr->transform().SetRotation(cc->transform().rotation());
-        tr->transform().SetPosition(fifth->position() + Euler(0, Yaw(cc->transform()) - 180, 0) *
-                                                            Vector3(0, std::fabs(pin.y), pin.z));
-        joint->SetConnectedBody(cc->rigid.get());
-        tr->GetComponent<Rigidbody>()->SetIsKinematic(false);
-        auto* trailer = tr->GetComponent<Drv_TruckTrailer>();
-        trailer->isTrailerConnected = true;
-        return trailer;
     }
 };
 
@@ -86,6 +44,39 @@ TEST_F(TruckTemplatesTest, EveryTruckPullsAwayReachesItsTopSpeedAndStops) {
         EXPECT_GT(Upright(cc->transform()), 0.99f);
         DestroyImmediate(&cc->gameObject());
     }
+}
+
+// Rolling without the engine, a tractor slows as the air and its tyres hold it back: little
+// in town, where the tyres' 0.7 % of its weight is most of it, and three times as much at
+// highway speed, where the air takes over. (A body drag in proportion to the speed slowed it
+// as hard at 40 km/h as the air does at 90.) On part throttle it settles at a steady speed.
+TEST_F(TruckTemplatesTest, TheAirAndTheTyresHoldATractorBack) {
+    auto* cc = Spawn("Renault", {0, 0.05f, -3500});
+    ASSERT_NE(cc, nullptr);
+    Seconds(1);
+    const struct { float from, lostLow, lostHigh; } coasts[] = {{40, 3, 7}, {90, 9, 16}};
+    for (const auto& c : coasts) {
+        SCOPED_TRACE(c.from);
+        cc->engineRunning = true;
+        cc->fuelInput = 1;
+        cc->gasInput = 1;
+        while (cc->speed < c.from + 0.5f) Steps(1);
+        cc->gasInput = 0;
+        cc->engineRunning = false; // no engine braking: the road load alone
+        const float v0 = cc->speed;
+        Seconds(10);
+        std::printf("coasting from %.0f km/h: %.1f km/h lost in 10 s\n", v0, v0 - cc->speed);
+        EXPECT_GT(v0 - cc->speed, c.lostLow);
+        EXPECT_LT(v0 - cc->speed, c.lostHigh);
+    }
+    cc->engineRunning = true;
+    cc->gasInput = 0.2f;
+    Seconds(90);
+    const float settled = cc->speed;
+    Seconds(20);
+    std::printf("a fifth of the throttle: %.1f km/h, then %.1f km/h\n", settled, cc->speed);
+    EXPECT_NEAR(cc->speed, settled, 1.0f) << "a steady speed";
+    EXPECT_LT(cc->speed, cc->maxspeed - 10);
 }
 
 TEST_F(TruckTemplatesTest, CoupledTrailerFollowsTheTruckRound) {

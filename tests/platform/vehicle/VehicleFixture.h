@@ -15,6 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -99,10 +100,11 @@ protected:
     // The truck stands with its root on the ground between the axles, facing +Z.
     Drv_CarControllerV3* Truck(const TruckSpec& s = {}, Vector3 at = {0, 0.05f, 0}, const std::string& name = "Truck") {
         auto* t = SceneObject::Create(name);
+        t->SetTag("Player");
         t->transform().SetPosition(at);
         auto* rb = t->AddComponent<Rigidbody>();
         rb->SetMass(s.mass);
-        rb->SetDrag(0.02f);
+        rb->SetDrag(0); // the air holds it back through the controller, as the templates'
         rb->SetAngularDrag(0.3f);
         auto* box = t->AddComponent<BoxCollider>();
         box->center = {0, 1.3f, 0.3f};
@@ -145,7 +147,7 @@ protected:
         o->transform().SetPositionAndRotation(fifth - tt.rotation() * kingPinLocal, tt.rotation());
         auto* rb = o->AddComponent<Rigidbody>();
         rb->SetMass(mass);
-        rb->SetDrag(0.02f);
+        rb->SetDrag(0);
         rb->SetAngularDrag(0.2f);
         auto* body = SceneObject::Create("Collider", &o->transform());
         auto* box = body->AddComponent<BoxCollider>();
@@ -154,8 +156,10 @@ protected:
         auto* com = SceneObject::Create("COM", &o->transform());
         com->transform().SetLocalPosition({0, 1.2f, 6.0f - length * 0.55f});
         TruckSpec ws;
-        ws.spring = 110000;
-        ws.damper = 9000;
+        // Softer than the truck's: the wheels carry about 11 kN each, more than the spring's
+        // preload, so they stay on the road instead of skipping along at full droop.
+        ws.spring = 60000;
+        ws.damper = 7000;
         auto tr = std::make_unique<Drv_TruckTrailer>();
         for (float z : {-3.2f, -4.55f})
             for (float x : {-0.92f, 0.92f})

@@ -145,6 +145,33 @@ struct Touch {
     bool aIsBody0;
 };
 
+// A primitive shape for a collider: the shape, where its centre is in the collider's
+// (scaled) space, and its volume. Null for a shape with a value that is not finite.
+struct Primitive {
+    std::unique_ptr<btCollisionShape> shape;
+    Vector3 offset{0};
+    float volume = 0;
+};
+Primitive MakePrimitive(const Collider& c, const Vector3& scale);
+
+// A solid collider of a rigid body with its shape, placed in the body's space.
+struct RigidChild {
+    Collider* c;
+    Primitive prim;
+    Vector3 origin;
+    Quaternion rot;
+};
+
+// ---- helpers the world's source files share (WorldImpl.cpp)
+Vector3 AbsScale(const Transform& t);
+std::string Str(const Vector3& v);
+bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2, float tol);
+// A child's pose in a body's space; false when `child` is no longer below `body`.
+bool PoseInBody(const Transform& child, const Transform& body, Vector3& pos, Quaternion& rot);
+
+// The world's work is spread over several files, one for each part of it: WorldImpl.cpp
+// (set-up, notifications, placement), WorldBodies.cpp, WorldShapes.cpp, WorldJoints.cpp,
+// WorldFlush.cpp, WorldStep.cpp (poses and the step) and WorldEvents.cpp.
 class WorldImpl {
 public:
     WorldImpl();
@@ -210,6 +237,10 @@ private:
     Body* NewBody(Body::Kind kind);
     void Build(Body* b);
     void BuildRigid(Body* b);
+    std::vector<RigidChild> PlaceRigidChildren(Body* b);
+    Vector3 RigidCentreOfMass(const Body* b, const std::vector<RigidChild>& children, float totalVolume) const;
+    btRigidBody* PlaceRigid(Body* b, btCollisionShape* top, btVector3 inertia, const btTransform& pose);
+    void ConfigureRigid(Body* b, btRigidBody* r, const btTransform& pose);
     bool BuildSingle(Body* b);
     void AddToWorld(Body* b);
     void RemoveFromWorld(Body* b);
@@ -220,6 +251,10 @@ private:
     void WriteBack();
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
     void DeliverEvents();
+    void GatherTouches();
+    std::vector<Event> ComparePairs();
+    Event FirstContact(const Touch& t) const;
+    void Deliver(Event& e);
     void ExitPairsOf(Collider* c);
     Vector3 PointVelocity(const Body* b, const btVector3& p) const;
     std::shared_ptr<MeshShapeData> MeshData(const MeshCollider& c);

@@ -1,27 +1,11 @@
-#include "world/Zones.h"
+#include "world/LoadMap.h"
 
+#include "garage/Custom.h"
+#include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
-#include "platform/rain/Rain.h"
 #include "state/Prefs.h"
-
-namespace platform {
-void FieldTraits<game::Custom::Cities>::Read(game::Custom::Cities& v, const Json& j, LoadContext& ctx) {
-    if (j.is_string()) {
-        if (auto c = game::Custom::CityFromName(j.get<std::string>())) {
-            v = *c;
-            return;
-        }
-        return ctx.Error("unknown city '" + j.get<std::string>() + "'");
-    }
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < game::Custom::kCityCount) {
-        v = static_cast<game::Custom::Cities>(j.get<int>());
-        return;
-    }
-    ctx.Error("expected a city name, found " + JsonTypeName(j));
-}
-} // namespace platform
 
 namespace game {
 
@@ -30,8 +14,6 @@ using namespace platform;
 namespace {
 bool IsPlayer(const Collider& c) { return c.CompareTag("Player"); }
 } // namespace
-
-// ------------------------------------------------------------------- LoadMap
 
 void LoadMap::Fields(FieldSet<LoadMap>& f) { f("isins", &LoadMap::isins)("isunl", &LoadMap::isunl); }
 
@@ -81,41 +63,6 @@ void LoadMap::OnTriggerExit(Collider& other) {
         if (SceneObject* section = Section()) section->SetActive(false);
     isins = false;
     isunl = true;
-}
-
-// ------------------------------------------------------------------- SetCity
-
-void SetCity::Job::Fields(FieldSet<Job>& f) { f("City", &Job::City)("Km", &Job::Km); }
-
-void SetCity::Fields(FieldSet<SetCity>& f) { f("jobs", &SetCity::jobs); }
-
-void SetCity::OnTriggerEnter(Collider& other) {
-    if (IsPlayer(other)) Prefs::SetCurrentCity(gameObject().name());
-}
-
-void SetCity::OnTriggerExit(Collider& other) {
-    if (IsPlayer(other)) Prefs::SetCurrentCity("");
-}
-
-// ----------------------------------------------------------- TunnelEnterExit
-
-namespace {
-Rain* TheRain() {
-    SceneObject* assets = SceneObject::Find("Assets");
-    if (!assets) return nullptr;
-    Transform* r = assets->transform().Find("Rain");
-    return r ? r->gameObject().GetComponent<Rain>() : nullptr;
-}
-} // namespace
-
-void TunnelEnterExit::OnTriggerEnter(Collider& other) {
-    if (!IsPlayer(other)) return;
-    if (Rain* r = TheRain()) r->SetEnabled(false);
-}
-
-void TunnelEnterExit::OnTriggerExit(Collider& other) {
-    if (!IsPlayer(other)) return;
-    if (Rain* r = TheRain()) r->SetEnabled(true);
 }
 
 } // namespace game
