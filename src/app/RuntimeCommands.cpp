@@ -60,7 +60,8 @@ void RegisterRuntimeCommands() {
     AddPlayCommand("expect runtime", "expect runtime NAME VALUE [TOLERANCE]",
                    [](ScriptContext& ctx, const std::vector<std::string>& w) {
                        if (w.size() != 4 && w.size() != 5)
-                           return ctx.Fail("usage: expect runtime NAME VALUE [TOLERANCE] (" + std::string(kNames) + ")");
+                           return ctx.Fail("usage: expect runtime NAME VALUE [TOLERANCE] (" + std::string(kNames) +
+                                           ")");
                        std::string text;
                        double number = 0;
                        bool isNumber = false;
@@ -68,14 +69,18 @@ void RegisterRuntimeCommands() {
                            return ctx.Fail("expect runtime: no value '" + w[2] + "' (" + kNames + ")");
                        if (isNumber) {
                            double expected = 0, tol = 1e-4;
-                           if (!ParseNumber(w[3], expected)) return ctx.Fail("expect runtime " + w[2] + ": '" + w[3] + "' is not a number");
-                           if (w.size() == 5 && !ParseNumber(w[4], tol)) return ctx.Fail("tolerance '" + w[4] + "' is not a number");
+                           if (!ParseNumber(w[3], expected))
+                               return ctx.Fail("expect runtime " + w[2] + ": '" + w[3] + "' is not a number");
+                           if (w.size() == 5 && !ParseNumber(w[4], tol))
+                               return ctx.Fail("tolerance '" + w[4] + "' is not a number");
                            if (std::fabs(number - expected) > tol)
                                return ctx.Fail("expect runtime " + w[2] + ": expected " + w[3] + ", found " + text);
                            return true;
                        }
-                       if (w.size() != 4) return ctx.Fail("expect runtime " + w[2] + ": a tolerance is only for numbers");
-                       if (text != w[3]) return ctx.Fail("expect runtime " + w[2] + ": expected " + w[3] + ", found " + text);
+                       if (w.size() != 4)
+                           return ctx.Fail("expect runtime " + w[2] + ": a tolerance is only for numbers");
+                       if (text != w[3])
+                           return ctx.Fail("expect runtime " + w[2] + ": expected " + w[3] + ", found " + text);
                        return true;
                    });
     AddPlayCommand("print runtime", "print runtime NAME", [](ScriptContext& ctx, const std::vector<std::string>& w) {
@@ -98,8 +103,8 @@ void RegisterRuntimeCommands() {
                        if (shader) {
                            const std::string found = m->shader() ? m->shader()->name : "";
                            if (found != w[4])
-                               return ctx.Fail("expect material " + w[2] + ": expected shader \"" + w[4] + "\", found \"" +
-                                               found + "\"");
+                               return ctx.Fail("expect material " + w[2] + ": expected shader \"" + w[4] +
+                                               "\", found \"" + found + "\"");
                            return true;
                        }
                        const bool on = m->IsKeywordEnabled(w[4]);

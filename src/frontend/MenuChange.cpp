@@ -42,7 +42,8 @@ void MenuChange::OnMenuChanged(std::string Button) {
     const std::string* picked[] = {&settingsSelected, &navSelected, &controlsSelected, &garageSelected};
     for (int i = 0; i < 4; ++i) {
         if (!tabs[i]) continue;
-        if (Image* highlight = tabs[i]->GetComponent<Image>()) highlight->color = Color(1, 1, 1, i == chosen ? 1.0f : 0.0f);
+        if (Image* highlight = tabs[i]->GetComponent<Image>())
+            highlight->color = Color(1, 1, 1, i == chosen ? 1.0f : 0.0f);
         if (Image* icon = IconOf(tabs[i])) icon->sprite = i == chosen ? *picked[i] : *normal[i];
     }
     selected = kNames[chosen];

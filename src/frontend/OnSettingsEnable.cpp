@@ -63,7 +63,8 @@ void OnSettingsEnable::CollectControls() {
         for (size_t i = 0; i < p.childCount(); ++i) {
             Transform& group = *p.GetChild(i);
             for (size_t j = 0; j < group.childCount(); ++j)
-                if (auto* c = group.GetChild(j)->gameObject().GetComponent<SettingMenuButtons>()) controls_.push_back(c);
+                if (auto* c = group.GetChild(j)->gameObject().GetComponent<SettingMenuButtons>())
+                    controls_.push_back(c);
         }
     }
 }
@@ -87,8 +88,8 @@ void OnSettingsEnable::FillControls() {
     for (SettingMenuButtons* c : controls_) c->triggerChange = false;
 
     SceneObject* page = controls.get();
-    const int layout = SettingValues::Controller();
-    Select(page, "Controllers", layout == 0 ? "Button" : layout == 1 ? "Tilt" : "Steering", {"Button", "Tilt", "Steering"});
+    static constexpr const char* kLayouts[] = {"Button", "Tilt", "Steering"}; // 0, 1, 2
+    Select(page, "Controllers", kLayouts[SettingValues::Controller()], {"Button", "Tilt", "Steering"});
     Select(page, "Gear", SettingValues::AutomaticGear() ? "Auto" : "Manual", {"Auto", "Manual"});
     SetSlider(page, "Sensitivity/Slider", SettingValues::Sensitivity());
     SetSlider(page, "Sound/Slider", SettingValues::Audio());

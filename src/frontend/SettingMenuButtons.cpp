@@ -68,6 +68,7 @@ struct ToggleKey {
     const char* key;
     void (*apply)();
 };
+// clang-format off
 constexpr ToggleKey kToggleKeys[] = {
     {"QualityLow", [] { SettingMenuButtons::SetQuality("QualityLow"); }},
     {"QualityMedium", [] { SettingMenuButtons::SetQuality("QualityMedium"); }},
@@ -89,6 +90,7 @@ constexpr ToggleKey kToggleKeys[] = {
     {"GearAutomatic", [] { SetGear(true); }},
     {"GearManual", [] { SetGear(false); }},
 };
+// clang-format on
 } // namespace
 
 void SettingMenuButtons::Fields(FieldSet<SettingMenuButtons>& f) {

@@ -18,11 +18,11 @@ namespace game {
 class CompanyStats : public platform::Component {
 public:
     // Every truck and trailer there is, for counting what the player owns.
-    static constexpr std::array<const char*, 7> trucks{"Renault", "Daf", "Iveco", "Volvo", "Ford", "Mercedes",
-                                                       "Scania"};
-    static constexpr std::array<const char*, 12> trailers{
-        "CurtainSide", "Container", "FoodTank", "CementTank", "Refrigerated ", "Woods",
-        "FlatBed",     "CarTransporter", "OpenTop", "Gooseneck", "Tipper", "Overweight"};
+    static constexpr std::array<const char*, 7> trucks{"Renault", "Daf",      "Iveco", "Volvo",
+                                                       "Ford",    "Mercedes", "Scania"};
+    static constexpr std::array<const char*, 12> trailers{"CurtainSide",   "Container", "FoodTank", "CementTank",
+                                                          "Refrigerated ", "Woods",     "FlatBed",  "CarTransporter",
+                                                          "OpenTop",       "Gooseneck", "Tipper",   "Overweight"};
 
     static void Fields(platform::FieldSet<CompanyStats>& f);
     void OnEnable() override;

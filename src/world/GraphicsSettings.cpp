@@ -71,7 +71,8 @@ bool GraphicsSettings::ApplyQuality(std::string_view level) {
 
 void GraphicsSettings::ApplyShadows(bool on) {
     SceneObject* sun = SceneObject::Find("Assets/Sky Dome/Light");
-    if (Light* l = sun ? sun->GetComponent<Light>() : nullptr) l->shadows = on ? LightShadows::Hard : LightShadows::None;
+    if (Light* l = sun ? sun->GetComponent<Light>() : nullptr)
+        l->shadows = on ? LightShadows::Hard : LightShadows::None;
 }
 
 void GraphicsSettings::ApplyGrass(bool on) {

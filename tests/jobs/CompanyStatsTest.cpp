@@ -25,12 +25,15 @@ protected:
         SceneObject* content = SceneObject::Create("Content", &page->transform());
         SceneObject* vals = SceneObject::Create("Vals", &content->transform());
         for (const char* n : {"Name", "Xp", "Lvl"}) SceneObject::Create(n, &content->transform())->AddComponent<Text>();
-        for (const char* n : {"TrucksVal", "TrailersVal", "JobsVal", "MoneyEarnedVal", "MoneySpentVal", "DistanceDrivenVal"})
+        for (const char* n :
+             {"TrucksVal", "TrailersVal", "JobsVal", "MoneyEarnedVal", "MoneySpentVal", "DistanceDrivenVal"})
             SceneObject::Create(n, &vals->transform())->AddComponent<Text>();
         page->AddComponent<CompanyStats>();
     }
     void TearDown() override { Stores::Close(); }
-    std::string Shown(const char* path) { return page->transform().Find(path)->gameObject().GetComponent<Text>()->text; }
+    std::string Shown(const char* path) {
+        return page->transform().Find(path)->gameObject().GetComponent<Text>()->text;
+    }
     Runtime rt;
     SceneObject* page = nullptr;
 };

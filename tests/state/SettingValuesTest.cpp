@@ -93,8 +93,8 @@ TEST_F(StoredSettings, BadStoredValuesReadAsTheDefaultReportedOnceAndStayStored)
         {"steering sensitivity 3", [] { Prefs::SetSensitivity(3); },
          [] { return std::to_string(SettingValues::Sensitivity()); }, std::to_string(0.0f),
          [] { return Prefs::Sensitivity() == 3; }},
-        {"steering layout 9", [] { Prefs::SetController(9); }, [] { return std::to_string(SettingValues::Controller()); },
-         "2", [] { return Prefs::Controller() == 9; }},
+        {"steering layout 9", [] { Prefs::SetController(9); },
+         [] { return std::to_string(SettingValues::Controller()); }, "2", [] { return Prefs::Controller() == 9; }},
         {"gearbox \"auto\"", [] { Prefs::SetGear("auto"); }, [] { return Text(SettingValues::AutomaticGear()); },
          "true", [] { return Prefs::Gear() == "auto"; }},
     };

@@ -235,8 +235,8 @@ void AddRendererItems(const Renderer& r, const Mesh* mesh, const Matrix4& m, flo
             }
             shader = replacement;
         }
-        Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r.receiveShadows,
-                static_cast<uint32_t>(seen.opaque.size() + seen.transparent.size())};
+        const auto order = static_cast<uint32_t>(seen.opaque.size() + seen.transparent.size());
+        Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r.receiveShadows, order};
         bool blended = replacement ? replacement->transparent : mat->IsTransparent();
         (blended ? seen.transparent : seen.opaque).push_back(it);
     }
