@@ -13,6 +13,7 @@
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
+#include "app/RuntimeCommands.h"
 #include "app/PrefCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -239,6 +240,7 @@ int Run(const Options& o) {
             RegisterPrefCommands();
             RegisterInputCommands();
             RegisterRenderCommands(desktop.get());
+            RegisterRuntimeCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {

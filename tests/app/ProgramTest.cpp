@@ -283,3 +283,28 @@ TEST(Program, StoredChoicesThatDoNotExistFallBackWithOneLineEach) {
     EXPECT_EQ(count("stored camera mode 9"), 1) << r.output;
     EXPECT_EQ(count("stored control layout 7"), 1) << r.output;
 }
+
+// The pause panel's settings: each applies at once and is stored (world_settings.txt, which
+// also opens the world again), and a new run starts with all of them.
+TEST(Program, SettingsApplyAtOnceAndPersistAcrossRuns) {
+    TempFolder dir("world");
+    RunResult first = RunWorld(dir, "world_settings.txt");
+    ASSERT_EQ(first.status, 0) << first.output;
+    RunResult again = RunWorld(dir, "world_settings_again.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// Stored settings that are none of their values: the defaults, one log line each however
+// often they are read, and the stored values left alone until the player picks others.
+TEST(Program, BadStoredSettingsStartAsTheDefaultsWithOneLineEach) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, "world_bad_settings.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"the stored quality \"Ultra\" is none of", "the stored shadows \"Maybe\" is none of",
+                             "the stored bloom \"Yes\" is none of", "the stored volume 7 is none of",
+                             "the stored steering sensitivity 5 is none of", "the stored gearbox \"Sometimes\" is none of"}) {
+        size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.output;
+        EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "reported more than once: " << line;
+    }
+}

@@ -184,6 +184,8 @@ def main_scene(e, w):
         assets(e),
         ui.build_ui(e),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
+        # The advertising facade: the first one made lives on through scene loads.
+        obj("AdsControl", comps=[e.comp("AdsControl")]),
     ]}
 
 
