@@ -109,7 +109,16 @@ std::string Fmt(float v) {
     return buf;
 }
 
-std::string FmtVec(const platform::Vector3& v) { return "(" + Fmt(v.x) + ", " + Fmt(v.y) + ", " + Fmt(v.z) + ")"; }
+std::string FmtVec(const platform::Vector3& v) {
+    std::string out = "(";
+    out += Fmt(v.x);
+    out += ", ";
+    out += Fmt(v.y);
+    out += ", ";
+    out += Fmt(v.z);
+    out += ")";
+    return out;
+}
 
 // Component and field from "Type.field"; the component may be on the object itself.
 bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& typeAndField, Json& out) {

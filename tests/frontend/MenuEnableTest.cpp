@@ -91,8 +91,9 @@ TEST_F(PauseButton, TheFadeRisesInStepsToExactlyOneOverAboutTwoAndAHalfSeconds) 
     std::vector<float> scales{Time::timeScale()};
     int frames = 0;
     while (menu->fading() && frames < 600) {
-        if (Time::timeScale() < 1.0f)
+        if (Time::timeScale() < 1.0f) {
             EXPECT_NEAR(Time::fixedDeltaTime(), 0.02f * Time::timeScale(), 1e-5) << Time::timeScale();
+        }
         rt.Frame(1.0 / 60);
         ++frames;
         if (Time::timeScale() != scales.back()) scales.push_back(Time::timeScale());

@@ -324,8 +324,8 @@ TEST(RenderUiText, KeptLayoutsFollowEveryChangeOfTheirText) {
     canvas->AddComponent<RectTransform>();
     auto text = [&](const char* name, const char* s) {
         SceneObject* o = SceneObject::Create(name, &canvas->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->sizeDelta = {400, 60};
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->sizeDelta = {400, 60};
         auto* t = o->AddComponent<Text>();
         t->text = s;
         t->fontSize = 24;
