@@ -6,17 +6,25 @@
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "frontend/QuickPause.h"
+#include "garage/TruckList.h"
+#include "jobs/JobList.h"
+#include "jobs/JobsPanel.h"
+#include "jobs/OpenJobList.h"
 #include "frontend/SettingMenuButtons.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "social/AdsControl.h"
 #include "state/Prefs.h"
 #include "world/CameraAttachTo.h"
 #include "world/CameraHooks.h"
 #include "world/CameraLookAt.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/CameraOrbit.h"
 #include "world/Init.h"
 #include "world/LoadMap.h"
+#include "world/MenuNavigationCamera.h"
 #include "world/MirrorCamera.h"
+#include "world/OrbitMap.h"
 #include "world/SetCity.h"
 #include "world/TunnelEnterExit.h"
 
@@ -42,10 +50,19 @@ void RegisterGameComponents() {
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");
     RegisterComponent<MirrorCamera>("MirrorCamera");
+    RegisterComponent<OrbitMap>("OrbitMap");
+    RegisterComponent<MenuNavigationCamera>("MenuNavigationCamera");
+    RegisterComponent<CameraOrbit>("CameraOrbit");
     InstallCameraHooks();
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
+
+    RegisterComponent<TruckList>("TruckList");
+    RegisterComponent<JobList>("JobList");
+    RegisterComponent<OpenJobList>("OpenJobList");
+    RegisterComponent<JobsPanel>("JobsPanel");
+    RegisterComponent<AdsControl>("AdsControl");
 
     // The world applies the stored quality level at start-up through the settings menu.
     Init::applyQuality = &SettingMenuButtons::SetQuality;

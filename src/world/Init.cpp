@@ -41,6 +41,7 @@
 #include "state/Prefs.h"
 #include "state/TsTools.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/SavedJob.h"
 
 namespace game {
 
@@ -206,12 +207,13 @@ void Init::Awake() {
         spawner->transform().SetLocalPosition(Vector3(0));
     }
 
-    if (Prefs::Job::JobID() != 0) {
+    // A saved job that cannot be played is no job for this drive; it stays in the save
+    // (the player may get the content back) until another job is taken.
+    if (SavedJob::InProgressReported()) {
         try {
             SpawnTrailer();
         } catch (const std::exception& e) {
-            Log::Warning("world start: the job's trailer cannot be restored (", e.what(), "); the job is dropped");
-            Prefs::Job::SetJobID(0);
+            Log::Warning("world start: the job's trailer cannot be restored (", e.what(), "); the job is not played");
         }
     }
 
