@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/sky/Sky.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineFollower.h"
@@ -65,6 +67,15 @@ void DestroyChildrenNow(SceneObject* parent) {
 Button* ButtonOf(SceneObject* o) { return o ? o->GetComponent<Button>() : nullptr; }
 
 Init* WorldController() { return Init::Find(); }
+
+// A pin is an image, or a model with a material of its own.
+void Tint(SceneObject& pin, const Color& c) {
+    if (auto* img = pin.GetComponent<Image>()) {
+        img->color = c;
+    } else if (auto* r = pin.GetComponent<Renderer>()) {
+        if (Material* m = r->sharedMaterial()) m->SetColor(c);
+    }
+}
 
 SceneObject* MapRoot() { return SceneObject::Find("Assets/MenuNavigation"); }
 } // namespace
@@ -427,13 +438,13 @@ void JobList::SetCurrentJobMenu() {
         Show(Below(&pin, "To"), false);
         if (SceneObject* image = Below(&pin, "Image")) {
             image->SetActive(true);
-            if (auto* img = image->GetComponent<Image>()) img->color = kPinColor;
+            Tint(*image, kPinColor);
         }
     });
     const std::string current = Prefs::CurrentCity();
     if (!current.empty())
         if (SceneObject* image = Below(Pins(), current + "/Image"))
-            if (auto* img = image->GetComponent<Image>()) img->color = kCurrentCityPinColor;
+            Tint(*image, kCurrentCityPinColor);
 
     SceneObject* dashLine = SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob");
     auto setDashLine = [dashLine](const std::string& s) {

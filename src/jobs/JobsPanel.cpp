@@ -1,8 +1,12 @@
 #include "jobs/JobsPanel.h"
 
+#include "jobs/JobList.h"
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "state/Prefs.h"
+#include "state/TsTools.h"
 
 using namespace platform;
 
@@ -15,6 +19,10 @@ void JobsPanel::OnEnable() {
     frozen_ = true;
     timeScale_ = Time::timeScale();
     Time::SetTimeScale(0);
+    // As the in-game menu does each time it opens: the current job's page and the map.
+    if (JobList* board = JobList::Find()) board->SetCurrentJobMenu();
+    if (Transform* balance = transform().Find("Header/Balance"))
+        if (auto* t = balance->gameObject().GetComponent<Text>()) t->text = TsTools::MoneyStr(Prefs::Money());
 }
 
 void JobsPanel::OnDisable() {

@@ -15,14 +15,13 @@ void OrbitMap::Fields(FieldSet<OrbitMap>& f) {
     f("MinD", &OrbitMap::MinD)("MaxD", &OrbitMap::MaxD)("NavCam", &OrbitMap::NavCam);
     f("horizontalSpeed", &OrbitMap::horizontalSpeed)("verticalSpeed", &OrbitMap::verticalSpeed);
     f("distanceSpeed", &OrbitMap::distanceSpeed);
+    // Set when the map is made and by the board; listed so they can be read.
+    f("m_orbitX", &OrbitMap::m_orbitX)("m_orbitY", &OrbitMap::m_orbitY)("distance", &OrbitMap::distance);
 }
 
-void OrbitMap::Awake() {
-    distance = 70;
-    m_orbitX = 1039;
-    m_orbitY = -1065;
-    SetOrbit();
-}
+// The view starts as the members are made (70, 1039, -1065); the board may have moved it
+// before the page was first shown.
+void OrbitMap::Awake() { SetOrbit(); }
 
 Camera* OrbitMap::MapCamera() const {
     if (!NavCam) return nullptr;

@@ -19,8 +19,8 @@ namespace game {
 
 class OrbitMap : public platform::Component, public platform::IPointerDownHandler, public platform::IPointerUpHandler {
 public:
-    float m_orbitX = 0;
-    float m_orbitY = 0;
+    float m_orbitX = 1039;
+    float m_orbitY = -1065;
     float zoomFactor = 0;
     float MinX = 790;
     float MaxX = 1200;
