@@ -1,6 +1,7 @@
 #include "world/SavedJob.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "garage/Custom.h"
 #include "platform/content/Content.h"
@@ -13,13 +14,17 @@ namespace game::SavedJob {
 
 std::string Problem() {
     const std::string name = Prefs::Job::Name();
-    if (!Resources::Load("Trailer/" + name)) return "no trailer template \"Trailer/" + name + "\"";
+    if (!Resources::Exists("Trailer/" + name)) return "no trailer template \"Trailer/" + name + "\"";
     if (!Custom::CityFromName(Prefs::Job::From())) return "its start \"" + Prefs::Job::From() + "\" is not a city";
     if (!Custom::CityFromName(Prefs::Job::To())) return "its destination \"" + Prefs::Job::To() + "\" is not a city";
     const int km = Prefs::Job::Km();
     if (km <= 0) return "its distance " + std::to_string(km) + " km is not positive";
     const float reward = Prefs::Job::Reward();
-    if (!std::isfinite(reward) || reward <= 0) return "its reward " + std::to_string(reward) + " is not a positive number";
+    if (!std::isfinite(reward) || reward <= 0) {
+        std::ostringstream why;
+        why << "its reward " << reward << " is not a positive number";
+        return why.str();
+    }
     return {};
 }
 
