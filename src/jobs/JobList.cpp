@@ -20,8 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "social/AdsControl.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
@@ -36,9 +36,12 @@ using namespace platform;
 namespace game {
 
 namespace {
-const std::string kLevelAndTrailer = " and a trailer suitable for this job \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
-const std::string kLevelOnly = " to get this job \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
-const std::string kTrailerOnly = "You don't own a trailer suitable for this job, you can buy this trailer from garage \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
+const std::string kLevelAndTrailer = " and a trailer suitable for this job \r\n\r\n <color=green>You can watch an ad "
+                                     "to unlock trailer once for free</color>";
+const std::string kLevelOnly =
+    " to get this job \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
+const std::string kTrailerOnly = "You don't own a trailer suitable for this job, you can buy this trailer from garage "
+                                 "\r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
 
 void Show(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
@@ -105,7 +108,9 @@ void JobList::Awake() {
     }
 }
 
-SceneObject* JobList::Child(const std::string& path) const { return Below(const_cast<SceneObject*>(&gameObject()), path); }
+SceneObject* JobList::Child(const std::string& path) const {
+    return Below(const_cast<SceneObject*>(&gameObject()), path);
+}
 SceneObject* JobList::Content() const { return Child("Jobs/ScrollView/Viewport/Content"); }
 SceneObject* JobList::Navs() const { return Below(MapRoot(), "Navs"); }
 SceneObject* JobList::Pins() const { return Below(MapRoot(), "Canvas/Pins"); }
@@ -137,7 +142,8 @@ void JobList::SetList() {
     jobs.clear();
 
     trailers.clear();
-    if (SceneObject* parent = gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject() : nullptr)
+    if (SceneObject* parent =
+            gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject() : nullptr)
         if (SceneObject* garage = Below(parent, "Garage/Garage"))
             if (auto* list = garage->GetComponent<TruckList>()) trailers = list->Trailers;
 
@@ -165,8 +171,8 @@ void JobList::RefreshList() {
     std::vector<SetCity::Job> empty;
     std::vector<SetCity::Job>& D = zone ? zone->jobs : empty;
     const int N = static_cast<int>(D.size());
-    const int K = static_cast<int>(std::count_if(trailers.begin(), trailers.end(),
-                                                 [L](const TruckList::Truck& t) { return t.Level <= L; }));
+    const int K = static_cast<int>(
+        std::count_if(trailers.begin(), trailers.end(), [L](const TruckList::Truck& t) { return t.Level <= L; }));
 
     // One trailer per job, different ones while the level allows that many.
     std::vector<int> T;
@@ -443,8 +449,7 @@ void JobList::SetCurrentJobMenu() {
     });
     const std::string current = Prefs::CurrentCity();
     if (!current.empty())
-        if (SceneObject* image = Below(Pins(), current + "/Image"))
-            Tint(*image, kCurrentCityPinColor);
+        if (SceneObject* image = Below(Pins(), current + "/Image")) Tint(*image, kCurrentCityPinColor);
 
     SceneObject* dashLine = SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob");
     auto setDashLine = [dashLine](const std::string& s) {
@@ -498,9 +503,11 @@ void JobList::SetCurrentJobMenu() {
         Show(Child("Panel/CurrentJob"), true);
         if (SceneObject* pic = Child("Panel/CurrentJob/Trailer")) {
             const TruckList::Truck* entry = nullptr;
-            SceneObject* parent = gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject() : nullptr;
+            SceneObject* parent =
+                gameObject().transform().parent() ? &gameObject().transform().parent()->gameObject() : nullptr;
             if (SceneObject* garage = Below(parent, "Garage/Garage"))
-                if (auto* list = garage->GetComponent<TruckList>()) entry = TruckList::Find(list->Trailers, Prefs::Job::Name());
+                if (auto* list = garage->GetComponent<TruckList>())
+                    entry = TruckList::Find(list->Trailers, Prefs::Job::Name());
             if (auto* img = pic->GetComponent<Image>(); img && entry) img->sprite = entry->Image;
         }
         const float reward = Prefs::Job::Reward();

@@ -271,16 +271,11 @@ TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
         const char* flags;
-    } runs[] = {{"world_first_drive.txt", ""},
-                {"world_keys.txt", ""},
-                {"world_cruise.txt", ""},
-                {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""},
-                {"world_zones.txt", ""},
-                {"world_empty_tank.txt", ""},
-                {"world_jobs_board.txt", ""},
-                {"world_jobs_cancel.txt", ""},
-                {"world_jobs_refusals.txt", ""}};
+    } runs[] = {{"world_first_drive.txt", ""}, {"world_keys.txt", ""},
+                {"world_cruise.txt", ""},      {"world_editor_input.txt", "--editor-input"},
+                {"menu_play.txt", ""},         {"world_zones.txt", ""},
+                {"world_empty_tank.txt", ""},  {"world_jobs_board.txt", ""},
+                {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);

@@ -111,7 +111,8 @@ TEST_F(Board, BerlinGetsOneJobPerDestinationWithTrailersItsLevelAllows) {
         SceneObject* row = Page("Jobs/ScrollView/Viewport/Content/Job" + std::to_string(j.JobID));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->GetComponent<RectTransform>()->anchoredPosition, Vector2(25, -175 - 168.0f * i));
-        EXPECT_EQ(TextAt("Jobs/ScrollView/Viewport/Content/Job" + std::to_string(j.JobID) + "/Header/Text"), "To " + j.To);
+        EXPECT_EQ(TextAt("Jobs/ScrollView/Viewport/Content/Job" + std::to_string(j.JobID) + "/Header/Text"),
+                  "To " + j.To);
         EXPECT_EQ(TextAt("Jobs/ScrollView/Viewport/Content/Job" + std::to_string(j.JobID) + "/Distance/Value"),
                   std::to_string(j.Km) + " KM");
     }
@@ -306,7 +307,8 @@ TEST_F(Board, TheMapsLimitsWidenAsItZoomsIn) {
 
 TEST_F(Board, TheMapIsDrawnWithoutFogAndTheWorldsLightComesBack) {
     Open();
-    auto* cam = SceneObject::Find("Assets/MenuNavigation/NavRig/NavCam/MenuNavCam")->GetComponent<game::MenuNavigationCamera>();
+    auto* cam =
+        SceneObject::Find("Assets/MenuNavigation/NavRig/NavCam/MenuNavCam")->GetComponent<game::MenuNavigationCamera>();
     ASSERT_NE(cam, nullptr);
     RenderSettings::fog = true;
     const Color world{0.3f, 0.2f, 0.1f, 1};
