@@ -18,7 +18,7 @@ import materials
 MAP_LAYER = "Map"
 SCALE = 0.1                      # map metres per world metre
 WORLD_CENTRE = (400.0, -1100.0)  # the middle of the nine cities
-MAP_CENTRE = (18000.0, -1000.0)  # where that middle lies on the map
+MAP_CENTRE = (17700.0, -742.0)  # where that middle lies on the map: the pins within the view's limits
 MAP_Y = 300.0                    # height of the map's land
 CAMERA_HEIGHT = 1200.0           # a pair of cities fits at the field of view (50) the board centres them at
 RIG = (17000.0, MAP_Y + CAMERA_HEIGHT, 332.0)
