@@ -218,10 +218,12 @@ def job_prompt(u):
 
 def add_to(ui_root, e):
     """Puts the job point's prompt and the navigation panel into "UI", above the driving
-    interface and the pause panel, below the black transition overlay."""
+    interface and below the pause panel (which also comes to the front as it opens): the
+    pause panel opened over the navigation panel covers it, so the two close in the order
+    they opened and give the world's time back as it was."""
     u = UiBuilder(e)
     children = ui_root["children"]
-    at = next(i for i, c in enumerate(children) if c["name"] == "Paused") + 1
+    at = next(i for i, c in enumerate(children) if c["name"] == "Paused")
     # The panel's own button, under the pause button: the current job and the map while driving.
     button = _button(u, "JobsButton", "JOBS", (80, -210), (110, 110),
                      [e.call(PANEL_PATH, "ActiveSwitch", "Show")], color=IDLE, anchor=TL, font=26)
