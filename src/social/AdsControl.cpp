@@ -5,7 +5,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"

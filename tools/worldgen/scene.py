@@ -191,6 +191,8 @@ def main_scene(e, w):
         _with_menu_map(assets(e), e, w),
         jobs_ui.add_to(ui.build_ui(e), e),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
+        # The advertising facade: the first one made lives on through scene loads.
+        obj("AdsControl", comps=[e.comp("AdsControl")]),
     ]}
 
 

@@ -25,14 +25,27 @@ FIELDS = {
                  bestFitMinSize="bestFitMinSize", lineSpacing="lineSpacing"),
     "Button": dict(interactable="interactable", targetGraphic="targetGraphic", onClick="onClick",
                    normalColor="normalColor", pressedColor="pressedColor"),
-    "Toggle": dict(interactable="interactable", isOn="isOn", graphic="graphic", group="group"),
+    "Toggle": dict(interactable="interactable", isOn="isOn", graphic="graphic", group="group",
+                   onValueChanged="onValueChanged"),
+    "ToggleGroup": dict(allowSwitchOff="allowSwitchOff"),
     "Slider": dict(interactable="interactable", minValue="minValue", maxValue="maxValue", value="value",
-                   fillRect="fillRect", handleRect="handleRect", wholeNumbers="wholeNumbers"),
+                   fillRect="fillRect", handleRect="handleRect", wholeNumbers="wholeNumbers",
+                   onValueChanged="onValueChanged"),
     "Mask": dict(showMaskGraphic="showMaskGraphic"),
     "CanvasGroup": dict(alpha="alpha", interactable="interactable", blocksRaycasts="blocksRaycasts"),
     "EventSystem": dict(),
     "ActiveSwitch": dict(),
     "QuickPause": dict(),
+    "OnSettingsEnable": dict(settings="settings", nav="nav", controls="controls", garage="garage",
+                             Headercash="Headercash"),
+    "MenuEnable": dict(song="song", MenuNav="MenuNav"),
+    "MenuChange": dict(settings="settings", nav="nav", controls="controls", garage="garage",
+                       settingsSelected="settingsSelected", navSelected="navSelected",
+                       controlsSelected="controlsSelected", garageSelected="garageSelected"),
+    "SettingMenuButtons": dict(Button="Button"),
+    "CompanyStats": dict(),
+    "AdsControl": dict(bannerAdUnitId="bannerAdUnitId"),
+    "Banner": dict(),
     "DriveKeys": dict(),
     # ---- render
     "Camera": dict(fieldOfView="fieldOfView", near="nearClipPlane", far="farClipPlane",
@@ -160,7 +173,8 @@ FIELDS = {
 GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "ConnectCollider", "DeliverArea", "ParkSpot",
               "OpenJobList", "RepairAndGas", "NavigationPath", "DashboardButtons", "Drv_DashboardInputs",
               "Drv_MobileButtons", "SteeringWheel", "WeatherTs", "Ligtning", "MirrorCamera", "NavigationCamera",
-              "RescueTruck"}
+              "RescueTruck", "OnSettingsEnable", "MenuEnable", "MenuChange", "SettingMenuButtons", "CompanyStats",
+              "AdsControl", "Banner"}
 
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "JobsPanel", "TruckList"}
 

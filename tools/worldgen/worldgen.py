@@ -100,6 +100,7 @@ def main(argv=None):
     res.update(ui.sprites())
     res.update(jobs_ui.sprites())
     res.update(menumap.render_textures())
+    res.update(ui.audio())
 
     out.write("scenes/Main.json", main_scene)
     for path in sorted(res):
