@@ -14,7 +14,6 @@
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/JobList.h"
-#include "jobs/JobsPanel.h"
 #include "jobs/OpenJobList.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
@@ -82,7 +81,6 @@ void RegisterGameComponents() {
     RegisterComponent<TruckList>("TruckList");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
-    RegisterComponent<JobsPanel>("JobsPanel");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

@@ -95,10 +95,9 @@ void JobList::Fields(FieldSet<JobList>& f) {
 }
 
 JobList* JobList::Find() {
-    SceneObject* o = SceneObject::Find("UI/SettingsPanel/Navigation");
-    if (!o) o = SceneObject::Find("UI");
-    if (o && o->name() == "UI") o = Below(o, "SettingsPanel/Navigation");
-    return o ? o->GetComponent<JobList>() : nullptr;
+    SceneObject* ui = SceneObject::Find("UI");
+    SceneObject* page = Below(ui, kPath);
+    return page ? page->GetComponent<JobList>() : nullptr;
 }
 
 void JobList::Awake() {
@@ -284,7 +283,7 @@ void JobList::ShowPinsPlain() const {
 
 void JobList::CancelSelection() {
     if (Button* b = ButtonOf(Child("Jobs/GetJob/Button"))) {
-        b->interactable = false;
+        b->SetInteractable(false);
         b->onClick.RemoveAllListeners();
     }
     ForEachChild(Navs(), [](SceneObject& nav) { nav.SetActive(false); });
@@ -312,7 +311,7 @@ void JobList::ShowJob(int JobID, bool) {
         Show(Below(pin, "Image"), false);
     }
     if (Button* b = ButtonOf(Child("Jobs/GetJob/Button"))) {
-        b->interactable = true;
+        b->SetInteractable(true);
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener([this, JobID] { GetJob(JobID, false, false); });
     }
@@ -375,7 +374,7 @@ void JobList::GetJob(int JobID, bool sure, bool isRewarded) {
     else why = kTrailerOnly;
     SetText("Jobs/Warn/NotOk/Text", why);
     SetText("Jobs/Warn/NotOk/Ad/Text", "Watch An Ad");
-    if (Button* ad = ButtonOf(Child("Jobs/Warn/NotOk/Ad"))) ad->interactable = true;
+    if (Button* ad = ButtonOf(Child("Jobs/Warn/NotOk/Ad"))) ad->SetInteractable(true);
     Show(warn, true);
     Show(Child("Jobs/Warn/NotOk"), true);
     Show(Child("Jobs/Warn/Sure"), false);

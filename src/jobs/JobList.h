@@ -1,5 +1,5 @@
 #pragma once
-// The job board of the navigation page, and the current-job page beside it. Inside a city
+// The job board of the pause panel's navigation page, and the current-job page beside it. Inside a city
 // it offers one delivery for each destination the city zone lists, each with a trailer the
 // player's level allows and a random rate; a row shows where, how far, what it pays and
 // whether the player may take it, and selecting one shows its route on the menu map.
@@ -92,7 +92,9 @@ public:
     void CancelJob();
     void SetCurrentJobMenu();
 
-    // The board of the scene (on "UI/SettingsPanel/Navigation"), or null.
+    // The navigation page of the pause panel, below "UI", where the board is.
+    static constexpr const char* kPath = "Paused/Window/Navigation";
+    // The board of the scene, or null.
     static JobList* Find();
 
 private:

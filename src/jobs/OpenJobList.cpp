@@ -2,6 +2,7 @@
 
 #include "jobs/JobList.h"
 #include "platform/content/Fields.h"
+#include "platform/core/Event.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
@@ -40,21 +41,37 @@ void OpenJobList::OnTriggerExit(Collider&) {
 }
 
 void OpenJobList::ShowList() {
-    // The menu opens and the world stands still while it is shown.
-    if (SceneObject* panel = UnderUI("SettingsPanel")) panel->SetActive(true);
+    // The pause panel opens (the world stands still) on its navigation page.
+    if (SceneObject* pause = SceneObject::Find("UI/Pause"))
+        if (auto* b = pause->GetComponent<Button>()) b->Press();
     JobList* board = JobList::Find();
-    if (board) board->refreshedTime = 0;
-    for (const char* page : {"SettingsPanel/Settings", "SettingsPanel/Controls", "SettingsPanel/Garage"})
-        if (SceneObject* o = UnderUI(page)) o->SetActive(false);
-    if (SceneObject* nav = UnderUI("SettingsPanel/Navigation")) nav->SetActive(true);
+    if (!board) return;
+    board->refreshedTime = 0;
+    Transform* window = board->transform().parent();
+    if (window) {
+        // The tab bar is the menu's: reached by its click method, as its tabs do.
+        if (Transform* tabs = window->Find("Tabs")) {
+            PersistentCall call;
+            call.target = &tabs->gameObject();
+            call.targetPath = "Tabs";
+            call.component = "MenuChange";
+            call.method = "OnMenuChanged";
+            call.argKind = "string";
+            call.arg = "Navigation";
+            InvokePersistentCall(call);
+        }
+        for (const char* page : {"Settings", "Controls", "Garage"})
+            if (Transform* t = window->Find(page)) t->gameObject().SetActive(false);
+    }
+    board->gameObject().SetActive(true);
     // The no-job page's button opens the board; while a job is in progress that page is
     // hidden and the board opens all the same.
     Button* open = nullptr;
-    if (SceneObject* o = UnderUI("SettingsPanel/Navigation/Panel/NoJob/Button")) open = o->GetComponent<Button>();
-    if (!(open && open->Press()) && board) board->SetList();
-    if (SceneObject* first = UnderUI("SettingsPanel/Navigation/Jobs/ScrollView/Viewport/Content/Job1")) {
-        if (auto* b = first->GetComponent<Button>()) b->Press();
-        if (auto* img = first->GetComponent<Image>()) img->SetEnabled(true);
+    if (Transform* t = board->transform().Find("Panel/NoJob/Button")) open = t->gameObject().GetComponent<Button>();
+    if (!(open && open->Press())) board->SetList();
+    if (Transform* first = board->transform().Find("Jobs/ScrollView/Viewport/Content/Job1")) {
+        if (auto* b = first->gameObject().GetComponent<Button>()) b->Press();
+        if (auto* img = first->gameObject().GetComponent<Image>()) img->SetEnabled(true);
     }
     if (SceneObject* prompt = UnderUI("ShowJobList")) prompt->SetActive(false);
 }

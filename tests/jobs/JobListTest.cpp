@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/spline/SplineFollower.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/Prefs.h"
@@ -29,18 +30,18 @@ using game::Prefs;
 
 namespace {
 
-const char* const kBoard = "UI/SettingsPanel/Navigation";
-
 class Board : public live_world::LiveWorld {
 protected:
-    // The world in Berlin with the navigation panel shown.
+    // The world in Berlin with the pause panel open on its navigation page.
     void Open() {
         Load();
         Frames(30);
         ASSERT_EQ(Prefs::CurrentCity(), "Berlin");
-        panel = Below(SceneObject::Find("UI"), "SettingsPanel");
-        ASSERT_NE(panel, nullptr);
-        panel->SetActive(true);
+        SceneObject* pause = SceneObject::Find("UI/Pause");
+        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(pause->GetComponent<Button>()->Press());
+        panel = Below(SceneObject::Find("UI"), "Paused");
+        ASSERT_TRUE(panel->activeSelf());
         board = JobList::Find();
         ASSERT_NE(board, nullptr);
     }

@@ -1,16 +1,17 @@
-"""The navigation page's job board, current-job page and menu map view, the job point's
-prompt "UI/ShowJobList", and the trailer catalogue the board draws from. Laid out on the
-1920 x 1080 canvas of "UI".
+"""The job board, the current-job page and the menu map view on the pause panel's
+navigation page, the job point's prompt "UI/ShowJobList", and the trailer catalogue the
+board draws from (on the garage page). Laid out on the 1920 x 1080 canvas of "UI".
 
-The page sits on "UI/SettingsPanel/Navigation" and finds everything below it by its own
-paths, so the in-game menu can host it as its navigation page; until then "UI/SettingsPanel"
-is a panel of its own that stops the world while it is shown.
+The navigation page (1720 x 640) holds the player's card "Panel" on the left, the JOBS /
+COMPANY switch beside it and the map on the right. The board "Jobs" opens over the card
+and the middle (the card is hidden while the board is shown, as the board does); the
+current job is shown on the card.
 """
 from build import obj
 from ui import UiBuilder, BL, BR, TL, TR, BC, TC, MC, GREEN, IDLE, PANEL, DARK
 
-PANEL_PATH = "UI/SettingsPanel"
-BOARD = PANEL_PATH + "/Navigation"
+WINDOW = "UI/Paused/Window"
+BOARD = WINDOW + "/Navigation"
 INK = (0.08, 0.1, 0.12, 1)
 LABEL = (0.72, 0.77, 0.83, 1)
 ROW = [0.13, 0.16, 0.2, 0.95]
@@ -110,26 +111,28 @@ def board_page(u):
     content = obj("Content", layer="UI", comps=[
         e.comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], pos=[0, 0], size=[1, 0])])
     viewport = obj("Viewport", layer="UI", comps=[u.rect(stretch=True)], children=[content])
-    scroll = u.image("ScrollView", TL, (0, -90), (980, 640), PANEL, "Sprites/RoundRect", pivot=(0, 1), raycast=True,
+    scroll = u.image("ScrollView", TL, (0, -60), (1120, 350), PANEL, "Sprites/RoundRect", pivot=(0, 1), raycast=True,
                      extra=[e.comp("Mask", showMaskGraphic=True),
                             e.comp("ScrollRect", content=jobs + "/ScrollView/Viewport/Content",
                                    viewport=jobs + "/ScrollView/Viewport", vertical=True, horizontal=False)],
                      children=[viewport])
-    return u.node("Jobs", TL, (800, -20), (980, 840), pivot=(0, 1), active=False, comps=[e.comp("ActiveSwitch")],
+    return u.image("Jobs", TL, (40, -110), (1120, 520), (0.09, 0.11, 0.14, 1), "Sprites/RoundRect", pivot=(0, 1),
+                   active=False, raycast=True, extra=[e.comp("ActiveSwitch")],
                   children=[
-        u.node("Header", TL, (0, 0), (980, 80), pivot=(0, 1), children=[
-            _text(u, "Title", "JOBS", TL, (20, 0), (400, 80), 40, bold=True),
+        u.node("Header", TL, (0, 0), (1120, 60), pivot=(0, 1), children=[
+            _text(u, "Title", "JOBS", TL, (20, 0), (400, 60), 36, bold=True),
             u.image("Block", TR, (-10, -10), (60, 60), RED, "Sprites/Circle", active=False, pivot=(1, 1), children=[
                 u.text("Text", "3", size=(60, 60), font=34, bold=True)])]),
         scroll,
-        _text(u, "GoToCity", "Drive into a city to see its jobs.", TL, (0, -300), (980, 120), 36, align=4,
+        _text(u, "GoToCity", "Drive into a city to see its jobs.", TL, (0, -160), (1120, 120), 36, align=4,
               active=False),
-        u.node("GetJob", TL, (0, -745), (980, 95), pivot=(0, 1), children=[
-            _button(u, "Button", "GET JOB", (0, 0), (420, 90), [], interactable=False)]),
+        u.node("GetJob", TL, (0, -420), (1120, 100), pivot=(0, 1), children=[
+            _button(u, "Button", "GET JOB", (0, 0), (420, 86), [], interactable=False)]),
         sample_row(u), warn, offer])
 
 
-def current_job_page(u):
+def current_job_parts(u):
+    """The card's "NoJob" and "CurrentJob"."""
     e = u.e
     panel = BOARD + "/Panel"
     cur = panel + "/CurrentJob"
@@ -137,74 +140,50 @@ def current_job_page(u):
         e.comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], size=[0, 0], pos=[0, 0]),
         e.comp("Image", color=list(GREEN), sprite="Sprites/RoundRect", raycastTarget=False)], children=[
         u.text("Km", "", MC, (0, 0), (200, 50), font=26, color=INK, active=False)])
-    slider = u.image("Perc", TL, (20, -600), (940, 50), (0.25, 0.28, 0.33, 1), "Sprites/RoundRect", pivot=(0, 1),
+    slider = u.image("Perc", TL, (20, -465), (440, 44), (0.25, 0.28, 0.33, 1), "Sprites/RoundRect", pivot=(0, 1),
                      extra=[e.comp("Slider", minValue=0, maxValue=100, value=0, interactable=False,
                                    fillRect=cur + "/Perc/Fill Area/Fill")], children=[
         obj("Fill Area", layer="UI", comps=[u.rect(stretch=True)], children=[fill])])
     cancel_warn = u.image("Warn", stretch=True, color=(0, 0, 0, 0.6), raycast=True, active=False,
                           extra=[e.comp("ActiveSwitch")], children=[
-        u.image("Sure", MC, (0, 0), (800, 380), DARK, "Sprites/RoundRect", raycast=True, children=[
-            u.text("Text", "", pos=(0, 70), size=(740, 160), font=32),
-            _button(u, "Yes", "Yes", (-170, -110), (280, 90),
+        u.image("Sure", MC, (0, 0), (460, 360), DARK, "Sprites/RoundRect", raycast=True, children=[
+            u.text("Text", "", pos=(0, 70), size=(430, 170), font=28),
+            _button(u, "Yes", "Yes", (-110, -110), (190, 80),
                     [e.call(BOARD, "JobList", "CancelJob"), _hide(u, cur + "/Warn")], color=RED),
-            _button(u, "No", "No", (170, -110), (280, 90), [_hide(u, cur + "/Warn")], color=IDLE)])])
-    current = u.image("CurrentJob", stretch=True, color=PANEL, sprite="Sprites/RoundRect", active=False, children=[
-        _text(u, "Title", "CURRENT JOB", TL, (20, -10), (600, 70), 40, bold=True),
-        u.image("Trailer", TL, (20, -100), (300, 180), (1, 1, 1, 1), "Sprites/RoundRect", pivot=(0, 1)),
-        _text(u, "Path", "", TL, (350, -110), (600, 70), 38, bold=True),
-        _label_value(u, "Reward", "Reward", -300, 20),
-        _label_value(u, "Km", "Distance", -370, 20),
-        _label_value(u, "CargoDamage", "Cargo damage", -300, 500),
-        _label_value(u, "KMP", "Per km", -370, 500),
-        _text(u, "Progress", "Route", TL, (20, -540), (600, 50), 26, color=LABEL),
+            _button(u, "No", "No", (110, -110), (190, 80), [_hide(u, cur + "/Warn")], color=IDLE)])])
+    current = u.image("CurrentJob", stretch=True, color=(0.09, 0.11, 0.14, 1), sprite="Sprites/RoundRect",
+                      active=False, raycast=True, children=[
+        _text(u, "Title", "CURRENT JOB", TL, (20, -10), (440, 56), 34, bold=True),
+        u.image("Trailer", TL, (20, -76), (150, 90), (1, 1, 1, 1), "Sprites/RoundRect", pivot=(0, 1)),
+        _text(u, "Path", "", TL, (185, -76), (290, 90), 30, bold=True),
+        _label_value(u, "Reward", "Reward", -190, 20),
+        _label_value(u, "Km", "Distance", -245, 20),
+        _label_value(u, "CargoDamage", "Cargo damage", -300, 20),
+        _label_value(u, "KMP", "Per km", -355, 20),
+        _text(u, "Progress", "Route", TL, (20, -420), (440, 40), 24, color=LABEL),
         slider,
-        _button(u, "Cancel", "CANCEL JOB", (0, 80), (380, 90), [e.call(cur + "/Warn", "ActiveSwitch", "Show")],
+        _button(u, "Cancel", "CANCEL JOB", (0, 55), (360, 80), [e.call(cur + "/Warn", "ActiveSwitch", "Show")],
                 color=RED, anchor=BC),
         cancel_warn])
-    nojob = u.image("NoJob", stretch=True, color=PANEL, sprite="Sprites/RoundRect", children=[
-        u.text("Text", "No job in progress.\nPick one from the city's job board.", pos=(0, 80), size=(900, 160),
-               font=34),
-        _button(u, "Button", "JOB BOARD", (0, -80), (400, 100), [e.call(BOARD, "JobList", "SetList")])])
-    return u.node("Panel", TL, (800, -20), (980, 840), pivot=(0, 1), comps=[e.comp("ActiveSwitch")],
-                  children=[nojob, current])
+    nojob = u.node("NoJob", BC, (0, 60), (440, 90), children=[
+        _button(u, "Button", "JOB BOARD", (0, 0), (400, 86), [e.call(BOARD, "JobList", "SetList")])])
+    return [nojob, current]
 
 
 def map_view(u):
     e = u.e
-    return u.node("Nav", TL, (20, -20), (760, 640), pivot=(0, 1), children=[
+    return u.node("Nav", TL, (1200, -20), (480, 560), pivot=(0, 1), children=[
         obj("RawImage", layer="UI", comps=[u.rect(stretch=True),
                                            e.comp("RawImage", texture="Textures/MenuMap", raycastTarget=True),
                                            e.comp("OrbitMap", NavCam="Assets/MenuNavigation/NavRig/NavCam")]),
-        _text(u, "Hint", "Drag to move the map, scroll to zoom.", BL, (0, -10), (760, 40), 22, color=LABEL)])
+        _text(u, "Hint", "Drag to move the map, scroll to zoom.", BL, (0, -10), (480, 40), 22, color=LABEL)])
 
 
 def garage(u):
     e = u.e
     trailers = [{"Name": n, "Price": p, "Hp": 0, "Image": trailer_sprite(i), "Level": lvl}
                 for i, (n, p, lvl, _) in enumerate(TRAILERS)]
-    return u.node("Garage", MC, (0, 0), (100, 100), active=False, children=[
-        u.node("Garage", MC, (0, 0), (100, 100), comps=[e.comp("TruckList", Trailers=trailers)])])
-
-
-def settings_panel(u):
-    e = u.e
-    header = u.image("Header", TC, (0, -60), (1800, 100), DARK, "Sprites/RoundRect", children=[
-        _text(u, "Title", "NAVIGATION", TL, (30, 0), (600, 100), 44, bold=True),
-        _text(u, "Balance", "", TL, (330, 0), (420, 100), 40, color=(0.55, 1, 0.4, 1), bold=True),
-        # The board and the current job, as the menu's navigation page switches between them.
-        _button(u, "JobsTab", "JOBS", (-1060, 0), (240, 80), [e.call(BOARD, "JobList", "SetList")], color=IDLE,
-                anchor=(1, 0.5), font=28),
-        _button(u, "CurrentJobTab", "CURRENT JOB", (-790, 0), (280, 80),
-                [e.call(BOARD + "/Jobs", "ActiveSwitch", "Hide"), e.call(BOARD + "/Panel", "ActiveSwitch", "Show"),
-                 e.call(BOARD, "JobList", "SetCurrentJobMenu")], color=IDLE, anchor=(1, 0.5), font=28),
-        _button(u, "Close", "CLOSE", (-120, 0), (200, 80), [e.call(PANEL_PATH, "JobsPanel", "Close")], color=IDLE,
-                anchor=(1, 0.5))])
-    board = u.node("Navigation", TC, (0, -120), (1800, 880), pivot=(0.5, 1),
-                   comps=[e.comp("JobList", sampleJob=BOARD + "/Jobs/SampleJob", Headercash=PANEL_PATH + "/Header")],
-                   children=[map_view(u), board_page(u), current_job_page(u),
-                             u.node("Company", TL, (800, -20), (980, 840), pivot=(0, 1), active=False)])
-    return u.image("SettingsPanel", stretch=True, color=(0.03, 0.04, 0.06, 0.92), raycast=True, active=False,
-                   extra=[e.comp("JobsPanel"), e.comp("ActiveSwitch")], children=[header, board, garage(u)])
+    return u.node("Garage", MC, (0, 0), (100, 100), comps=[e.comp("TruckList", Trailers=trailers)])
 
 
 def job_prompt(u):
@@ -216,16 +195,36 @@ def job_prompt(u):
             _button(u, "No", "No", (160, -45), (260, 90), [_hide(u, "UI/ShowJobList")], color=IDLE)])])
 
 
+def _find(node, name):
+    return next(c for c in node.get("children", []) if c["name"] == name)
+
+
 def add_to(ui_root, e):
-    """Puts the job point's prompt and the navigation panel into "UI", above the driving
-    interface and below the pause panel (which also comes to the front as it opens): the
-    pause panel opened over the navigation panel covers it, so the two close in the order
-    they opened and give the world's time back as it was."""
+    """Puts the board, the current job and the map on the pause panel's navigation page,
+    the trailer catalogue on its garage page, and the job point's prompt into "UI"."""
     u = UiBuilder(e)
+    window = _find(_find(ui_root, "Paused"), "Window")
+    page = _find(window, "Navigation")
+    page["components"].append(e.comp("JobList", sampleJob=BOARD + "/Jobs/SampleJob", Headercash=WINDOW + "/Header"))
+    children = page["children"]
+    at = next(i for i, c in enumerate(children) if c["name"] == "Jobs")
+    children[at] = board_page(u)
+    card = _find(page, "Panel")
+    card["components"].append(e.comp("ActiveSwitch"))
+    card["children"] += current_job_parts(u)
+    children.insert(at, map_view(u))
+    # The switch above the board: JOBS builds the board, COMPANY shows the card beside the career page.
+    tabs = _find(page, "Pages")
+    jobs_tab, company_tab = _find(tabs, "JobsTab"), _find(tabs, "CompanyTab")
+    _button_calls(jobs_tab).append(e.call(BOARD, "JobList", "SetList"))
+    _button_calls(company_tab).append(e.call(BOARD + "/Panel", "ActiveSwitch", "Show"))
+    _find(window, "Garage")["children"].append(garage(u))
     children = ui_root["children"]
     at = next(i for i, c in enumerate(children) if c["name"] == "Paused")
-    # The panel's own button, under the pause button: the current job and the map while driving.
-    button = _button(u, "JobsButton", "JOBS", (80, -210), (110, 110),
-                     [e.call(PANEL_PATH, "ActiveSwitch", "Show")], color=IDLE, anchor=TL, font=26)
-    children[at:at] = [button, job_prompt(u), settings_panel(u)]
+    children.insert(at, job_prompt(u))
     return ui_root
+
+
+def _button_calls(node):
+    button = next(c for c in node["components"] if c["type"] == "Button")
+    return button.setdefault("onClick", [])

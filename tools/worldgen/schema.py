@@ -165,7 +165,6 @@ FIELDS = {
     "MenuNavigationCamera": dict(bcolor="bcolor"),
     "CameraOrbit": dict(target="target", distance="distance"),
     "JobList": dict(sampleJob="sampleJob", Headercash="Headercash"),
-    "JobsPanel": dict(),
     "TruckList": dict(Trucks="Trucks", Trailers="Trailers"),
 }
 
@@ -176,7 +175,7 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
               "RescueTruck", "OnSettingsEnable", "MenuEnable", "MenuChange", "SettingMenuButtons", "CompanyStats",
               "AdsControl", "Banner"}
 
-GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "JobsPanel", "TruckList"}
+GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",
