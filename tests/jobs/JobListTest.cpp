@@ -322,3 +322,17 @@ TEST_F(Board, TheMapIsDrawnWithoutFogAndTheWorldsLightComesBack) {
     EXPECT_EQ(RenderSettings::ambientLight().r, world.r);
     EXPECT_EQ(RenderSettings::ambientLight().b, world.b);
 }
+
+TEST_F(Board, TakingAJobOverAnotherLeavesOneTrailerInTheWorld) {
+    Open();
+    board->jobs.clear();
+    AddJob("CurtainSide", 1, "Berlin", "Munich", 476, 4000);
+    AddJob("CurtainSide", 1, "Berlin", "Prague", 300, 3000);
+    board->GetJob(1, true, false);
+    board->GetJob(2, true, false);
+    EXPECT_EQ(Prefs::Job::To(), "Prague");
+    Frames(1);
+    int trailers = 0;
+    for (SceneObject* o : SceneObject::FindGameObjectsWithTag("Trailer")) trailers += o->IsDestroyed() ? 0 : 1;
+    EXPECT_EQ(trailers, 1);
+}
