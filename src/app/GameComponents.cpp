@@ -11,7 +11,10 @@
 #include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
+#include "jobs/JobList.h"
+#include "jobs/OpenJobList.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "social/AdsControl.h"
@@ -25,9 +28,12 @@
 #include "world/CameraHooks.h"
 #include "world/CameraLookAt.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/CameraOrbit.h"
 #include "world/Init.h"
 #include "world/LoadMap.h"
+#include "world/MenuNavigationCamera.h"
 #include "world/MirrorCamera.h"
+#include "world/OrbitMap.h"
 #include "world/SetCity.h"
 #include "world/TunnelEnterExit.h"
 
@@ -64,10 +70,17 @@ void RegisterGameComponents() {
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");
     RegisterComponent<MirrorCamera>("MirrorCamera");
+    RegisterComponent<OrbitMap>("OrbitMap");
+    RegisterComponent<MenuNavigationCamera>("MenuNavigationCamera");
+    RegisterComponent<CameraOrbit>("CameraOrbit");
     InstallCameraHooks();
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
+
+    RegisterComponent<TruckList>("TruckList");
+    RegisterComponent<JobList>("JobList");
+    RegisterComponent<OpenJobList>("OpenJobList");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

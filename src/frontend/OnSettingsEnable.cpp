@@ -1,5 +1,7 @@
 #include "frontend/OnSettingsEnable.h"
 
+#include "jobs/JobList.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -79,6 +81,8 @@ void OnSettingsEnable::OnEnable() {
     Time::SetFixedDeltaTime(0);
     stoppedTime_ = true;
     ShowStatus();
+    // The navigation page's current job and map, as they are now.
+    if (JobList* board = JobList::Find()) board->SetCurrentJobMenu();
     if (SceneObject* ui = SceneObject::Find("UI"))
         if (Transform* transition = ui->transform().Find("Transition")) transition->gameObject().SetActive(false);
 }

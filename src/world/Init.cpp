@@ -19,12 +19,12 @@
 #include "platform/render/PostEffects.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
 #include "platform/core/Screen.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
@@ -38,13 +38,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
-#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/Drv_Settings.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/SettingValues.h"
 #include "state/TsTools.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/SavedJob.h"
 
 namespace game {
 
@@ -218,12 +219,13 @@ void Init::Awake() {
         spawner->transform().SetLocalPosition(Vector3(0));
     }
 
-    if (Prefs::Job::JobID() != 0) {
+    // A saved job that cannot be played is no job for this drive; it stays in the save
+    // (the player may get the content back) until another job is taken.
+    if (SavedJob::InProgressReported()) {
         try {
             SpawnTrailer();
         } catch (const std::exception& e) {
-            Log::Warning("world start: the job's trailer cannot be restored (", e.what(), "); the job is dropped");
-            Prefs::Job::SetJobID(0);
+            Log::Warning("world start: the job's trailer cannot be restored (", e.what(), "); the job is not played");
         }
     }
 

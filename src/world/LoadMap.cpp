@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "state/Prefs.h"
+#include "world/SavedJob.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void LoadMap::OnTriggerEnter(Collider& other) {
         if (IsCity()) {
             const std::string n = SectionName();
             if (Transform* jobs = section->transform().Find(n + "Repair/Jobs"))
-                jobs->gameObject().SetActive(Prefs::Job::JobID() == 0);
+                jobs->gameObject().SetActive(!SavedJob::InProgress());
         }
     } else {
         Log::Warning("loading zone '", gameObject().name(), "' has no section '", SectionName(), "' under \"Map\"");

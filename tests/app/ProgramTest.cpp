@@ -257,17 +257,39 @@ TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
         const char* flags;
-    } runs[] = {{"world_first_drive.txt", ""},
-                {"world_keys.txt", ""},
-                {"world_cruise.txt", ""},
-                {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""},
-                {"world_zones.txt", ""},
-                {"world_empty_tank.txt", ""}};
+    } runs[] = {{"world_first_drive.txt", ""}, {"world_keys.txt", ""},
+                {"world_cruise.txt", ""},      {"world_editor_input.txt", "--editor-input"},
+                {"menu_play.txt", ""},         {"world_zones.txt", ""},
+                {"world_empty_tank.txt", ""},  {"world_jobs_board.txt", ""},
+                {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
         EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
+    }
+}
+
+// A job taken is saved at once: the next start finds it current, with its trailer.
+TEST(Program, AJobTakenIsStillCurrentAfterARestart) {
+    TempFolder dir("world");
+    RunResult take = RunWorld(dir, "world_jobs_take.txt");
+    ASSERT_EQ(take.status, 0) << take.output;
+    RunResult again = RunWorld(dir, "world_jobs_resume.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// Saved jobs that cannot be played are no job, one line each, and stay in the save until
+// the player takes another.
+TEST(Program, SavedJobsThatCannotBePlayedAreNoJobWithOneLineEach) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, "world_jobs_bad_saved.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* why : {"no trailer template \"Trailer/Spaceship\"", "its destination \"Atlantis\" is not a city",
+                            "its distance -3 km is not positive", "its reward 0 is not a positive number"}) {
+        const std::string line = std::string("the saved job cannot be played (") + why + ")";
+        const size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.output;
+        EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "reported more than once: " << line;
     }
 }
 

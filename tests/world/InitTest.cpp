@@ -190,12 +190,18 @@ TEST_F(World, NoAutosaveWhileTimeStandsStillOrMoneyIsNotANumber) {
     Time::SetTimeScale(1);
 }
 
-TEST_F(World, JobWithoutTrailerTemplateIsDropped) {
+// A job that cannot be played is no job for the drive, and stays in the save until the
+// player takes another (the content may come back).
+TEST_F(World, JobWithoutTrailerTemplateIsNoJobAndStaysInTheSave) {
     Prefs::Job::SetJobID(77);
     Prefs::Job::SetName("Spaceship");
+    LogCapture log;
     Open();
-    EXPECT_EQ(Prefs::Job::JobID(), 0);
     ASSERT_NE(TruckObj(), nullptr) << "the world still opens";
+    EXPECT_EQ(Prefs::Job::JobID(), 77);
+    EXPECT_EQ(Prefs::Job::Name(), "Spaceship");
+    EXPECT_EQ(platform::SceneObject::FindWithTag("Trailer"), nullptr);
+    EXPECT_TRUE(log.Contains("Spaceship"));
 }
 
 TEST_F(World, UnknownTruckFallsBackWithoutOverwritingTheSave) {

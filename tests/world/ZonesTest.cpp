@@ -1,6 +1,8 @@
 // Loading zones, city zones and tunnels reacting to the player's truck.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/ComponentLists.h"
 #include "platform/content/Content.h"
 #include "platform/content/Fields.h"
@@ -22,6 +24,7 @@ class Zones : public ::testing::Test {
 protected:
     void SetUp() override {
         Stores::OpenInMemory();
+        Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "tests/content", rt);
         map = SceneObject::Create("Map");
         highway = SceneObject::Create("Highway2", &map->transform());
         auto* cities = SceneObject::Create("Cities", &map->transform());
@@ -39,7 +42,10 @@ protected:
         player2->gameObject().SetTag("Player");
         other = SceneObject::Create("Car")->AddComponent<BoxCollider>();
     }
-    void TearDown() override { Stores::Close(); }
+    void TearDown() override {
+        Content::Close();
+        Stores::Close();
+    }
     Runtime rt;
     SceneObject *map, *highway, *berlin, *jobs;
     LoadMap *berlinLoad, *highwayLoad;
@@ -58,8 +64,18 @@ TEST_F(Zones, LoadingZonesSwitchTheirSection) {
     berlinLoad->OnTriggerExit(*player);
     EXPECT_FALSE(berlin->activeSelf());
 
-    // With a job in progress the city's job board stays hidden.
+    // With a job in progress the city's job board stays hidden; a saved job that cannot be
+    // played is no job, and the board is there to take another.
     Prefs::Job::SetJobID(5);
+    Prefs::Job::SetName("Spaceship");
+    Prefs::Job::SetFrom("Berlin");
+    Prefs::Job::SetTo("Munich");
+    Prefs::Job::SetKm(476);
+    Prefs::Job::SetReward(4000);
+    berlinLoad->OnTriggerEnter(*player);
+    EXPECT_TRUE(jobs->activeSelf()) << "no trailer template: no job";
+    berlinLoad->OnTriggerExit(*player);
+    Prefs::Job::SetName("Woods");
     berlinLoad->OnTriggerEnter(*player);
     EXPECT_TRUE(berlin->activeSelf());
     EXPECT_FALSE(jobs->activeSelf());

@@ -7,6 +7,8 @@ from geo import CITIES, CITY_ORDER, ROAD_Y
 from vehicles import mesh, FIFTH_WHEEL_Y
 from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL
 import ui
+import jobs_ui
+import menumap
 
 
 def zone(e, name, center, size, yaw=0.0, comps=(), children=(), layer=TRIG):
@@ -170,6 +172,11 @@ def assets(e):
     ])
 
 
+def _with_menu_map(root, e, w):
+    root["children"].append(menumap.menu_navigation(e, w))
+    return root
+
+
 def main_scene(e, w):
     sections = [w.highway_section(r) for r in w.roads]
     sections.append(w.alps_section())
@@ -181,8 +188,8 @@ def main_scene(e, w):
         world_map,
         areas(e, w),
         ground(e),
-        assets(e),
-        ui.build_ui(e),
+        _with_menu_map(assets(e), e, w),
+        jobs_ui.add_to(ui.build_ui(e), e),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
         # The advertising facade: the first one made lives on through scene loads.
         obj("AdsControl", comps=[e.comp("AdsControl")]),

@@ -158,6 +158,14 @@ FIELDS = {
     "MirrorCamera": dict(),
     "NavigationCamera": dict(distance="distance", height="height"),
     "RescueTruck": dict(),
+    # ---- the navigation page: job board, current job, menu map
+    "ScrollRect": dict(content="content", viewport="viewport", vertical="vertical", horizontal="horizontal",
+                       clamped="clamped"),
+    "OrbitMap": dict(NavCam="NavCam"),
+    "MenuNavigationCamera": dict(bcolor="bcolor"),
+    "CameraOrbit": dict(target="target", distance="distance"),
+    "JobList": dict(sampleJob="sampleJob", Headercash="Headercash"),
+    "TruckList": dict(Trucks="Trucks", Trailers="Trailers"),
 }
 
 # Game components; the rest belong to the runtime.
@@ -166,6 +174,8 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
               "Drv_MobileButtons", "SteeringWheel", "WeatherTs", "Ligtning", "MirrorCamera", "NavigationCamera",
               "RescueTruck", "OnSettingsEnable", "MenuEnable", "MenuChange", "SettingMenuButtons", "CompanyStats",
               "AdsControl", "Banner"}
+
+GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

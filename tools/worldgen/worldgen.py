@@ -22,6 +22,8 @@ import probe  # noqa: E402
 import scene  # noqa: E402
 import schema  # noqa: E402
 import ui  # noqa: E402
+import jobs_ui  # noqa: E402
+import menumap  # noqa: E402
 import vehicles  # noqa: E402
 import world  # noqa: E402
 from build import Writer  # noqa: E402
@@ -96,6 +98,8 @@ def main(argv=None):
     res.update(vehicles.truck_materials())
     res.update(materials.paint_textures())
     res.update(ui.sprites())
+    res.update(jobs_ui.sprites())
+    res.update(menumap.render_textures())
     res.update(ui.audio())
 
     out.write("scenes/Main.json", main_scene)
