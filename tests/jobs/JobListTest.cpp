@@ -155,7 +155,9 @@ TEST_F(Board, TrailerDrawsAtTheEdgesOfTheLevel) {
         // Level 0 is below the first trailer: the row says which level the job needs.
         SceneObject* lvl = Page("Jobs/ScrollView/Viewport/Content/Job1/Lvl");
         EXPECT_EQ(lvl->activeSelf(), c.level < 1);
-        if (c.level < 1) EXPECT_EQ(TextAt("Jobs/ScrollView/Viewport/Content/Job1/Lvl/Text"), "Lvl 1");
+        if (c.level < 1) {
+            EXPECT_EQ(TextAt("Jobs/ScrollView/Viewport/Content/Job1/Lvl/Text"), "Lvl 1");
+        }
         EXPECT_EQ(Page("Jobs/ScrollView/Viewport/Content/Job1/IsOk/Ok")->activeSelf(), c.level >= 1);
     }
 }
