@@ -116,11 +116,11 @@ OpenResult OpenDatabase(const std::string& path, bool inMemory, sqlite::Database
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     sqlite::Database db(raw);
-    const auto failed = [&](int rc) {
-        *why = db ? sqlite::ErrorText(db.get()) : sqlite3_errstr(rc);
-        *code = db ? sqlite3_extended_errcode(db.get()) : rc;
-        if ((*code & 0xff) != (rc & 0xff)) *code = rc;
-        return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
+    const auto failed = [&](int result) {
+        *why = db ? sqlite::ErrorText(db.get()) : sqlite3_errstr(result);
+        *code = db ? sqlite3_extended_errcode(db.get()) : result;
+        if ((*code & 0xff) != (result & 0xff)) *code = result;
+        return IsBrokenFile(result) ? OpenResult::Broken : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return failed(rc);
     sqlite3_extended_result_codes(db.get(), 1);
