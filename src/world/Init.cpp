@@ -23,6 +23,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -740,6 +741,8 @@ void Init::RenderCubeMap() {
 void Init::_setPostEffects() {
     isColorGradingOn = Prefs::ColorGrading();
     isBloomOn = Prefs::Bloom();
+    PostEffects::SetBloom(isBloomOn);
+    PostEffects::SetColorGrading(isColorGradingOn);
     if (sky && (isColorGradingOn || isBloomOn)) sky->colorRange = isColorGradingOn ? SkyColorRange::HDR : SkyColorRange::LDR;
 }
 

@@ -44,6 +44,9 @@ public:
     const FrameStats& lastFrameStats() const { return last_; }
     RenderBackend* backend() const { return backend_.get(); }
 
+    // The post passes this frame would run (bloom, grading), from the picture settings.
+    PostDesc PostFor();
+
     // Switches for measuring: the UI pass, and shadows regardless of quality.
     bool drawUi = true;
     bool allowShadows = true;
@@ -55,6 +58,8 @@ private:
     std::unique_ptr<UiBatcher> ui_;
     FrameStats pending_, last_;
     DrawList scratch_;
+    std::vector<uint8_t> lut_; // the grade, baked
+    uint64_t lutVersion_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 
