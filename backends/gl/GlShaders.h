@@ -314,11 +314,13 @@ void main() {
     c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
     c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
     c *= 0.25;
-    float bright = max(c.r, max(c.g, c.b));
+    // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
+    float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
     float knee = max(u_params.y, 1e-4);
     float soft = clamp(bright - u_params.x + knee, 0.0, 2.0 * knee);
     soft = soft * soft / (4.0 * knee);
-    float weight = max(soft, bright - u_params.x) / max(bright, 1e-4);
+    // Scaled so that white gives its full colour: an 8-bit frame has little above the threshold.
+    float weight = max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
     o_color = vec4(c * weight, 1.0);
 }
 )GLSL";

@@ -88,12 +88,12 @@ struct ViewDesc {
 
 // The passes over the finished frame, before the UI is drawn on it.
 struct PostDesc {
-    // Bloom: what is brighter than `threshold` (with a soft knee below it) is blurred over a
-    // chain of ever smaller images and added back, `intensity` times.
+    // Bloom: what is brighter (by luminance) than `threshold`, with a soft knee below it, is
+    // blurred over a chain of ever smaller images and added back, `intensity` times.
     bool bloom = false;
-    float threshold = 0.78f;
-    float knee = 0.18f;
-    float intensity = 0.55f;
+    float threshold = 0.85f;
+    float knee = 0.1f;
+    float intensity = 0.4f;
     int levels = 5; // halvings below half size
     // Grading: every pixel looked up in a 3D table (see ColorGrade::Bake).
     bool grading = false;
