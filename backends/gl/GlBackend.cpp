@@ -140,7 +140,7 @@ struct GlBackend::Impl {
     // Post passes: made on first use.
     bool postTried = false, postReady = false;
     PostProgram prefilter, down, up, composite[3]; // bloom, grade, both
-    PostTarget copy, half;
+    PostTarget copy;
     std::vector<PostTarget> levels;
     GLuint postVao = 0, lutTex = 0;
     uint64_t lutVersion = 0;
@@ -444,7 +444,6 @@ struct GlBackend::Impl {
 
     void FreePost() {
         DeletePostTarget(copy);
-        DeletePostTarget(half);
         for (PostTarget& t : levels) DeletePostTarget(t);
         levels.clear();
         for (PostProgram* p : {&prefilter, &down, &up, &composite[0], &composite[1], &composite[2]})
@@ -466,13 +465,10 @@ struct GlBackend::Impl {
         ++stats.drawCalls;
     }
 
-    // The bloom of the frame in `single` (a single-sample framebuffer): the bright part at
-    // quarter size, blurred down a chain of halvings and summed back up. Returns its texture.
-    GLuint Bloom(const PostDesc& p, GLuint single) {
-        SizePostTarget(half, std::max(1, frameW / 2), std::max(1, frameH / 2));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, single);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, half.fbo);
-        glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, half.w, half.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The bloom of the frame copied into `copy`: the bright part at quarter size (four
+    // bilinear taps cover the sixteen pixels under each), blurred down a chain of halvings
+    // and summed back up. Returns its texture.
+    GLuint Bloom(const PostDesc& p) {
         int count = std::clamp(p.levels, 1, 8);
         if (static_cast<int>(levels.size()) > count) {
             for (size_t i = static_cast<size_t>(count); i < levels.size(); ++i) DeletePostTarget(levels[i]);
@@ -483,7 +479,7 @@ struct GlBackend::Impl {
         glBindVertexArray(postVao);
         glUseProgram(prefilter.id);
         glUniform2f(prefilter.params, p.threshold, p.knee);
-        PostPass(prefilter, half.tex, half.w, half.h, levels[0]);
+        PostPass(prefilter, copy.tex, copy.w, copy.h, levels[0]);
         for (int i = 1; i < count; ++i) PostPass(down, levels[i - 1].tex, levels[i - 1].w, levels[i - 1].h, levels[i]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -959,32 +955,29 @@ void GlBackend::DrawPost(const PostDesc& p) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
         glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (grading) {
-        Impl::SizePostTarget(d.copy, d.frameW, d.frameH);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copy.fbo);
-        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        d.UploadLut(p);
-    }
-    GLuint bloom = p.bloom ? d.Bloom(p, d.frameFbo) : 0;
+    // Both passes read the frame as a texture: one copy serves them.
+    Impl::SizePostTarget(d.copy, d.frameW, d.frameH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copy.fbo);
+    glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (grading) d.UploadLut(p);
+    GLuint bloom = p.bloom ? d.Bloom(p) : 0;
 
-    // Back into the frame being drawn: graded from the copy, or the bloom blended on.
+    // Back into the frame being drawn, from the copy.
     const PostProgram& c = d.composite[p.bloom && grading ? 2 : grading ? 1 : 0];
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
     glBindVertexArray(d.postVao);
     glUseProgram(c.id);
     glUniform1f(c.intensity, p.intensity);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.copy.tex);
     if (grading) {
         float n = static_cast<float>(p.lutSize);
         glUniform2f(c.lutScaleOffset, (n - 1.0f) / n, 0.5f / n);
         glActiveTexture(GL_TEXTURE0 + kUnitLut);
         glBindTexture(GL_TEXTURE_3D, d.lutTex);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.copy.tex);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
     }
     if (bloom) {
         glActiveTexture(GL_TEXTURE1);

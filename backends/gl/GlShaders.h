@@ -298,8 +298,8 @@ void main() {
 }
 )GLSL";
 
-// The bright part of the half-size frame, averaged down to quarter size: four bilinear taps
-// cover the sixteen texels under each output pixel. A soft knee below the threshold keeps
+// The bright part of the frame, averaged down to quarter size: four bilinear taps cover
+// the sixteen pixels under each output pixel. A soft knee below the threshold keeps
 // the edge of what blooms from showing.
 inline const char* kBloomPrefilterFragment = R"GLSL(
 precision highp float;
@@ -358,7 +358,7 @@ void main() {
 )GLSL";
 
 // The frame put back together: the bloom added (BLOOM) and every colour looked up in the
-// grade's table (GRADE). Without GRADE the frame is not read: the bloom is blended on.
+// grade's table (GRADE), from the copy of the frame, back into the frame.
 inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
 precision mediump sampler3D;
@@ -370,11 +370,7 @@ uniform float u_intensity;
 uniform vec2 u_lutScaleOffset; // (n - 1) / n and 0.5 / n: texel centres of the table
 layout(location = 0) out vec4 o_color;
 void main() {
-#ifdef GRADE
     vec3 c = texture(u_frame, v_uv).rgb;
-#else
-    vec3 c = vec3(0.0);
-#endif
 #ifdef BLOOM
     c += texture(u_bloom, v_uv).rgb * u_intensity;
 #endif

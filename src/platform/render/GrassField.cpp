@@ -79,7 +79,8 @@ void GrassField::StripTufts(size_t k, const Vector3& c, float distance, std::vec
 }
 
 const Mesh& GrassField::TuftMesh() {
-    static Mesh t;
+    // Never destroyed: it would outlive the renderer's resource lists at exit.
+    static Mesh& t = *new Mesh();
     static const bool built = [] {
         t.name = "GrassTuft";
         // Eleven blades leaning out from the middle, each a thin triangle seen from both sides.
@@ -108,8 +109,10 @@ const Mesh& GrassField::TuftMesh() {
 }
 
 const Material& GrassField::TuftMaterial() {
-    static const Material mat = [] {
-        Material g(Shader::Find("Mobile/Diffuse"));
+    // Never destroyed, like the mesh.
+    static const Material& mat = *[] {
+        auto* gp = new Material(Shader::Find("Mobile/Diffuse"));
+        Material& g = *gp;
         g.name = "GrassTuft";
         auto tex = std::make_shared<Texture>(1, 16);
         for (int y = 0; y < 16; ++y) {
@@ -121,7 +124,7 @@ const Material& GrassField::TuftMaterial() {
         tex->Apply();
         g.SetMainTexture(tex);
         g.SetColor(Color::White());
-        return g;
+        return gp;
     }();
     return mat;
 }
