@@ -466,8 +466,10 @@ struct GlBackend::Impl {
     }
 
     // The bloom of the frame copied into `copy`: the bright part at quarter size (four
-    // bilinear taps cover the sixteen pixels under each), blurred down a chain of halvings
-    // and summed back up. Returns its texture.
+    // bilinear taps cover the sixteen pixels under each), blurred down a chain of images each
+    // a quarter the width of the last (the same four taps), and summed back up. Few, small
+    // passes: a software renderer pays for every pass that reads the one before.
+    // Returns its texture.
     GLuint Bloom(const PostDesc& p) {
         int count = std::clamp(p.levels, 1, 8);
         if (static_cast<int>(levels.size()) > count) {
@@ -475,7 +477,7 @@ struct GlBackend::Impl {
         }
         levels.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            SizePostTarget(levels[i], std::max(1, frameW >> (2 + i)), std::max(1, frameH >> (2 + i)));
+            SizePostTarget(levels[i], std::max(1, frameW >> (2 + 2 * i)), std::max(1, frameH >> (2 + 2 * i)));
         glBindVertexArray(postVao);
         glUseProgram(prefilter.id);
         glUniform2f(prefilter.params, p.threshold, p.knee);

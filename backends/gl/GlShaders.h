@@ -325,7 +325,7 @@ void main() {
 }
 )GLSL";
 
-// Halving: the same four-tap box, without the threshold.
+// A quarter the width: the same four-tap box, without the threshold.
 inline const char* kBloomDownFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
@@ -341,7 +341,7 @@ void main() {
 }
 )GLSL";
 
-// Doubling: a tent over the smaller image, added onto the larger one (blending adds).
+// Four times the width: a tent over the smaller image, added onto the larger one (blending adds).
 inline const char* kBloomUpFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;

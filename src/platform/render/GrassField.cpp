@@ -83,8 +83,8 @@ const Mesh& GrassField::TuftMesh() {
     static Mesh& t = *new Mesh();
     static const bool built = [] {
         t.name = "GrassTuft";
-        // Eleven blades leaning out from the middle, each a thin triangle seen from both sides.
-        const int blades = 11;
+        // Nine blades leaning out from the middle, each a thin triangle seen from both sides.
+        const int blades = 9;
         for (int i = 0; i < blades; ++i) {
             uint32_t h = Hash(977, static_cast<uint32_t>(i), 31);
             float ang = (static_cast<float>(i) + Unit(h, 0)) / blades * 6.2831853f;

@@ -26,7 +26,7 @@ std::vector<QualityLevel> DefaultLevels() {
     medium.antiAliasing = 0;
     medium.pixelLightCount = 2;
     medium.maxShaderCost = 3;
-    medium.grassDistance = 45;
+    medium.grassDistance = 35;
     QualityLevel high;
     high.name = "High";
     high.shadows = true;
@@ -36,7 +36,7 @@ std::vector<QualityLevel> DefaultLevels() {
     high.antiAliasing = 4;
     high.pixelLightCount = 4;
     high.maxShaderCost = 3;
-    high.grassDistance = 70;
+    high.grassDistance = 60;
     return {low, medium, high};
 }
 

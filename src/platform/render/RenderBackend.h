@@ -94,7 +94,7 @@ struct PostDesc {
     float threshold = 0.85f;
     float knee = 0.1f;
     float intensity = 0.4f;
-    int levels = 4; // images in the chain, from quarter size down
+    int levels = 3; // images in the chain: a quarter, a sixteenth, a sixty-fourth of the width
     // Grading: every pixel looked up in a 3D table (see ColorGrade::Bake).
     bool grading = false;
     const std::vector<uint8_t>* lut = nullptr;
