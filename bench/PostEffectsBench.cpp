@@ -133,7 +133,12 @@ void BM_PostEffectsBerlinStart(benchmark::State& state) {
     });
     Close();
 }
-BENCHMARK(BM_PostEffectsBerlinStart)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_PostEffectsBerlinStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
 void BM_GrassRoadside(benchmark::State& state) {

@@ -14,10 +14,10 @@
 namespace platform {
 
 struct ColorGrade {
-    float exposure = 1.04f;   // multiplies the colour first
-    float contrast = 1.14f;   // around `pivot`; 1 leaves it
+    float exposure = 1.04f; // multiplies the colour first
+    float contrast = 1.14f; // around `pivot`; 1 leaves it
     float pivot = 0.45f;
-    float saturation = 1.15f; // 1 leaves it, 0 is grey
+    float saturation = 1.15f;             // 1 leaves it, 0 is grey
     Vector3 lift{0.012f, 0.018f, 0.035f}; // added to the shadows, fading out towards white
     Vector3 gain{1.05f, 1.0f, 0.92f};     // multiplies the highlights
 

@@ -62,7 +62,8 @@ void GrassField::StripTufts(size_t k, const Vector3& c, float distance, std::vec
     float v0 = std::max(band.x, cv - reach), v1 = std::min(band.y, cv + reach);
     if (u0 > u1 || v0 > v1) return;
     int i0 = static_cast<int>(std::floor(u0 / step)), i1 = static_cast<int>(std::floor(u1 / step));
-    int j0 = static_cast<int>(std::floor((v0 - band.x) / step)), j1 = static_cast<int>(std::floor((v1 - band.x) / step));
+    int j0 = static_cast<int>(std::floor((v0 - band.x) / step)),
+        j1 = static_cast<int>(std::floor((v1 - band.x) / step));
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) {
             uint32_t h = Hash(static_cast<uint32_t>(k), static_cast<uint32_t>(i), static_cast<uint32_t>(j));

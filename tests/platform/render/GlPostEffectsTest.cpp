@@ -40,7 +40,7 @@ int Glow(const Pixels& img, int x, int y) {
 
 TEST_F(GlPostEffects, BloomSpreadsABrightSpotOnlyWhenOn) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
-    Square({0, 0, 0}, 1.0f, Color(1, 1, 1)); // about 60 pixels across
+    Square({0, 0, 0}, 1.0f, Color(1, 1, 1));             // about 60 pixels across
     Square({4, 0, 0}, 1.0f, Color(0.35f, 0.35f, 0.35f)); // grey: under the threshold
     Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
     Vector3 g = cam->WorldToScreenPoint({4, 0, 0});
@@ -69,8 +69,8 @@ TEST_F(GlPostEffects, BloomSpreadsABrightSpotOnlyWhenOn) {
 
 TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
-    const Color colours[] = {{0.6f, 0.3f, 0.2f}, {0.1f, 0.15f, 0.3f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.7f, 0.25f},
-                             {0.95f, 0.9f, 0.8f}, {0.02f, 0.02f, 0.02f}};
+    const Color colours[] = {{0.6f, 0.3f, 0.2f},  {0.1f, 0.15f, 0.3f}, {0.5f, 0.5f, 0.5f},
+                             {0.2f, 0.7f, 0.25f}, {0.95f, 0.9f, 0.8f}, {0.02f, 0.02f, 0.02f}};
     std::vector<Vector3> at;
     for (size_t i = 0; i < std::size(colours); ++i) {
         Vector3 p(-5.0f + 2.0f * static_cast<float>(i), 0, 0);
@@ -133,10 +133,8 @@ TEST_F(GlPostEffects, GrassGrowsWithinItsDistanceInMediumAndHighOnly) {
         const char* quality;
         bool grassOn, fieldActive, wantNear;
     } cases[] = {
-        {"medium", "Medium", true, true, true},
-        {"high", "High", true, true, true},
-        {"low draws none", "Low", true, true, false},
-        {"switched off", "Medium", false, true, false},
+        {"medium", "Medium", true, true, true},         {"high", "High", true, true, true},
+        {"low draws none", "Low", true, true, false},   {"switched off", "Medium", false, true, false},
         {"field hidden", "Medium", true, false, false},
     };
     for (const Case& c : cases) {
