@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitLut = 4;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -33,6 +33,17 @@ struct TargetGpu {
     int width = 0, height = 0;
     bool cube = false;
     uint64_t version = 0;
+};
+
+// A colour image the post passes draw into and read from.
+struct PostTarget {
+    GLuint tex = 0, fbo = 0;
+    int w = 0, h = 0;
+};
+
+struct PostProgram {
+    GLuint id = 0;
+    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, lut = -1, intensity = -1, lutScaleOffset = -1;
 };
 
 struct Program {
@@ -125,6 +136,14 @@ struct GlBackend::Impl {
     GLuint drawTargetTex = 0; // colour texture of the target being drawn (not to be sampled)
     uint64_t viewSerial = 0;
     FrameStats stats;
+
+    // Post passes: made on first use.
+    bool postTried = false, postReady = false;
+    PostProgram prefilter, down, up, composite[3]; // bloom, grade, both
+    PostTarget copy;
+    std::vector<PostTarget> levels;
+    GLuint postVao = 0, lutTex = 0;
+    uint64_t lutVersion = 0;
     std::string renderer;
 
     // ---- resources
@@ -367,6 +386,125 @@ struct GlBackend::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+    }
+
+    // ---- post passes
+
+    bool EnsurePostPrograms() {
+        if (postTried) return postReady;
+        postTried = true;
+        std::string error;
+        auto make = [&](PostProgram& p, const std::string& defines, const char* fs) {
+            p.id = Link(defines, kPostVertex, fs, error);
+            if (!p.id) return false;
+            auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+            p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
+            p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.lut = loc("u_lut");
+            p.intensity = loc("u_intensity"), p.lutScaleOffset = loc("u_lutScaleOffset");
+            glUseProgram(p.id);
+            glUniform1i(p.source, 0);
+            glUniform1i(p.frame, 0);
+            glUniform1i(p.bloom, 1);
+            glUniform1i(p.lut, static_cast<GLint>(kUnitLut));
+            return true;
+        };
+        postReady = make(prefilter, "", kBloomPrefilterFragment) && make(down, "", kBloomDownFragment) &&
+                    make(up, "", kBloomUpFragment) && make(composite[0], "#define BLOOM\n", kCompositeFragment) &&
+                    make(composite[1], "#define GRADE\n", kCompositeFragment) &&
+                    make(composite[2], "#define BLOOM\n#define GRADE\n", kCompositeFragment);
+        if (!postReady) {
+            Log::Error("the post passes do not compile on ", renderer, " (bloom and grading stay off): ", error);
+            return false;
+        }
+        glGenVertexArrays(1, &postVao);
+        return true;
+    }
+
+    static void DeletePostTarget(PostTarget& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        t = PostTarget();
+    }
+
+    static void SizePostTarget(PostTarget& t, int w, int h) {
+        if (t.tex && t.w == w && t.h == h) return;
+        DeletePostTarget(t);
+        t.w = w, t.h = h;
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+    }
+
+    void FreePost() {
+        DeletePostTarget(copy);
+        for (PostTarget& t : levels) DeletePostTarget(t);
+        levels.clear();
+        for (PostProgram* p : {&prefilter, &down, &up, &composite[0], &composite[1], &composite[2]})
+            if (p->id) glDeleteProgram(p->id), p->id = 0;
+        if (postVao) glDeleteVertexArrays(1, &postVao), postVao = 0;
+        if (lutTex) glDeleteTextures(1, &lutTex), lutTex = 0;
+        postTried = postReady = false;
+    }
+
+    // One pass of `p` reading `source` (of sw x sh) into `target`.
+    void PostPass(const PostProgram& p, GLuint source, int sw, int sh, const PostTarget& target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glViewport(0, 0, target.w, target.h);
+        glUseProgram(p.id);
+        glUniform2f(p.texel, 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    }
+
+    // The bloom of the frame copied into `copy`: the bright part at quarter size (four
+    // bilinear taps cover the sixteen pixels under each), blurred down a chain of images each
+    // a quarter the width of the last (the same four taps), and summed back up. Few, small
+    // passes: a software renderer pays for every pass that reads the one before.
+    // Returns its texture.
+    GLuint Bloom(const PostDesc& p) {
+        int count = std::clamp(p.levels, 1, 8);
+        if (static_cast<int>(levels.size()) > count) {
+            for (size_t i = static_cast<size_t>(count); i < levels.size(); ++i) DeletePostTarget(levels[i]);
+        }
+        levels.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            SizePostTarget(levels[i], std::max(1, frameW >> (2 + 2 * i)), std::max(1, frameH >> (2 + 2 * i)));
+        glBindVertexArray(postVao);
+        glUseProgram(prefilter.id);
+        glUniform2f(prefilter.params, p.threshold, p.knee);
+        PostPass(prefilter, copy.tex, copy.w, copy.h, levels[0]);
+        for (int i = 1; i < count; ++i) PostPass(down, levels[i - 1].tex, levels[i - 1].w, levels[i - 1].h, levels[i]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int i = count - 1; i > 0; --i) PostPass(up, levels[i].tex, levels[i].w, levels[i].h, levels[i - 1]);
+        glDisable(GL_BLEND);
+        return levels[0].tex;
+    }
+
+    void UploadLut(const PostDesc& p) {
+        if (lutTex && lutVersion == p.lutVersion) return;
+        if (!lutTex) glGenTextures(1, &lutTex);
+        glActiveTexture(GL_TEXTURE0 + kUnitLut);
+        glBindTexture(GL_TEXTURE_3D, lutTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, p.lutSize, p.lutSize, p.lutSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     p.lut->data());
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glActiveTexture(GL_TEXTURE0);
+        lutVersion = p.lutVersion;
     }
 
     // ---- programs
@@ -682,6 +820,7 @@ void GlBackend::Shutdown() {
     if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
     if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
     glDeleteTextures(1, &d.noShadow);
+    d.FreePost();
     if (d.frameFbo) {
         glDeleteFramebuffers(1, &d.frameFbo);
         glDeleteRenderbuffers(1, &d.frameColor);
@@ -797,6 +936,68 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
     glBindVertexArray(0);
     d.drawTargetTex = 0;
     if (!v.target) d.frameDrawn = true;
+}
+
+void GlBackend::DrawPost(const PostDesc& p) {
+    Impl& d = *impl_;
+    if (d.dead || !d.frameFbo || !(p.bloom || p.grading)) return;
+    const bool grading = p.grading && p.lut && p.lutSize >= 2 &&
+                         p.lut->size() >= static_cast<size_t>(p.lutSize) * p.lutSize * p.lutSize * 4;
+    if (!p.bloom && !grading) return;
+    if (!d.EnsurePostPrograms()) return;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The passes read a single-sample image: a multisampled frame is resolved first.
+    if (d.msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Both passes read the frame as a texture: one copy serves them.
+    Impl::SizePostTarget(d.copy, d.frameW, d.frameH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copy.fbo);
+    glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (grading) d.UploadLut(p);
+    GLuint bloom = p.bloom ? d.Bloom(p) : 0;
+
+    // Back into the frame being drawn, from the copy.
+    const PostProgram& c = d.composite[p.bloom && grading ? 2 : grading ? 1 : 0];
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
+    glViewport(0, 0, d.frameW, d.frameH);
+    glBindVertexArray(d.postVao);
+    glUseProgram(c.id);
+    glUniform1f(c.intensity, p.intensity);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.copy.tex);
+    if (grading) {
+        float n = static_cast<float>(p.lutSize);
+        glUniform2f(c.lutScaleOffset, (n - 1.0f) / n, 0.5f / n);
+        glActiveTexture(GL_TEXTURE0 + kUnitLut);
+        glBindTexture(GL_TEXTURE_3D, d.lutTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (bloom) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloom);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++d.stats.drawCalls;
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    // Leave the units as the views expect them: nothing of ours bound where they sample.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.noShadow);
+    glActiveTexture(GL_TEXTURE0 + kUnitLut);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.white);
+    d.frameDrawn = true;
 }
 
 void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {

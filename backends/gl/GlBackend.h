@@ -23,6 +23,7 @@ public:
 
     void BeginFrame(int width, int height, int msaa) override;
     void DrawView(const ViewDesc& view, const DrawList& list) override;
+    void DrawPost(const PostDesc& post) override;
     void DrawUi(const UiDrawList& list, int width, int height) override;
     void EndFrame() override;
     bool ReadPixels(const RenderTexture* source, int face, std::vector<uint8_t>& rgba, int& width, int& height) override;

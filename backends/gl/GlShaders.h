@@ -284,4 +284,101 @@ void main() {
 }
 )GLSL";
 
+
+// ---- passes over the finished frame (bloom, grading). One triangle covers the screen; its
+// corners come from gl_VertexID, so no vertex data is bound.
+
+inline const char* kPostVertex = R"GLSL(
+precision highp float;
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+// The bright part of the frame, averaged down to quarter size: four bilinear taps cover
+// the sixteen pixels under each output pixel. A soft knee below the threshold keeps
+// the edge of what blooms from showing.
+inline const char* kBloomPrefilterFragment = R"GLSL(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_texel;  // one texel of the source
+uniform vec2 u_params; // threshold, knee
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+    c *= 0.25;
+    // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
+    float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    float knee = max(u_params.y, 1e-4);
+    float soft = clamp(bright - u_params.x + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    // Scaled so that white gives its full colour: an 8-bit frame has little above the threshold.
+    float weight = max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
+    o_color = vec4(c * weight, 1.0);
+}
+)GLSL";
+
+// A quarter the width: the same four-tap box, without the threshold.
+inline const char* kBloomDownFragment = R"GLSL(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+    o_color = vec4(c * 0.25, 1.0);
+}
+)GLSL";
+
+// Four times the width: a tent over the smaller image, added onto the larger one (blending adds).
+inline const char* kBloomUpFragment = R"GLSL(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = texture(u_source, v_uv + u_texel * vec2(-0.5, -0.5)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(0.5, -0.5)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(-0.5, 0.5)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(0.5, 0.5)).rgb;
+    o_color = vec4(c * 0.25, 1.0);
+}
+)GLSL";
+
+// The frame put back together: the bloom added (BLOOM) and every colour looked up in the
+// grade's table (GRADE), from the copy of the frame, back into the frame.
+inline const char* kCompositeFragment = R"GLSL(
+precision highp float;
+precision mediump sampler3D;
+in vec2 v_uv;
+uniform sampler2D u_frame;
+uniform sampler2D u_bloom;
+uniform sampler3D u_lut;
+uniform float u_intensity;
+uniform vec2 u_lutScaleOffset; // (n - 1) / n and 0.5 / n: texel centres of the table
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = texture(u_frame, v_uv).rgb;
+#ifdef BLOOM
+    c += texture(u_bloom, v_uv).rgb * u_intensity;
+#endif
+#ifdef GRADE
+    c = texture(u_lut, clamp(c, 0.0, 1.0) * u_lutScaleOffset.x + u_lutScaleOffset.y).rgb;
+#endif
+    o_color = vec4(c, 1.0);
+}
+)GLSL";
+
 } // namespace platform::gl

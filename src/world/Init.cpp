@@ -26,6 +26,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"

@@ -57,6 +57,7 @@ FIELDS = {
     "Projector": dict(near="nearClipPlane", far="farClipPlane", fieldOfView="fieldOfView",
                       aspectRatio="aspectRatio", material="material", ignoreLayers="ignoreLayers"),
     "MeshFilter": dict(mesh="mesh"),
+    "GrassField": dict(strips="strips", across="across", spacing="spacing", height="height"),
     "MeshRenderer": dict(material="material", materials="materials", castShadows="castShadows",
                          receiveShadows="receiveShadows"),
     "SceneRenderSettings": dict(fog="fog", fogColor="fogColor", fogMode="fogMode", fogStart="fogStartDistance",

@@ -140,6 +140,7 @@ class World:
         if inside:
             children.append(self.tunnel(r, inside[0], inside[-1]))
         trees, props, grass = [], [], []
+        meadows = []  # (x, z, width, depth, yaw) of the meadow planes, for the drawn grass
         # Woods and single trees beside the road.
         n_clumps = int(r.length / 240)
         for k in range(n_clumps):
@@ -169,9 +170,12 @@ class World:
             fx, fz = px + math.cos(math.radians(ang)) * d, pz + math.sin(math.radians(ang)) * d
             if self.near_road((fx, fz), 120) or self.near_city((fx, fz), 150) or geo.in_alps((fx, fz), 200):
                 continue
-            props.append(mesh(e, "Field%d" % k, plane(rng.choice((160, 200, 240)), rng.choice((120, 160))),
-                              rng.choice(("Materials/Field", "Materials/FieldGreen", "Materials/Meadow")),
-                              pos=(fx, 0.04, fz), rot=(0, ang, 0), layer=WORLD, shadows=False))
+            fw, fd = rng.choice((160, 200, 240)), rng.choice((120, 160))
+            fmat = rng.choice(("Materials/Field", "Materials/FieldGreen", "Materials/Meadow"))
+            props.append(mesh(e, "Field%d" % k, plane(fw, fd), fmat, pos=(fx, 0.04, fz), rot=(0, ang, 0), layer=WORLD,
+                              shadows=False))
+            if fmat == "Materials/Meadow":
+                meadows.append((fx, fz, fw, fd, ang))
             if rng.random() < 0.5:
                 props.append(self.farm("Farm%d" % k, fx + 90, fz + 60, ang))
         north = r.index in (1, 2, 4, 9)  # the flat north gets wind farms
@@ -204,14 +208,47 @@ class World:
             if self.near_road(q, 6) or self.near_city(q, 40) or geo.in_alps(q, 30):
                 continue
             if k % 3 == 0:
+                pyaw = rng.uniform(0, 90)
                 grass.append(mesh(e, "Patch%d" % k, plane(30, 30), "Materials/Meadow", pos=(q[0], 0.06, q[1]),
-                                  rot=(0, rng.uniform(0, 90), 0), layer=WORLD, shadows=False))
+                                  rot=(0, pyaw, 0), layer=WORLD, shadows=False))
+                meadows.append((q[0], q[1], 30, 30, pyaw))
             else:
                 grass.append(place("Props/Grass", pos=(q[0], 0, q[1]), rot=(0, rng.uniform(0, 360), 0),
                                    scale=rnd(rng.uniform(0.8, 1.6), 2)))
             self._count("grass")
-        children += [obj("Trees", children=trees), obj("Props", children=props), obj("Grass", children=grass)]
+        verge = self.verge_grass(r) + [self.meadow_grass(*m) for m in meadows]
+        children += [obj("Trees", children=trees), obj("Props", children=props),
+                     obj("Grass", comps=[self.grass_field(verge)], children=grass)]
         return obj(r.section, children=children)
+
+    # ---- drawn grass: strips the renderer scatters tufts over near the camera
+
+    def grass_field(self, strips):
+        """The section's `GrassField`: each strip a segment and the band beside it."""
+        return self.e.comp("GrassField", strips=[[rnd(v, 1) for v in s[:4]] for s in strips],
+                           across=[[rnd(s[4], 1), rnd(s[5], 1)] for s in strips], spacing=1.1)
+
+    def verge_grass(self, r):
+        """Both verges of a highway, from the shoulder out, away from cities, tunnels and junctions."""
+        hw = geo.HIGHWAY_WIDTH / 2
+        pts = r.points[::2] + ([r.points[-1]] if (len(r.points) - 1) % 2 else [])
+        out = []
+        for a, b in zip(pts, pts[1:]):
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            if self.near_city(mid, 60) or geo.in_alps(mid, 60):
+                continue
+            if any(o is not r and geo.dist_to_polyline(mid, o.points) < hw + 40 for o in self.roads):
+                continue
+            out.append((a[0], a[1], b[0], b[1], hw + 1.5, hw + 13))
+            out.append((a[0], a[1], b[0], b[1], -(hw + 13), -(hw + 1.5)))
+        return out
+
+    @staticmethod
+    def meadow_grass(x, z, w, d, yaw_deg):
+        """A meadow plane of w x d turned by `yaw_deg` about y, covered in grass."""
+        yaw = math.radians(yaw_deg)
+        ux, uz = math.cos(yaw) * w / 2, -math.sin(yaw) * w / 2
+        return (x - ux, z - uz, x + ux, z + uz, -d / 2, d / 2)
 
     def farm(self, name, x, z, ang):
         e = self.e

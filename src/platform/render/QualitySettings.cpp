@@ -26,6 +26,7 @@ std::vector<QualityLevel> DefaultLevels() {
     medium.antiAliasing = 0;
     medium.pixelLightCount = 2;
     medium.maxShaderCost = 3;
+    medium.grassDistance = 35;
     QualityLevel high;
     high.name = "High";
     high.shadows = true;
@@ -35,6 +36,7 @@ std::vector<QualityLevel> DefaultLevels() {
     high.antiAliasing = 4;
     high.pixelLightCount = 4;
     high.maxShaderCost = 3;
+    high.grassDistance = 60;
     return {low, medium, high};
 }
 
@@ -54,6 +56,7 @@ void QualityLevel::Fields(FieldSet<QualityLevel>& f) {
     f("shadowResolution", &QualityLevel::shadowResolution)("shadowDistance", &QualityLevel::shadowDistance);
     f("drawDistance", &QualityLevel::drawDistance)("antiAliasing", &QualityLevel::antiAliasing);
     f("pixelLightCount", &QualityLevel::pixelLightCount)("maxShaderCost", &QualityLevel::maxShaderCost);
+    f("grassDistance", &QualityLevel::grassDistance);
 }
 
 const std::vector<QualityLevel>& QualitySettings::levels() { return S().levels; }

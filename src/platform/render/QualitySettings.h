@@ -25,6 +25,8 @@ struct QualityLevel {
     // The most expensive program used: a material asking for more gets this one.
     // 0 unlit, 1 per-vertex, 2 per-pixel diffuse, 3 standard.
     int maxShaderCost = 3;
+    // How far from the camera grass is drawn, metres; 0 draws none.
+    float grassDistance = 0.0f;
     static void Fields(FieldSet<QualityLevel>& f);
 };
 

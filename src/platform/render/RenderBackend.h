@@ -86,6 +86,22 @@ struct ViewDesc {
     bool frontFaceClockwise = false;
 };
 
+// The passes over the finished frame, before the UI is drawn on it.
+struct PostDesc {
+    // Bloom: what is brighter (by luminance) than `threshold`, with a soft knee below it, is
+    // blurred over a chain of ever smaller images and added back, `intensity` times.
+    bool bloom = false;
+    float threshold = 0.85f;
+    float knee = 0.1f;
+    float intensity = 0.4f;
+    int levels = 3; // images in the chain: a quarter, a sixteenth, a sixty-fourth of the width
+    // Grading: every pixel looked up in a 3D table (see ColorGrade::Bake).
+    bool grading = false;
+    const std::vector<uint8_t>* lut = nullptr;
+    int lutSize = 0;
+    uint64_t lutVersion = 0; // changes when the table does
+};
+
 // One UI vertex in frame pixels (origin bottom-left).
 struct UiVertex {
     float x, y, u, v;
@@ -128,6 +144,8 @@ public:
     // Starts a frame of width x height pixels with `msaa` samples (0 or 1: none).
     virtual void BeginFrame(int width, int height, int msaa) = 0;
     virtual void DrawView(const ViewDesc& view, const DrawList& list) = 0;
+    // Runs the post passes over the frame drawn so far.
+    virtual void DrawPost(const PostDesc&) {}
     // Draws the UI over the frame.
     virtual void DrawUi(const UiDrawList& list, int width, int height) = 0;
     virtual void EndFrame() = 0;

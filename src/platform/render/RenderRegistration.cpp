@@ -1,6 +1,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GrassField.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -17,6 +18,7 @@ void RegisterRenderComponents() {
     RegisterComponent<Camera>("Camera");
     RegisterComponent<Light>("Light");
     RegisterComponent<Projector>("Projector");
+    RegisterComponent<GrassField>("GrassField");
     RegisterComponent<MeshFilter>("MeshFilter");
     RegisterComponent<MeshRenderer>("MeshRenderer");
     RegisterComponent<SceneRenderSettings>("SceneRenderSettings");

@@ -7,7 +7,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ColorGrade.h"
+#include "platform/render/GrassField.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostEffects.h"
 #include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -388,6 +391,32 @@ void CollectCasters(const std::vector<std::pair<const Renderer*, Bounds>>& candi
     }
 }
 
+// Grass near the camera: one instanced batch of tufts over every enabled field it sees.
+void AddGrass(const Camera& cam, const ViewDesc& v, float distance, DrawList& list, FrameStats& stats) {
+    const auto& fields = GrassField::Enabled();
+    if (fields.empty()) return;
+    auto planes = FrustumPlanes(v.projection * v.view);
+    auto visible = [&](const Vector3& p, float r) {
+        for (const Plane& pl : planes)
+            if (glm::dot(pl.n, p) + pl.d + r < 0) return false;
+        return true;
+    };
+    DrawBatch b;
+    b.mesh = &GrassField::TuftMesh();
+    b.material = &GrassField::TuftMaterial();
+    b.shader = b.material->shader();
+    b.firstInstance = static_cast<uint32_t>(list.matrices.size());
+    b.receiveShadows = false;
+    size_t n = 0;
+    for (const GrassField* f : fields)
+        if (cam.cullingMask.Contains(f->gameObject().layer()))
+            n += f->Scatter(v.cameraPosition, distance, visible, list.matrices);
+    if (n == 0) return;
+    b.instanceCount = static_cast<uint32_t>(n);
+    list.opaque.push_back(b);
+    stats.visibleObjects += static_cast<int>(n);
+}
+
 } // namespace
 
 // The lists a view is built in, kept from frame to frame.
@@ -431,6 +460,9 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
     SortOpaque(seen.opaque);
     SortTransparent(seen.transparent);
     EmitBatches(seen.opaque, list.opaque, list.matrices);
+    // Grass after the rest of the opaque world: what stands in front of it hides it before shading.
+    if (face < 0 && !cam.replacementShader() && PostEffects::grass() && q.grassDistance > 0)
+        AddGrass(cam, v, std::min(q.grassDistance, clip.farPlane), list, stats);
     EmitBatches(seen.transparent, list.transparent, list.matrices);
 
     if (wantShadows && !seen.casterCandidates.empty()) {
@@ -485,6 +517,8 @@ void RenderSystem::Render() {
         RenderCamera(*c);
     }
     if (backend_) {
+        PostDesc post = PostFor();
+        if (post.bloom || post.grading) backend_->DrawPost(post);
         if (drawUi) {
             UiDrawList& list = ui_->Build(Screen::width(), Screen::height());
             if (!list.commands.empty()) backend_->DrawUi(list, Screen::width(), Screen::height());
@@ -494,6 +528,23 @@ void RenderSystem::Render() {
     }
     last_ = pending_;
     pending_ = FrameStats();
+}
+
+PostDesc RenderSystem::PostFor() {
+    PostDesc p;
+    p.bloom = PostEffects::bloom();
+    p.grading = PostEffects::colorGrading();
+    if (p.grading) {
+        constexpr int kLutSize = 32;
+        if (lutVersion_ != ColorGrade::version() || lut_.empty()) {
+            ColorGrade::current().Bake(kLutSize, lut_);
+            lutVersion_ = ColorGrade::version();
+        }
+        p.lut = &lut_;
+        p.lutSize = kLutSize;
+        p.lutVersion = lutVersion_;
+    }
+    return p;
 }
 
 bool RenderSystem::ReadPixels(const RenderTexture* source, int face, std::vector<uint8_t>& rgba, int& width,

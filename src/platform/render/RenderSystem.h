@@ -44,6 +44,9 @@ public:
     const FrameStats& lastFrameStats() const { return last_; }
     RenderBackend* backend() const { return backend_.get(); }
 
+    // The post passes this frame would run (bloom, grading), from the picture settings.
+    PostDesc PostFor();
+
     // Switches for measuring: the UI pass, and shadows regardless of quality.
     bool drawUi = true;
     bool allowShadows = true;
@@ -61,6 +64,8 @@ private:
     std::vector<Camera*> cameras_;
     ViewDesc view_;
     DrawList scratch_;
+    std::vector<uint8_t> lut_; // the grade, baked
+    uint64_t lutVersion_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

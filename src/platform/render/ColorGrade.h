@@ -1,0 +1,37 @@
+#pragma once
+// The picture's colour grade: how the drawn frame's colours are turned into the ones shown
+// when colour grading is on. The grade is a function of the colour alone, so the renderer
+// bakes it into a small 3D lookup table that the GPU reads once a pixel.
+//
+// The defaults are the game's own look: a touch of warmth in the highlights and of blue in
+// the shadows, a little more contrast round the middle and a little more colour, so the
+// countryside reads late-afternoon rather than flat noon.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+struct ColorGrade {
+    float exposure = 1.04f; // multiplies the colour first
+    float contrast = 1.14f; // around `pivot`; 1 leaves it
+    float pivot = 0.45f;
+    float saturation = 1.15f;             // 1 leaves it, 0 is grey
+    Vector3 lift{0.012f, 0.018f, 0.035f}; // added to the shadows, fading out towards white
+    Vector3 gain{1.05f, 1.0f, 0.92f};     // multiplies the highlights
+
+    // The graded colour of `rgb` (each 0..1); the result is 0..1.
+    Vector3 Apply(const Vector3& rgb) const;
+    // A size x size x size table of the graded colours, RGBA8, red fastest, then green,
+    // then blue; entry (r, g, b) is the grade of (r, g, b) / (size - 1).
+    void Bake(int size, std::vector<uint8_t>& rgba) const;
+
+    // The grade the frame is drawn with; `version` changes when it is replaced.
+    static const ColorGrade& current();
+    static uint64_t version();
+    static void Set(const ColorGrade& grade);
+    static void Reset();
+};
+
+} // namespace platform

@@ -1,0 +1,153 @@
+// The picture effects drawn through a real (hidden) window: bloom spreads what is bright,
+// grading turns each colour into its grade, and grass grows only within its distance.
+#include "GlTestWindow.h"
+#include "platform/render/ColorGrade.h"
+#include "platform/render/GrassField.h"
+#include "platform/render/PostEffects.h"
+
+using namespace platform;
+using namespace rendertest;
+
+namespace {
+
+class GlPostEffects : public GlWindowTest {
+protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        Defaults();
+    }
+    void TearDown() override {
+        Defaults();
+        GlWindowTest::TearDown();
+    }
+    static void Defaults() {
+        PostEffects::SetBloom(false);
+        PostEffects::SetColorGrading(false);
+        PostEffects::SetGrass(true);
+        ColorGrade::Reset();
+    }
+    // A flat, unlit square of `size` metres facing the camera at the origin.
+    SceneObject* Square(const Vector3& pos, float size, const Color& c) {
+        return MakeBox(pos, {size, size, 0.1f}, MakeMaterial(c, "Unlit/Color"));
+    }
+};
+
+// How much brighter than black the frame is around a pixel (the brightest channel).
+int Glow(const Pixels& img, int x, int y) {
+    Rgba p = img.At(x, y);
+    return std::max(p.r, std::max(p.g, p.b));
+}
+
+TEST_F(GlPostEffects, BloomSpreadsABrightSpotOnlyWhenOn) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    Square({0, 0, 0}, 1.0f, Color(1, 1, 1));             // about 60 pixels across
+    Square({4, 0, 0}, 1.0f, Color(0.35f, 0.35f, 0.35f)); // grey: under the threshold
+    Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    Vector3 g = cam->WorldToScreenPoint({4, 0, 0});
+    const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+    const int gx = static_cast<int>(g.x), gy = static_cast<int>(g.y);
+
+    Pixels off = Frame();
+    PostEffects::SetBloom(true);
+    Pixels on = Frame();
+
+    // The spot itself stays white either way.
+    EXPECT_TRUE(Near(off.At(cx, cy), 255, 255, 255, 2)) << Show(off.At(cx, cy));
+    EXPECT_TRUE(Near(on.At(cx, cy), 255, 255, 255, 2)) << Show(on.At(cx, cy));
+    for (int d : {42, 60}) {
+        SCOPED_TRACE("pixels from the centre: " + std::to_string(d));
+        EXPECT_EQ(Glow(off, cx + d, cy), 0);
+        EXPECT_GT(Glow(on, cx + d, cy), 10) << "no glow beside the bright spot";
+        EXPECT_GT(Glow(on, cx, cy - d), 10) << "the glow is not round";
+    }
+    // It falls off: nothing far away, and less farther out than near.
+    EXPECT_LT(Glow(on, cx + 250, cy + 200), 3);
+    EXPECT_GT(Glow(on, cx + 40, cy), Glow(on, cx + 80, cy));
+    // What is not bright does not bloom.
+    EXPECT_LE(Glow(on, gx, gy + 45), 2);
+}
+
+TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    const Color colours[] = {{0.6f, 0.3f, 0.2f},  {0.1f, 0.15f, 0.3f}, {0.5f, 0.5f, 0.5f},
+                             {0.2f, 0.7f, 0.25f}, {0.95f, 0.9f, 0.8f}, {0.02f, 0.02f, 0.02f}};
+    std::vector<Vector3> at;
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        Vector3 p(-5.0f + 2.0f * static_cast<float>(i), 0, 0);
+        Square(p, 1.5f, colours[i]);
+        at.push_back(cam->WorldToScreenPoint(p));
+    }
+    Pixels plain = Frame();
+    PostEffects::SetColorGrading(true);
+    Pixels graded = Frame();
+    // And a grade of its own: a new table reaches the frame the next time it is drawn.
+    ColorGrade mono;
+    mono.saturation = 0;
+    ColorGrade::Set(mono);
+    Pixels grey = Frame();
+
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        const Color& c = colours[i];
+        SCOPED_TRACE("colour " + std::to_string(i));
+        auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+        EXPECT_TRUE(Near(plain.At(at[i]), byte(c.r), byte(c.g), byte(c.b), 2)) << Show(plain.At(at[i]));
+        Vector3 want = ColorGrade().Apply({c.r, c.g, c.b});
+        EXPECT_TRUE(Near(graded.At(at[i]), byte(want.x), byte(want.y), byte(want.z), 3))
+            << Show(graded.At(at[i])) << " wanted " << byte(want.x) << ", " << byte(want.y) << ", " << byte(want.z);
+        Rgba m = grey.At(at[i]);
+        EXPECT_LE(std::max({m.r, m.g, m.b}) - std::min({m.r, m.g, m.b}), 2) << Show(m);
+    }
+    // The game's grade is not the identity: it changes what it is given.
+    Rgba a = plain.At(at[0]), b = graded.At(at[0]);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 12) << Show(a) << " " << Show(b);
+}
+
+// Green enough to be grass, against the grey ground.
+int GrassPixels(const Pixels& img, const Vector3& centre, int halfW, int halfH) {
+    int n = 0;
+    for (int y = static_cast<int>(centre.y) - halfH; y <= static_cast<int>(centre.y) + halfH; ++y)
+        for (int x = static_cast<int>(centre.x) - halfW; x <= static_cast<int>(centre.x) + halfW; ++x) {
+            Rgba p = img.At(x, y);
+            if (p.g > p.r + 15 && p.g > p.b + 30) ++n;
+        }
+    return n;
+}
+
+TEST_F(GlPostEffects, GrassGrowsWithinItsDistanceInMediumAndHighOnly) {
+    Camera* cam = MakeCamera({0, 1.4f, 0}, {0, 0.3f, 30});
+    cam->farClipPlane = 500;
+    MakeSun({50, 30, 0});
+    RenderSettings::SetAmbientLight(Color(0.4f, 0.4f, 0.4f, 1));
+    MakeBox({0, -0.05f, 150}, {40, 0.1f, 320}, MakeMaterial(Color(0.4f, 0.4f, 0.4f), "Unlit/Color"));
+    SceneObject* grass = SceneObject::Create("Grass");
+    auto* field = grass->AddComponent<GrassField>();
+    // Grass near the camera, and a stretch of it beyond the farthest distance drawn.
+    field->strips = {Vector4(0, -5, 0, 20), Vector4(0, 90, 0, 120)};
+    field->across = {Vector2(-4, 4), Vector2(-4, 4)};
+    field->spacing = 0.8f;
+
+    const Vector3 near = cam->WorldToScreenPoint({0, 0.3f, 10});
+    const Vector3 far = cam->WorldToScreenPoint({0, 0.3f, 105}); // beyond Medium's and High's reach
+    struct Case {
+        const char* what;
+        const char* quality;
+        bool grassOn, fieldActive, wantNear;
+    } cases[] = {
+        {"medium", "Medium", true, true, true},         {"high", "High", true, true, true},
+        {"low draws none", "Low", true, true, false},   {"switched off", "Medium", false, true, false},
+        {"field hidden", "Medium", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QualitySettings::SetQualityLevel(c.quality));
+        PostEffects::SetGrass(c.grassOn);
+        grass->SetActive(c.fieldActive);
+        Pixels img = Frame();
+        int n = GrassPixels(img, near, 120, 25), f = GrassPixels(img, far, 60, 12);
+        if (c.wantNear) EXPECT_GT(n, 400) << "too little grass near the camera";
+        else EXPECT_EQ(n, 0);
+        EXPECT_EQ(f, 0) << "grass beyond its distance";
+    }
+}
+
+} // namespace
