@@ -6,6 +6,7 @@ from build import obj, place, box, cyl, sphere, plane, quad, road, vec, rnd, yaw
 from geo import CITIES, CITY_ORDER, ROAD_Y
 from vehicles import mesh, FIFTH_WHEEL_Y
 from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL
+import traffic
 import ui
 
 
@@ -183,6 +184,7 @@ def main_scene(e, w):
         ground(e),
         assets(e),
         ui.build_ui(e),
+        traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
     ]}
 
