@@ -154,6 +154,7 @@ def build_lanes(w):
             if any(geo.dist(on_ring, (cx + math.sin(a) * RING_RADIUS, cz + math.cos(a) * RING_RADIUS)) < 60
                    for a, _, _, _ in attach):
                 continue
+            ins, outs = [], []
             for inner in (True, False):
                 far = c[0] if inner else c[-1]
                 near = RING_RADIUS - CITY_CLEAR if inner else RING_RADIUS + CITY_CLEAR
@@ -163,7 +164,10 @@ def build_lanes(w):
                 away, back = _carriageways(lanes, centre, (STREET_LANE,), STREET_SPEED)
                 # A dead end: cars turn round at the far end.
                 lanes.join(lanes.new_place(), away, back, STREET_SPEED)
-                attach.append((ang, back, away, "street"))
+                ins += back
+                outs += away
+            # Both halves of a cross street meet the ring at one place.
+            attach.append((ang, ins, outs, "street"))
         attach.sort(key=lambda t: t[0])
         places = [lanes.new_place() for _ in attach]
         cw_in = [None] * len(attach)
@@ -190,7 +194,8 @@ def build_lanes(w):
             # On round the ring, or off into the road; from the road, either way round.
             lanes.join(place, [cw_in[i]], [cw_out[i]], RING_SPEED)
             lanes.join(place, [ccw_in[i]], [ccw_out[i]], RING_SPEED)
-            lanes.join(place, ring_in, [outs[-1]], RING_SPEED)
+            # Off the ring into a highway's slow lane, or into either half of a street.
+            lanes.join(place, ring_in, [outs[-1]] if kind == "highway" else outs, RING_SPEED)
             lanes.join(place, ins, ring_out, RING_SPEED)
     return lanes
 

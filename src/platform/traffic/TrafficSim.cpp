@@ -324,7 +324,7 @@ bool TrafficSim::FreeAt(int lane, float s, float clearance) const {
     return true;
 }
 
-int TrafficSim::CountOverlaps(float margin) const {
+int TrafficSim::CountOverlaps(float margin, std::vector<std::pair<int, int>>* pairs) const {
     int n = 0;
     for (size_t i = 0; i < cars_.size(); ++i) {
         const TrafficCarState& a = cars_[i];
@@ -352,7 +352,10 @@ int TrafficSim::CountOverlaps(float margin) const {
                     break;
                 }
             }
-            if (!apart) ++n;
+            if (!apart) {
+                ++n;
+                if (pairs) pairs->push_back({static_cast<int>(i), static_cast<int>(j)});
+            }
         }
     }
     return n;

@@ -86,7 +86,7 @@ public:
     // Whether a new car of this length fits at s on a lane, `clearance` metres from any other.
     bool FreeAt(int lane, float s, float clearance) const;
     // Cars whose footprints overlap (each pair once), for checks.
-    int CountOverlaps(float margin = 0.0f) const;
+    int CountOverlaps(float margin = 0.0f, std::vector<std::pair<int, int>>* pairs = nullptr) const;
     // How many cars hold connector `lane` (for tests).
     int Holders(int lane) const { return holders_[static_cast<size_t>(lane)]; }
 

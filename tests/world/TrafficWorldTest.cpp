@@ -1,0 +1,133 @@
+// Traffic in the real world: the lanes the generator wrote, and the spawner round the
+// player's truck (density, reuse, clearing the road, a hard hit).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/content/Content.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/traffic/TrafficCar.h"
+#include "platform/traffic/TrafficGraph.h"
+#include "platform/traffic/TrafficSpawner.h"
+#include "world/LiveWorld.h"
+
+using namespace platform;
+
+namespace {
+class TrafficWorld : public live_world::LiveWorld {
+protected:
+    TrafficSpawner* Spawner() {
+        SceneObject* truck = SceneObject::FindWithTag("Player");
+        if (!truck) return nullptr;
+        Transform* t = truck->transform().Find("TrafficSpawner");
+        return t ? t->gameObject().GetComponent<TrafficSpawner>() : nullptr;
+    }
+    // Every car on the road is where its lane says, on the ground, and no two overlap.
+    void ExpectSoundTraffic(TrafficSpawner* sp) {
+        TrafficSim* sim = sp->sim();
+        std::vector<std::pair<int, int>> pairs;
+        EXPECT_EQ(sim->CountOverlaps(0, &pairs), 0);
+        for (auto [a, b] : pairs)
+            for (int k : {a, b}) {
+                const TrafficCarState& c = sim->car(k);
+                ADD_FAILURE() << "car " << k << " lane " << c.lane << " (place " << sp->graph()->lane(c.lane).junction
+                              << ", length " << sp->graph()->lane(c.lane).length << ") s " << c.s << " v " << c.v
+                              << " lateral " << c.lateral << " from " << c.fromLane << " held " << c.held[0] << ","
+                              << c.held[1] << " next " << c.route[0];
+            }
+        for (int i = 0; i < sim->capacity(); ++i) {
+            if (!sim->car(i).active || sim->car(i).stopped) continue;
+            Vector3 p, f;
+            sim->Pose(i, p, f);
+            Vector3 at = sp->CarObject(i)->transform().position();
+            EXPECT_LT(Distance(p, at), 1.5f) << "car " << i << " off its lane";
+            EXPECT_GT(at.y, -0.5f);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TrafficWorld, TheLanesJoinIntoOneGraphWithoutDeadEnds) {
+    Load();
+    std::vector<std::string> problems;
+    TrafficGraph g;
+    g.BuildFromScene(&problems);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    ASSERT_GT(g.LaneCount(), 500u);
+    int paired = 0, connectors = 0;
+    for (size_t i = 0; i < g.LaneCount(); ++i) {
+        const TrafficLaneData& l = g.lane(static_cast<int>(i));
+        EXPECT_FALSE(l.next.empty()) << "lane " << i << " leads nowhere";
+        paired += l.left >= 0;
+        connectors += l.junction >= 0;
+    }
+    // Fifteen highways, each with a fast lane beside a slow one in each direction.
+    EXPECT_EQ(paired, 15 * 2);
+    EXPECT_GT(connectors, 100);
+    // From Berlin's ring to Milan's and back, through the highway junctions.
+    float s, off;
+    int berlin = g.Nearest({2800 + 380, 0.15f, 5000}, s, off);
+    int milan = g.Nearest({-3800 - 380, 0.15f, -7200}, s, off);
+    EXPECT_GT(g.Route(berlin, milan).size(), 5u);
+    EXPECT_GT(g.Route(milan, berlin).size(), 5u);
+
+    // Plain lanes keep apart (a car on one never meets a car on another away from the
+    // meeting places): no two come within 2.5 m, checked every metre on a grid.
+    std::unordered_map<int64_t, std::vector<std::pair<int, Vector3>>> grid;
+    auto key = [](float x, float z) {
+        return (static_cast<int64_t>(std::floor(x / 3)) << 32) ^ static_cast<uint32_t>(static_cast<int>(std::floor(z / 3)));
+    };
+    int close = 0;
+    for (size_t i = 0; i < g.LaneCount(); ++i) {
+        const TrafficLaneData& l = g.lane(static_cast<int>(i));
+        if (l.junction >= 0) continue;
+        for (float d = 1; d < l.length - 1; d += 1) {
+            Vector3 p, f;
+            g.Sample(static_cast<int>(i), d, p, f);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto it = grid.find(key(p.x + dx * 3.0f, p.z + dz * 3.0f));
+                    if (it == grid.end()) continue;
+                    for (auto& [other, q] : it->second)
+                        if (other != static_cast<int>(i) && Distance(p, q) < 2.5f && close++ < 5)
+                            ADD_FAILURE() << "lanes " << i << " and " << other << " meet at " << p.x << " " << p.z;
+                }
+            grid[key(p.x, p.z)].push_back({static_cast<int>(i), p});
+        }
+    }
+    EXPECT_EQ(close, 0);
+}
+
+TEST_F(TrafficWorld, TheSpawnerKeepsTrafficRoundTheTruckAndReusesItsCars) {
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr) << "the spawner sits under the player's truck";
+    ASSERT_NE(SceneObject::Find("TrafficCarsContainer"), nullptr);
+    Seconds(20);
+    EXPECT_GE(sp->sim()->count(), sp->density * 3 / 4);
+    ExpectSoundTraffic(sp);
+    for (int i = 0; i < sp->sim()->capacity(); ++i) {
+        if (!sp->sim()->car(i).active) continue;
+        SceneObject* car = sp->CarObject(i);
+        EXPECT_EQ(car->transform().parent(), &SceneObject::Find("TrafficCarsContainer")->transform());
+        EXPECT_LT(Distance(car->transform().position(), sp->Centre()), sp->removeRadius);
+        EXPECT_EQ(sp->Car(i)->player(), SceneObject::FindWithTag("Player"));
+    }
+    // Road assistance clears the road by deactivating the parents of the cars' sensors;
+    // the spawner takes those cars back and fills up again from its pool.
+    int pool = sp->poolSize();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < sp->sim()->capacity(); ++i)
+            if (sp->sim()->car(i).active) sp->CarObject(i)->SetActive(false);
+        Seconds(10);
+    }
+    EXPECT_GE(sp->sim()->count(), sp->density / 2);
+    EXPECT_LE(sp->poolSize(), sp->maxCars);
+    EXPECT_GE(sp->poolSize(), pool);
+    ExpectSoundTraffic(sp);
+}
