@@ -131,3 +131,46 @@ TEST_F(TrafficWorld, TheSpawnerKeepsTrafficRoundTheTruckAndReusesItsCars) {
     EXPECT_GE(sp->poolSize(), pool);
     ExpectSoundTraffic(sp);
 }
+
+// The truck runs into the back of a car at speed: the car stops for good with its hazard
+// lights on, the truck can shove it (a loose body now), and it goes once out of sight.
+TEST_F(TrafficWorld, ACarHitHardStopsWithItsHazardLightsOnAndGoesLater) {
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr);
+    Seconds(2);
+    TrafficSim* sim = sp->sim();
+    // A car on a plain lane with room ahead, made physical by putting the truck behind it.
+    int victim = -1;
+    for (int i = 0; i < sim->capacity() && victim < 0; ++i) {
+        const TrafficCarState& c = sim->car(i);
+        const TrafficLaneData& l = sp->graph()->lane(c.lane);
+        if (c.active && !sp->Car(i)->IsTruck && l.junction < 0 && c.s > 30 && l.length - c.s > 80) victim = i;
+    }
+    ASSERT_GE(victim, 0);
+    SceneObject* truck = SceneObject::FindWithTag("Player");
+    auto* body = truck->GetComponent<Rigidbody>();
+    Vector3 p, f;
+    sim->Pose(victim, p, f);
+    truck->transform().SetPositionAndRotation(p - f * 14.0f + Vector3(0, 0.4f, 0), LookRotation(f));
+    body->SetVelocity(f * (sim->car(victim).v + 15.0f));
+    TrafficCar* car = sp->Car(victim);
+    bool bothBlinked = false;
+    for (int i = 0; i < 120 && !car->wrecked(); ++i) Frames(1);
+    ASSERT_TRUE(car->wrecked()) << "the car was hit at about 15 m/s";
+    SceneObject* obj = sp->CarObject(victim);
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        bothBlinked = bothBlinked || (obj->transform().Find("SignalLeft")->gameObject().activeSelf() &&
+                                      obj->transform().Find("SignalRight")->gameObject().activeSelf());
+    }
+    EXPECT_TRUE(sim->car(victim).stopped);
+    EXPECT_TRUE(bothBlinked) << "hazard lights";
+    EXPECT_FALSE(car->body()->isKinematic()) << "a loose body the truck can push";
+    EXPECT_TRUE(car->body()->enabled());
+    // Out of sight, it is taken away.
+    truck->transform().SetPosition(truck->transform().position() + f * 400.0f);
+    Frames(10);
+    EXPECT_FALSE(sim->car(victim).active && sp->CarObject(victim) == obj && sim->car(victim).stopped);
+}
