@@ -2,10 +2,12 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "platform/traffic/TrafficCar.h"
 #include "state/Prefs.h"
 #include "world/Init.h"
 
@@ -33,6 +35,23 @@ void SetTrailerShader(const char* shader) {
     if (!body) return;
     SetFirstShader(body, shader);
     for (size_t i = 0; i < body->transform().childCount(); ++i) SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+}
+
+// Road traffic: each car's body mesh "Chassis"; for a car with a trailer, the trailer's
+// "Chassis" and the parts under it. Pooled cars that are off the road count too, so a car
+// that comes back later looks like the rest.
+void SetTrafficShaders(bool low) {
+    Runtime* rt = Runtime::CurrentOrNull();
+    if (!rt) return;
+    for (TrafficCar* car : rt->activeScene().FindObjectsOfType<TrafficCar>(true)) {
+        SetFirstShader(Under(&car->gameObject(), "Chassis"), low && !car->IsTruck ? "Legacy Shaders/Diffuse" : "Standard");
+        if (!car->hasTrailer) continue;
+        SceneObject* body = Under(car->trailer, "Chassis");
+        if (!body) continue;
+        const char* shader = low ? "Legacy Shaders/Diffuse" : "Standard";
+        SetFirstShader(body, shader);
+        for (size_t i = 0; i < body->transform().childCount(); ++i) SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+    }
 }
 } // namespace
 
@@ -63,6 +82,7 @@ void SettingMenuButtons::SetQuality(std::string_view quality) {
         else m->DisableKeyword("_SPECULARHIGHLIGHTS_OFF");
         m->SetFloat("_SpecularHighlights", low ? 0.0f : 1.0f);
     }
+    SetTrafficShaders(low);
     SetTrailerShader(low ? "Mobile/Diffuse" : "Standard");
     Prefs::SetQuality(stored);
 }

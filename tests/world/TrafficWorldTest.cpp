@@ -5,11 +5,14 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "frontend/SettingMenuButtons.h"
 #include "platform/content/Content.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/traffic/TrafficCar.h"
 #include "platform/traffic/TrafficGraph.h"
 #include "platform/traffic/TrafficSpawner.h"
@@ -173,4 +176,46 @@ TEST_F(TrafficWorld, ACarHitHardStopsWithItsHazardLightsOnAndGoesLater) {
     truck->transform().SetPosition(truck->transform().position() + f * 400.0f);
     Frames(10);
     EXPECT_FALSE(sim->car(victim).active && sp->CarObject(victim) == obj && sim->car(victim).stopped);
+}
+
+// The quality setting re-shades traffic: at Low, cars are plain diffuse and trucks keep the
+// standard shader; trailers are diffuse; at Medium everything is standard again.
+TEST_F(TrafficWorld, TheQualitySettingReShadesTrafficBodiesAndTrailers) {
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr);
+    auto shader = [](SceneObject* root, const char* path) -> std::string {
+        Transform* t = root->transform().Find(path);
+        Renderer* r = t ? t->gameObject().GetComponent<Renderer>() : nullptr;
+        return r && r->sharedMaterial() && r->sharedMaterial()->shader() ? r->sharedMaterial()->shader()->name : "";
+    };
+    struct Seen {
+        TrafficCar* car = nullptr;
+    } plain, truck, trailer;
+    for (int round = 0; round < 20 && !(plain.car && truck.car && trailer.car); ++round) {
+        for (int i = 0; i < sp->sim()->capacity(); ++i) {
+            TrafficCar* c = sp->sim()->car(i).active ? sp->Car(i) : nullptr;
+            if (!c) continue;
+            if (c->hasTrailer) trailer.car = c;
+            else if (c->IsTruck) truck.car = c;
+            else plain.car = c;
+        }
+        if (!(plain.car && truck.car && trailer.car)) {
+            // Trailers keep to the highways: fetch some from one.
+            SceneObject* p = SceneObject::FindWithTag("Player");
+            p->transform().SetPosition({83.0f, 0.6f, 3003.2f + 100.0f * round});
+            Seconds(3);
+        }
+    }
+    ASSERT_TRUE(plain.car && truck.car && trailer.car);
+    game::SettingMenuButtons::SetQuality("QualityLow");
+    EXPECT_EQ(shader(&plain.car->gameObject(), "Chassis"), "Legacy Shaders/Diffuse");
+    EXPECT_EQ(shader(&truck.car->gameObject(), "Chassis"), "Standard");
+    EXPECT_EQ(shader(&trailer.car->gameObject(), "Chassis"), "Standard");
+    EXPECT_EQ(shader(trailer.car->trailer, "Chassis"), "Legacy Shaders/Diffuse");
+    EXPECT_EQ(shader(trailer.car->trailer, "Chassis/Wheels"), "Legacy Shaders/Diffuse");
+    game::SettingMenuButtons::SetQuality("QualityMedium");
+    EXPECT_EQ(shader(&plain.car->gameObject(), "Chassis"), "Standard");
+    EXPECT_EQ(shader(trailer.car->trailer, "Chassis"), "Standard");
 }

@@ -442,6 +442,7 @@ void TrafficSim::Step(float dt, const TrafficObstacle* obstacles, int obstacleCo
         }
         c.v = v1;
         c.a = a;
+        c.stillFor = v1 < 0.1f ? c.stillFor + dt : 0;
         c.braking = a < -0.6f || v1 < 0.2f;
         c.s += ds;
         if (c.fromLane >= 0 || c.lateral != 0) {

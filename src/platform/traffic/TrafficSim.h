@@ -55,6 +55,7 @@ struct TrafficCarState {
     float lateral = 0;
     float laneTimer = 0; // seconds until the next lane-change thought
     float blockedFor = 0; // seconds stood behind an obstacle
+    float stillFor = 0;   // seconds stood still, for whatever reason
     int signal = 0;       // -1 left, 1 right, 0 none
     bool braking = false;
 };
