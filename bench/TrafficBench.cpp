@@ -197,9 +197,7 @@ void BM_TrafficRenderedFrame(benchmark::State& state) {
     Vector3 p = sp->Centre();
     cam->transform().SetPosition(p + Vector3(-30, 25, 60));
     cam->transform().SetRotation(LookRotation(glm::normalize(p + Vector3(0, 0, -120) - (p + Vector3(-30, 25, 60)))));
-    int inView = 0;
-    for (int i = 0; i < sp->sim()->capacity(); ++i)
-        if (sp->sim()->car(i).active) ++inView;
+    int inView = sp->sim() ? sp->sim()->count() : 0;
     bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
     state.counters["cars"] = inView;
     Content::Close();
@@ -236,7 +234,7 @@ void BM_TrafficSoak(benchmark::State& state) {
     route.Add(sp->graph()->Nearest(p, s0, off), s0, 25, 16, 2.5f, 77, 1.0f);
     route.model.maxAcceleration = 3;
     double overlaps = 0, offLane = 0, below = 0, nan = 0, checks = 0, maxCars = 0, minCars = 1e9;
-    double memStart = 0, memEnd = 0;
+    double memStart = 0, memEnd = 0, longestStill = 0;
     double distance = 0;
     const int frames = static_cast<int>(state.range(0)) * 60 * 60;
     for (auto _ : state) {
@@ -262,6 +260,7 @@ void BM_TrafficSoak(benchmark::State& state) {
                 if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) || !std::isfinite(c.s)) ++nan;
                 if (at.y < -0.5f) ++below;
                 if (c.stopped) continue;
+                longestStill = std::max(longestStill, static_cast<double>(c.stillFor));
                 Vector3 lp, lf;
                 sim->Pose(k, lp, lf);
                 if (Distance(lp, at) > 1.5f) ++offLane;
@@ -279,6 +278,7 @@ void BM_TrafficSoak(benchmark::State& state) {
     state.counters["cars_min"] = minCars;
     state.counters["cars_max"] = maxCars;
     state.counters["pool"] = sp->poolSize();
+    state.counters["longest_wait_s"] = longestStill;
     state.counters["MiB_after_1min"] = memStart;
     state.counters["MiB_end"] = memEnd;
     Content::Close();

@@ -29,6 +29,8 @@ TrafficSim::TrafficSim(const TrafficGraph& graph, int capacity) : graph_(graph) 
     accel_.assign(cars_.size(), 0);
     maxAdvance_.assign(cars_.size(), kFar);
     laneChanged_.assign(lanes, 0);
+    waitingNow_.assign(lanes, UINT32_MAX);
+    waitingBefore_.assign(lanes, UINT32_MAX);
 }
 
 int TrafficSim::Add(int lane, float s, float v, float length, float width, uint32_t seed, float speedFactor) {
@@ -144,15 +146,24 @@ const TrafficSim::Entry* TrafficSim::FirstAhead(int lane, float s, int self) con
     return nullptr;
 }
 
+// First come, first served: a connector is free when no car holds one that crosses it and
+// no car that asked earlier is waiting for one that crosses it (else a steady stream on one
+// road would keep the other waiting for ever).
 bool TrafficSim::Acquire(int self, int lane) {
     TrafficCarState& c = cars_[self];
     if (c.held[0] == lane || c.held[1] == lane) return true;
+    if (c.ticket == 0) c.ticket = ++tickets_;
+    bool free = true;
     for (int k : graph_.lane(lane).conflicts)
-        if (holders_[k] > 0) return false;
+        if (holders_[k] > 0 || std::min(waitingNow_[k], waitingBefore_[k]) < c.ticket) free = false;
     int* slot = c.held[0] < 0 ? &c.held[0] : (c.held[1] < 0 ? &c.held[1] : nullptr);
-    if (!slot) return false;
+    if (!free || !slot) {
+        waitingNow_[lane] = std::min(waitingNow_[lane], c.ticket);
+        return false;
+    }
     *slot = lane;
     ++holders_[lane];
+    c.ticket = 0;
     return true;
 }
 
@@ -302,13 +313,23 @@ void TrafficSim::ThinkLaneChange(int self, float dt, const Leader& ahead) {
     c.laneTimer = 4.0f;
 }
 
+// A vehicle sits on its lane by its axles: the points a little ahead of and behind its centre
+// on the path, so that a long truck takes a curve along the curve (its rear on the path, not
+// swung out straight behind it over the next lane).
 void TrafficSim::Pose(int slot, Vector3& position, Vector3& forward) const {
     const TrafficCarState& c = cars_[static_cast<size_t>(slot)];
-    graph_.Sample(c.lane, c.s, position, forward);
-    Vector3 flat{forward.x, 0, forward.z};
+    const float half = c.length * 0.35f;
+    Vector3 front, rear, fd, rd;
+    const TrafficLaneData& l = graph_.lane(c.lane);
+    if (c.s + half > l.length && c.routeCount > 0) graph_.Sample(c.route[0], c.s + half - l.length, front, fd);
+    else graph_.Sample(c.lane, c.s + half, front, fd);
+    graph_.Sample(c.lane, c.s - half, rear, rd);
+    Vector3 flat{front.x - rear.x, 0, front.z - rear.z};
     float n = glm::length(flat);
-    forward = n > 1e-6f ? flat / n : Vec3::forward;
-    position += RightOf(forward) * c.lateral;
+    forward = n > 1e-4f ? flat / n : Vector3{fd.x, 0, fd.z};
+    if (glm::length(forward) < 1e-4f) forward = Vec3::forward;
+    forward = glm::normalize(forward);
+    position = (front + rear) * 0.5f + RightOf(forward) * c.lateral;
 }
 
 bool TrafficSim::FreeAt(int lane, float s, float clearance) const {
@@ -365,6 +386,8 @@ void TrafficSim::Step(float dt, const TrafficObstacle* obstacles, int obstacleCo
     if (!(dt > 0)) return;
     obstacles_ = obstacles;
     obstacleCount_ = obstacleCount;
+    waitingBefore_.swap(waitingNow_);
+    std::fill(waitingNow_.begin(), waitingNow_.end(), UINT32_MAX);
     BuildBuckets();
     std::fill(laneChanged_.begin(), laneChanged_.end(), 0);
     for (size_t i = 0; i < cars_.size(); ++i) {

@@ -50,6 +50,8 @@ struct TrafficCarState {
     int routeCount = 0;
     // Connectors held at meeting places (at most one ahead and one being left).
     int held[2] = {-1, -1};
+    // When it first asked for the connector ahead (0: not asking); earlier askers go first.
+    uint32_t ticket = 0;
     // Lane change: the lane being left and the sideways offset still to cover (right +).
     int fromLane = -1;
     float lateral = 0;
@@ -123,6 +125,9 @@ private:
     std::vector<float> accel_;
     std::vector<float> maxAdvance_;
     std::vector<uint8_t> laneChanged_;
+    // Per connector: the earliest ticket of a car kept waiting for it, this step and the last.
+    std::vector<uint32_t> waitingNow_, waitingBefore_;
+    uint32_t tickets_ = 0;
     const TrafficObstacle* obstacles_ = nullptr;
     int obstacleCount_ = 0;
 };

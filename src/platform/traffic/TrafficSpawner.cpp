@@ -71,12 +71,12 @@ uint32_t TrafficSpawner::NextRandom() {
 
 SceneObject* TrafficSpawner::CarObject(int slot) const {
     int item = slot >= 0 && static_cast<size_t>(slot) < slotItem_.size() ? slotItem_[slot] : -1;
-    return item >= 0 ? pool_[item].object : nullptr;
+    return item >= 0 ? pool_[item].object.get() : nullptr;
 }
 
 TrafficCar* TrafficSpawner::Car(int slot) const {
     int item = slot >= 0 && static_cast<size_t>(slot) < slotItem_.size() ? slotItem_[slot] : -1;
-    return item >= 0 ? pool_[item].car : nullptr;
+    return item >= 0 ? pool_[item].car.get() : nullptr;
 }
 
 int TrafficSpawner::Fill(int n, float nearest) {
@@ -138,7 +138,7 @@ bool TrafficSpawner::SpawnOne(float nearest, float farthest) {
     if (templ < 0) return false;
     int item = -1;
     for (size_t i = 0; i < pool_.size() && item < 0; ++i)
-        if (pool_[i].slot < 0 && pool_[i].templ == templ) item = static_cast<int>(i);
+        if (pool_[i].slot < 0 && pool_[i].templ == templ && pool_[i].object) item = static_cast<int>(i);
     if (item < 0 && static_cast<int>(pool_.size()) < maxCars) {
         SceneObject* obj = Instantiate(*templates_[templ].object, container_ ? &container_->transform() : nullptr);
         obj->SetActive(false);
@@ -146,7 +146,7 @@ bool TrafficSpawner::SpawnOne(float nearest, float farthest) {
         item = static_cast<int>(pool_.size()) - 1;
     }
     for (size_t i = 0; i < pool_.size() && item < 0; ++i)
-        if (pool_[i].slot < 0 && (!templates_[pool_[i].templ].trailer || highway)) item = static_cast<int>(i);
+        if (pool_[i].slot < 0 && pool_[i].object && (!templates_[pool_[i].templ].trailer || highway)) item = static_cast<int>(i);
     if (item < 0) return false;
     PoolItem& p = pool_[item];
     const Template& tp = templates_[p.templ];
@@ -220,7 +220,7 @@ void TrafficSpawner::FixedUpdate() {
         if (!c.active) continue;
         PoolItem& p = pool_[slotItem_[i]];
         // Deactivated by someone else (road assistance clears the road): back into the pool.
-        if (!p.object->activeSelf()) {
+        if (!p.object || !p.object->activeSelf()) {
             Release(i);
             continue;
         }
@@ -239,7 +239,7 @@ void TrafficSpawner::FixedUpdate() {
             }
             if (Collider* s = p.car->sensor()) s->SetEnabled(true);
         }
-        if (sim_->car(i).stopped) addObstacle(p.object, c.length * 0.5f, c.width * 0.5f);
+        if (sim_->car(i).stopped) addObstacle(p.object.get(), c.length * 0.5f, c.width * 0.5f);
     }
 
     for (int k = 0; k < 2 && sim_->count() < density; ++k) SpawnOne(minSpawnDistance, spawnRadius);

@@ -60,9 +60,11 @@ public:
     Vector3 Centre() const;
 
 private:
+    // The objects may go before the spawner does (a scene being cleared): references that
+    // read as null once destroyed.
     struct PoolItem {
-        SceneObject* object = nullptr;
-        TrafficCar* car = nullptr;
+        Ref<SceneObject> object;
+        Ref<TrafficCar> car;
         int templ = -1;
         int slot = -1;
     };
@@ -86,7 +88,7 @@ private:
     Ref<SceneObject> container_;
     Ref<SceneObject> player_;
     Ref<SceneObject> trailer_;
-    Sky* sky_ = nullptr;
+    Ref<Sky> sky_;
     float findTimer_ = 0;
     int physical_ = 0;
     uint64_t rng_ = 0x2545F4914F6CDD1Dull;
