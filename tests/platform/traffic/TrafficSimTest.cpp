@@ -82,6 +82,34 @@ TEST(TrafficSim, TwoCarsMeetingAtAJunctionNeverOverlap) {
     }
 }
 
+// A steady stream on one road does not keep a car on the other waiting for ever: whoever
+// asked first for a crossing connector goes first.
+TEST(TrafficSim, AStreamOnOneRoadDoesNotStarveTheOther) {
+    TrafficGraph g;
+    g.Build(Cross());
+    TrafficSim sim(g, 40);
+    int waiting = -1;
+    float spawnTimer = 0;
+    uint32_t seed = 2;
+    int worst = 0;
+    for (int i = 0; i < 50 * 90 && (waiting < 0 || sim.car(waiting).lane == 0); ++i) {
+        // Once the stream runs, a car comes up to the cross from the south.
+        if (i == 50 * 20) waiting = sim.Add(0, 200, 10, 4.4f, 1.8f, 1);
+        // A car every two seconds from the west, for as long as the test runs.
+        if ((spawnTimer -= kDt) <= 0 && sim.FreeAt(2, 20, 12)) {
+            sim.Add(2, 20, 12, 4.4f, 1.8f, seed++);
+            spawnTimer = 2.0f;
+        }
+        for (int k = 0; k < sim.capacity(); ++k)
+            if (sim.car(k).active && sim.car(k).lane == 3 && sim.car(k).s > 250) sim.Remove(k);
+        sim.Step(kDt);
+        worst = std::max(worst, sim.CountOverlaps());
+    }
+    ASSERT_GE(waiting, 0);
+    EXPECT_NE(sim.car(waiting).lane, 0) << "still waiting after more than a minute";
+    EXPECT_EQ(worst, 0);
+}
+
 TEST(TrafficSim, AFasterCarOvertakesOnTheLeftAndComesBack) {
     TrafficGraph g;
     g.Build(TwoLanes(8000, 30));
