@@ -5,11 +5,13 @@
 
 #include "platform/content/Content.h"
 #include "platform/content/Fields.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sky/Sky.h"
 #include "platform/traffic/TrafficCar.h"
@@ -32,6 +34,14 @@ void TrafficSpawner::Start() {
     maxCars = std::clamp(maxCars, 0, 1024);
     density = std::clamp(density, 0, maxCars);
     sim_ = std::make_unique<TrafficSim>(*graph_, maxCars);
+    // Traffic is nothing to the map's loading zones and the game's trigger volumes (they
+    // watch the player's truck); without this every car near the player would be told it
+    // stays in a zone every physics step.
+    const int traffic = Layers::NameToLayer("Traffic");
+    for (const char* other : {"Map", "Trigger"}) {
+        const int l = Layers::NameToLayer(other);
+        if (traffic >= 0 && l >= 0) Physics::IgnoreLayerCollision(traffic, l, true);
+    }
     for (const std::string& path : Resources::List(templates)) {
         const SceneObject* t = Resources::Load(path);
         const TrafficCar* car = t ? t->GetComponent<TrafficCar>() : nullptr;
