@@ -16,6 +16,7 @@
 #include "platform/traffic/TrafficCar.h"
 #include "platform/traffic/TrafficGraph.h"
 #include "platform/traffic/TrafficSpawner.h"
+#include "state/Prefs.h"
 #include "world/LiveWorld.h"
 
 using namespace platform;
@@ -218,4 +219,29 @@ TEST_F(TrafficWorld, TheQualitySettingReShadesTrafficBodiesAndTrailers) {
     game::SettingMenuButtons::SetQuality("QualityMedium");
     EXPECT_EQ(shader(&plain.car->gameObject(), "Chassis"), "Standard");
     EXPECT_EQ(shader(trailer.car->trailer, "Chassis"), "Standard");
+}
+
+// Headlights by night, not by day; brake lights on the cars that are braking or stood.
+TEST_F(TrafficWorld, CarsLightTheirHeadlightsAtNight) {
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night);
+        // 21 June 2026 at 12:00 or at 23:00, in ticks of 100 ns since the year 1.
+        game::Prefs::SetTime(night ? 639176796000000000 : 639176400000000000);
+        Load();
+        Seconds(3);
+        TrafficSpawner* sp = Spawner();
+        ASSERT_NE(sp, nullptr);
+        int cars = 0, lit = 0, braking = 0, braked = 0;
+        for (int i = 0; i < sp->sim()->capacity(); ++i) {
+            if (!sp->sim()->car(i).active) continue;
+            ++cars;
+            lit += sp->CarObject(i)->transform().Find("HeadLights")->gameObject().activeSelf();
+            bool b = sp->sim()->car(i).braking;
+            braking += b;
+            braked += b == sp->CarObject(i)->transform().Find("BrakeLights")->gameObject().activeSelf();
+        }
+        ASSERT_GT(cars, 10);
+        EXPECT_EQ(lit, night ? cars : 0);
+        EXPECT_EQ(braked, cars) << braking << " braking";
+    }
 }
