@@ -245,3 +245,29 @@ TEST_F(TrafficWorld, CarsLightTheirHeadlightsAtNight) {
         EXPECT_EQ(braked, cars) << braking << " braking";
     }
 }
+
+// After a truck change the spawner follows the new truck and every car looks at it.
+TEST_F(TrafficWorld, AfterATruckChangeTheCarsLookAtTheNewTruck) {
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr);
+    SceneObject* old = SceneObject::FindWithTag("Player");
+    SceneObject* holder = SceneObject::Find("Truck");
+    ASSERT_TRUE(old && holder);
+    sp->transform().SetParent(&holder->transform());
+    SceneObject* fresh = Instantiate(*Resources::Load("Truck/Daf"), &holder->transform());
+    fresh->transform().SetPositionAndRotation(old->transform().position(), old->transform().rotation());
+    Destroy(old);
+    sp->transform().SetParent(&fresh->transform());
+    sp->transform().SetLocalPosition(Vector3(0));
+    Seconds(2);
+    ASSERT_EQ(SceneObject::FindWithTag("Player"), fresh);
+    int cars = 0;
+    for (int i = 0; i < sp->sim()->capacity(); ++i) {
+        if (!sp->sim()->car(i).active) continue;
+        ++cars;
+        EXPECT_EQ(sp->Car(i)->player(), fresh);
+    }
+    EXPECT_GT(cars, 10);
+}

@@ -63,8 +63,13 @@ void TrafficSpawner::Start() {
 void TrafficSpawner::OnDisable() { RemoveAll(); }
 
 void TrafficSpawner::FindPlayer() {
+    SceneObject* before = player_.get();
     player_ = SceneObject::FindWithTag("Player");
     trailer_ = SceneObject::FindWithTag("Trailer");
+    // The player changed trucks: every car, on the road or in the pool, looks at the new one.
+    if (player_.get() != before)
+        for (PoolItem& p : pool_)
+            if (p.car) p.car->RefreshPlayer();
 }
 
 Vector3 TrafficSpawner::Centre() const {
