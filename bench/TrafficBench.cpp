@@ -18,6 +18,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/ComponentLists.h"
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
@@ -33,7 +34,6 @@
 #include "platform/traffic/TrafficSim.h"
 #include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/VehicleCameraController.h"
-#include "app/ComponentLists.h"
 
 using namespace platform;
 
@@ -129,15 +129,24 @@ void BM_TrafficWorldFrame(benchmark::State& state) {
         rt.Frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(frames);
     state.counters["cars"] = sp->sim() ? sp->sim()->count() : 0;
     state.counters["physical"] = sp->physicalCount();
     state.counters["pool"] = sp->poolSize();
     Content::Close();
     Stores::Close();
 }
-BENCHMARK(BM_TrafficWorldFrame)->Args({0, 0})->Args({40, 600})->Args({40, 0})->Args({100, 120})->Args({200, 120})->Unit(benchmark::kMicrosecond)->Iterations(1200)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrafficWorldFrame)
+    ->Args({0, 0})
+    ->Args({40, 600})
+    ->Args({40, 0})
+    ->Args({100, 120})
+    ->Args({200, 120})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1200)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The traffic model alone: `range(0)` cars on the world's lanes round the North junction,
 // one step of 1/50 s.

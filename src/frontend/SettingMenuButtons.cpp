@@ -44,13 +44,15 @@ void SetTrafficShaders(bool low) {
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return;
     for (TrafficCar* car : rt->activeScene().FindObjectsOfType<TrafficCar>(true)) {
-        SetFirstShader(Under(&car->gameObject(), "Chassis"), low && !car->IsTruck ? "Legacy Shaders/Diffuse" : "Standard");
+        SetFirstShader(Under(&car->gameObject(), "Chassis"),
+                       low && !car->IsTruck ? "Legacy Shaders/Diffuse" : "Standard");
         if (!car->hasTrailer) continue;
         SceneObject* body = Under(car->trailer, "Chassis");
         if (!body) continue;
         const char* shader = low ? "Legacy Shaders/Diffuse" : "Standard";
         SetFirstShader(body, shader);
-        for (size_t i = 0; i < body->transform().childCount(); ++i) SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+        for (size_t i = 0; i < body->transform().childCount(); ++i)
+            SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
     }
 }
 } // namespace

@@ -83,7 +83,8 @@ TEST_F(TrafficWorld, TheLanesJoinIntoOneGraphWithoutDeadEnds) {
     // meeting places): no two come within 2.5 m, checked every metre on a grid.
     std::unordered_map<int64_t, std::vector<std::pair<int, Vector3>>> grid;
     auto key = [](float x, float z) {
-        return (static_cast<int64_t>(std::floor(x / 3)) << 32) ^ static_cast<uint32_t>(static_cast<int>(std::floor(z / 3)));
+        return (static_cast<int64_t>(std::floor(x / 3)) << 32) ^
+               static_cast<uint32_t>(static_cast<int>(std::floor(z / 3)));
     };
     int close = 0;
     for (size_t i = 0; i < g.LaneCount(); ++i) {

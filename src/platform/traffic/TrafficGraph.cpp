@@ -4,8 +4,8 @@
 #include <cmath>
 #include <queue>
 
-#include "platform/core/Scene.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/traffic/TrafficLane.h"
 
 namespace platform {
@@ -23,7 +23,8 @@ void TrafficGraph::Build(std::vector<TrafficLaneInput> in, std::vector<std::stri
             return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
         });
         if (s.points.size() < 2 || !finite) {
-            report("traffic lane " + std::to_string(i) + (finite ? " has fewer than two points" : " has a point that is not a number") +
+            report("traffic lane " + std::to_string(i) +
+                   (finite ? " has fewer than two points" : " has a point that is not a number") +
                    "; no car drives it");
             continue;
         }
@@ -57,7 +58,8 @@ void TrafficGraph::Build(std::vector<TrafficLaneInput> in, std::vector<std::stri
         for (int j : d.next)
             if (bad(j))
                 report("traffic lane " + std::to_string(i) +
-                       (j == static_cast<int>(i) ? " leads into itself" : " leads into lane " + std::to_string(j) + ", which does not exist"));
+                       (j == static_cast<int>(i) ? " leads into itself"
+                                                 : " leads into lane " + std::to_string(j) + ", which does not exist"));
         d.next.erase(std::remove_if(d.next.begin(), d.next.end(), bad), d.next.end());
         if (!Valid(d.left) || d.left == static_cast<int>(i)) d.left = -1;
         if (!Valid(d.right) || d.right == static_cast<int>(i)) d.right = -1;
@@ -79,7 +81,9 @@ void TrafficGraph::BuildFromScene(std::vector<std::string>* problems) {
             continue;
         }
         if (seen[c->id]) {
-            if (problems) problems->push_back("two traffic lanes have the id " + std::to_string(c->id) + "; the second is left out");
+            if (problems)
+                problems->push_back("two traffic lanes have the id " + std::to_string(c->id) +
+                                    "; the second is left out");
             continue;
         }
         seen[c->id] = true;
@@ -212,13 +216,15 @@ void TrafficGraph::MakeSpawnPoints() {
             spawnPoints_.push_back({static_cast<int>(i), s, p});
         }
     }
-    std::stable_sort(spawnPoints_.begin(), spawnPoints_.end(), [](const TrafficSpawnPoint& a, const TrafficSpawnPoint& b) {
-        return Key(Cell(a.position.x), Cell(a.position.z)) < Key(Cell(b.position.x), Cell(b.position.z));
-    });
+    std::stable_sort(
+        spawnPoints_.begin(), spawnPoints_.end(), [](const TrafficSpawnPoint& a, const TrafficSpawnPoint& b) {
+            return Key(Cell(a.position.x), Cell(a.position.z)) < Key(Cell(b.position.x), Cell(b.position.z));
+        });
     for (size_t i = 0; i < spawnPoints_.size();) {
         int64_t k = Key(Cell(spawnPoints_[i].position.x), Cell(spawnPoints_[i].position.z));
         size_t j = i;
-        while (j < spawnPoints_.size() && Key(Cell(spawnPoints_[j].position.x), Cell(spawnPoints_[j].position.z)) == k) ++j;
+        while (j < spawnPoints_.size() && Key(Cell(spawnPoints_[j].position.x), Cell(spawnPoints_[j].position.z)) == k)
+            ++j;
         grid_[k] = {static_cast<int>(i), static_cast<int>(j)};
         i = j;
     }

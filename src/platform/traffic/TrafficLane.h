@@ -19,8 +19,8 @@ public:
     int id = -1;
     std::vector<Vector3> points;
     std::vector<int> next;
-    int left = -1;  // the lane beside this one towards the median, same direction
-    int right = -1; // the lane beside it towards the kerb
+    int left = -1;            // the lane beside this one towards the median, same direction
+    int right = -1;           // the lane beside it towards the kerb
     float speedLimit = 13.9f; // metres per second
     int junction = -1;        // the meeting place this connector crosses, -1 for a plain lane
     int turn = 0;             // -1 a left turn, 1 a right turn, 0 straight on

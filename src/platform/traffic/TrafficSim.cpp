@@ -236,7 +236,8 @@ float TrafficSim::Idm(float v, float v0, const Leader& l) const {
     float free = std::min(std::pow(v / v0, 4.0f), 10.0f);
     if (l.gap >= kFar * 0.5f) return m.maxAcceleration * (1 - free);
     float dv = v - l.speed;
-    float sStar = m.minimumGap + std::max(0.0f, v * m.timeGap + v * dv / (2 * std::sqrt(m.maxAcceleration * m.comfortableBraking)));
+    float sStar = m.minimumGap +
+                  std::max(0.0f, v * m.timeGap + v * dv / (2 * std::sqrt(m.maxAcceleration * m.comfortableBraking)));
     float gap = std::max(l.gap, 0.05f);
     return m.maxAcceleration * (1 - free - (sStar / gap) * (sStar / gap));
 }
@@ -286,15 +287,16 @@ void TrafficSim::ThinkLaneChange(int self, float dt, const Leader& ahead) {
     int target = -1;
     bool blocked = c.blockedFor > 3.0f;
     auto mapped = [&](int to) { return c.s * graph_.lane(to).length / l.length; };
-    if (l.left >= 0 && ((ahead.gap < 70 && ahead.speed < v0 - 2.0f) || blocked) && !ObstacleNear(l.left, mapped(l.left), 20) &&
-        GapsOk(self, l.left, mapped(l.left)))
+    if (l.left >= 0 && ((ahead.gap < 70 && ahead.speed < v0 - 2.0f) || blocked) &&
+        !ObstacleNear(l.left, mapped(l.left), 20) && GapsOk(self, l.left, mapped(l.left)))
         target = l.left;
     else if (l.right >= 0 && !blocked) {
         float sr = mapped(l.right);
         const Entry* e = FirstAhead(l.right, sr, self);
         bool clear = !e || e->s - sr > 90 || cars_[e->car].v > v0 - 1.0f;
         if (clear && !ObstacleNear(l.right, sr, 120) && GapsOk(self, l.right, sr)) target = l.right;
-    } else if (l.right >= 0 && blocked && !ObstacleNear(l.right, mapped(l.right), 20) && GapsOk(self, l.right, mapped(l.right)))
+    } else if (l.right >= 0 && blocked && !ObstacleNear(l.right, mapped(l.right), 20) &&
+               GapsOk(self, l.right, mapped(l.right)))
         target = l.right;
     if (target < 0) return;
     float sm = mapped(target);

@@ -17,13 +17,13 @@
 namespace platform {
 
 struct TrafficDriverModel {
-    float maxAcceleration = 1.4f;   // m/s^2
+    float maxAcceleration = 1.4f;    // m/s^2
     float comfortableBraking = 2.0f; // m/s^2
-    float maxBraking = 9.0f;        // what the tyres give in an emergency
-    float timeGap = 1.4f;           // seconds behind the car ahead
-    float minimumGap = 2.5f;        // metres, bumper to bumper, when stopped
-    float lookAhead = 160.0f;       // metres searched ahead for a leader
-    float laneChangeTime = 3.0f;    // seconds to move across one lane
+    float maxBraking = 9.0f;         // what the tyres give in an emergency
+    float timeGap = 1.4f;            // seconds behind the car ahead
+    float minimumGap = 2.5f;         // metres, bumper to bumper, when stopped
+    float lookAhead = 160.0f;        // metres searched ahead for a leader
+    float laneChangeTime = 3.0f;     // seconds to move across one lane
 };
 
 // Something in the road that is not a lane car: the player's truck and trailer, a wreck.
@@ -55,7 +55,7 @@ struct TrafficCarState {
     // Lane change: the lane being left and the sideways offset still to cover (right +).
     int fromLane = -1;
     float lateral = 0;
-    float laneTimer = 0; // seconds until the next lane-change thought
+    float laneTimer = 0;  // seconds until the next lane-change thought
     float blockedFor = 0; // seconds stood behind an obstacle
     float stillFor = 0;   // seconds stood still, for whatever reason
     int signal = 0;       // -1 left, 1 right, 0 none

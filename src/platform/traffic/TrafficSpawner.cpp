@@ -46,7 +46,8 @@ void TrafficSpawner::Start() {
         const SceneObject* t = Resources::Load(path);
         const TrafficCar* car = t ? t->GetComponent<TrafficCar>() : nullptr;
         if (!car) continue;
-        templates_.push_back({t, car->IsTruck, car->hasTrailer, std::max(car->length, 1.0f), std::max(car->width, 0.5f)});
+        templates_.push_back(
+            {t, car->IsTruck, car->hasTrailer, std::max(car->length, 1.0f), std::max(car->width, 0.5f)});
     }
     if (templates_.empty() && graph_->LaneCount() > 0)
         Log::Warning("traffic: no car templates under \"", templates, "\"; the roads stay empty");
@@ -161,7 +162,8 @@ bool TrafficSpawner::SpawnOne(float nearest, float farthest) {
         item = static_cast<int>(pool_.size()) - 1;
     }
     for (size_t i = 0; i < pool_.size() && item < 0; ++i)
-        if (pool_[i].slot < 0 && pool_[i].object && (!templates_[pool_[i].templ].trailer || highway)) item = static_cast<int>(i);
+        if (pool_[i].slot < 0 && pool_[i].object && (!templates_[pool_[i].templ].trailer || highway))
+            item = static_cast<int>(i);
     if (item < 0) return false;
     PoolItem& p = pool_[item];
     const Template& tp = templates_[p.templ];

@@ -46,9 +46,9 @@ TEST(TrafficGraph, ConnectorsThatCrossConflictAndPlainLanesDoNot) {
 
 TEST(TrafficGraph, FaultyLanesAreLeftOutAndSaidOnce) {
     auto l = Cross();
-    l[1].points.resize(1);      // one point: no lane
-    l[2].next = {5, 42, 2};     // a lane that does not exist, and itself
-    l[3].points[4].x = NAN;     // not a number
+    l[1].points.resize(1);  // one point: no lane
+    l[2].next = {5, 42, 2}; // a lane that does not exist, and itself
+    l[3].points[4].x = NAN; // not a number
     std::vector<std::string> problems;
     TrafficGraph g;
     g.Build(l, &problems);
