@@ -48,6 +48,7 @@ protected:
             Vector3 p, f;
             sim->Pose(i, p, f);
             Vector3 at = sp->CarObject(i)->transform().position();
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << "car " << i;
             EXPECT_LT(Distance(p, at), 1.5f) << "car " << i << " off its lane";
             EXPECT_GT(at.y, -0.5f);
         }
@@ -271,4 +272,35 @@ TEST_F(TrafficWorld, AfterATruckChangeTheCarsLookAtTheNewTruck) {
         EXPECT_EQ(sp->Car(i)->player(), fresh);
     }
     EXPECT_GT(cars, 10);
+}
+
+// Three minutes of the truck carried along the highways at up to 25 m/s (its own route on the
+// lanes, through junctions and cities), the spawner following: checked every second, no car
+// is inside another, off its lane or below the road, and the pool never grows past its size.
+TEST_F(TrafficWorld, FollowingATruckAlongTheHighwaysKeepsTheTrafficSound) {
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr);
+    SceneObject* truck = SceneObject::FindWithTag("Player");
+    truck->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    TrafficSim route(*sp->graph(), 1);
+    float s = 0, off = 0;
+    int lane = sp->graph()->Nearest({-200, 0.15f, 3650}, s, off);
+    route.Add(lane, s, 25, 16, 2.5f, 77, 1.0f);
+    int carsSeen = 0;
+    for (int second = 0; second < 180; ++second) {
+        for (int f = 0; f < 60; ++f) {
+            route.Step(1.0f / 60);
+            Vector3 p, dir;
+            route.Pose(0, p, dir);
+            truck->transform().SetPositionAndRotation(p + Vector3(0, 0.3f, 0), LookRotation(dir));
+            Frames(1);
+        }
+        ExpectSoundTraffic(sp);
+        carsSeen = std::max(carsSeen, sp->sim()->count());
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(carsSeen, sp->density * 3 / 4);
+    EXPECT_LE(sp->poolSize(), sp->maxCars);
 }
