@@ -13,6 +13,7 @@
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
+#include "app/RuntimeCommands.h"
 #include "app/PrefCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -89,6 +90,103 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+namespace {
+
+// The window, the renderer, the event translator and the sound device, real or null as the
+// flags say. False (with the message printed) when a window was asked for and cannot open.
+bool OpenDevices(const Options& o, platform::Runtime& runtime, platform::InputSystem& input,
+                 std::unique_ptr<platform::Desktop>& desktop, std::unique_ptr<platform::SdlInput>& sdlInput) {
+    if (!o.headless) {
+        platform::DesktopOptions d;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        // Scripts run as fast as the machine allows; play is paced.
+        if (!o.runFile.empty()) {
+            d.vsync = false;
+            d.frameCap = 0;
+        }
+        // Without a display the game says what to do instead of showing a black window.
+        std::string error;
+        desktop = platform::Desktop::Open(d, error);
+        if (!desktop) {
+            std::fprintf(stderr, "longhaul: %s\n", error.c_str());
+            return false;
+        }
+        runtime.AddSystem(desktop->CreateRenderer());
+        // With a window, controllers and the tilt sensor are opened too.
+        sdlInput = std::make_unique<platform::SdlInput>(input, /*openDevices=*/true);
+        desktop->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->HandleEvent(e); });
+    } else {
+        // No GPU, but cameras still run their before/after-render hooks, as with a window.
+        runtime.AddSystem(std::make_unique<platform::RenderSystem>());
+    }
+    // Sound: without a device (or headless) sources still keep their state and time.
+    runtime.AddSystem(CreateAudioSystem(o.headless));
+    return true;
+}
+
+// The saved games, in --data-dir or the player's data folder. False with the message printed.
+bool OpenSaves(const Options& o) {
+    std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(o.dataDir);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "longhaul: no folder for saved games was found; use --data-dir DIR\n");
+        return false;
+    }
+    std::string storeError;
+    if (!platform::Stores::Open(dataDir, &storeError)) {
+        std::fprintf(stderr, "longhaul: %s\n", storeError.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The scene to start in: --scene by name or build index, else the first of the build list.
+// Empty (with the message printed) when --scene names none.
+std::string FirstScene(const Options& o, platform::SceneManager& sm) {
+    if (sm.sceneCountInBuildSettings() == 0) throw platform::ContentError("project.json: the build list is empty");
+    if (o.scene.empty()) return sm.buildList().front();
+    char* end = nullptr;
+    long idx = std::strtol(o.scene.c_str(), &end, 10);
+    if (end && *end == '\0') {
+        if (idx < 0 || idx >= sm.sceneCountInBuildSettings()) {
+            std::fprintf(stderr, "longhaul: --scene %s: the build list has %d scenes\n", o.scene.c_str(),
+                         sm.sceneCountInBuildSettings());
+            return {};
+        }
+        return sm.buildList()[static_cast<size_t>(idx)];
+    }
+    if (sm.IndexOf(o.scene) < 0) {
+        std::fprintf(stderr, "longhaul: --scene %s: no such scene in the build list\n", o.scene.c_str());
+        return {};
+    }
+    return o.scene;
+}
+
+// Plays until the window closes, the game quits, a signal arrives or --frames have run.
+void PlayLoop(const Options& o, platform::Runtime& runtime, platform::Desktop* desktop) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long long frame = 0;
+    const auto frameLength = std::chrono::microseconds(16667);
+    while (!runtime.quitRequested() && !g_stop && (o.frames < 0 || frame < o.frames)) {
+        if (desktop) {
+            if (!desktop->PumpEvents()) break;
+            runtime.Frame(o.frames >= 0 ? 1.0 / 60.0 : desktop->FrameSeconds());
+            desktop->Present();
+        } else {
+            auto now = Clock::now();
+            double dt = o.frames >= 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+            last = now;
+            runtime.Frame(dt);
+            if (o.frames < 0) std::this_thread::sleep_until(now + frameLength);
+        }
+        ++frame;
+    }
+}
+
+} // namespace
+
 int Run(const Options& o) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -110,117 +208,44 @@ int Run(const Options& o) {
 
     // Input first in every frame; the UI takes its pointers from the touches (the mouse
     // counts as one touch; the input system hands them to the UI).
-    // With a window, controllers and the tilt sensor are opened too.
     auto* input = runtime.AddSystem(std::make_unique<platform::InputSystem>());
     // Physics runs in every mode, headless too, so what is tested is what is played.
     runtime.AddSystem(std::make_unique<platform::PhysicsWorld>());
-
-    // The window, when there is one. Without a display the game says what to do instead
-    // of showing a black window.
     std::unique_ptr<platform::Desktop> desktop;
     std::unique_ptr<platform::SdlInput> sdlInput;
-    if (!o.headless) {
-        platform::DesktopOptions d;
-        d.width = o.width;
-        d.height = o.height;
-        d.fullscreen = o.fullscreen;
-        // Scripts run as fast as the machine allows; play is paced.
-        if (!o.runFile.empty()) {
-            d.vsync = false;
-            d.frameCap = 0;
-        }
-        std::string error;
-        desktop = platform::Desktop::Open(d, error);
-        if (!desktop) {
-            std::fprintf(stderr, "longhaul: %s\n", error.c_str());
-            return 1;
-        }
-        runtime.AddSystem(desktop->CreateRenderer());
-        sdlInput = std::make_unique<platform::SdlInput>(*input, /*openDevices=*/true);
-        desktop->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->HandleEvent(e); });
-    } else {
-        // No GPU, but cameras still run their before/after-render hooks, as with a window.
-        runtime.AddSystem(std::make_unique<platform::RenderSystem>());
-    }
-    // Sound: without a device (or headless) sources still keep their state and time.
-    runtime.AddSystem(CreateAudioSystem(o.headless));
-
-    // Saved games.
-    std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(o.dataDir);
-    std::string storeError;
-    if (dataDir.empty()) {
-        std::fprintf(stderr, "longhaul: no folder for saved games was found; use --data-dir DIR\n");
-        return 1;
-    }
-    if (!platform::Stores::Open(dataDir, &storeError)) {
-        std::fprintf(stderr, "longhaul: %s\n", storeError.c_str());
-        return 1;
-    }
+    if (!OpenDevices(o, runtime, *input, desktop, sdlInput)) return 1;
+    if (!OpenSaves(o)) return 1;
 
     int status = 0;
     try {
         auto& sm = runtime.scenes();
-        if (sm.sceneCountInBuildSettings() == 0) throw platform::ContentError("project.json: the build list is empty");
-        std::string first = sm.buildList().front();
-        if (!o.scene.empty()) {
-            char* end = nullptr;
-            long idx = std::strtol(o.scene.c_str(), &end, 10);
-            if (end && *end == '\0') {
-                if (idx < 0 || idx >= sm.sceneCountInBuildSettings()) {
-                    std::fprintf(stderr, "longhaul: --scene %s: the build list has %d scenes\n", o.scene.c_str(),
-                                 sm.sceneCountInBuildSettings());
-                    platform::Stores::Close();
-                    return 2;
-                }
-                first = sm.buildList()[static_cast<size_t>(idx)];
-            } else if (sm.IndexOf(o.scene) < 0) {
-                std::fprintf(stderr, "longhaul: --scene %s: no such scene in the build list\n", o.scene.c_str());
-                platform::Stores::Close();
-                return 2;
-            } else {
-                first = o.scene;
-            }
+        const std::string first = FirstScene(o, sm);
+        if (first.empty()) {
+            platform::Stores::Close();
+            return 2;
         }
-
-        auto step = [&](int n, double dt) {
-            for (int i = 0; i < n && !runtime.quitRequested() && !g_stop; ++i) {
-                if (desktop && !desktop->PumpEvents()) {
-                    runtime.RequestQuit();
-                    break;
-                }
-                runtime.Frame(dt);
-                if (desktop) desktop->Present();
-            }
-        };
-
         if (!o.runFile.empty()) {
+            auto step = [&](int n, double dt) {
+                for (int i = 0; i < n && !runtime.quitRequested() && !g_stop; ++i) {
+                    if (desktop && !desktop->PumpEvents()) {
+                        runtime.RequestQuit();
+                        break;
+                    }
+                    runtime.Frame(dt);
+                    if (desktop) desktop->Present();
+                }
+            };
             // A script starts in the chosen scene (the first by default) unless it loads its own.
             if (!o.scene.empty() || !ScriptLoadsAScene(o.runFile)) sm.LoadSceneImmediate(first);
             RegisterPrefCommands();
             RegisterInputCommands();
             RegisterRenderCommands(desktop.get());
+            RegisterRuntimeCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
             sm.LoadSceneImmediate(first);
-            using Clock = std::chrono::steady_clock;
-            auto last = Clock::now();
-            long long frame = 0;
-            const auto frameLength = std::chrono::microseconds(16667);
-            while (!runtime.quitRequested() && !g_stop && (o.frames < 0 || frame < o.frames)) {
-                if (desktop) {
-                    if (!desktop->PumpEvents()) break;
-                    runtime.Frame(o.frames >= 0 ? 1.0 / 60.0 : desktop->FrameSeconds());
-                    desktop->Present();
-                } else {
-                    auto now = Clock::now();
-                    double dt = o.frames >= 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
-                    last = now;
-                    runtime.Frame(dt);
-                    if (o.frames < 0) std::this_thread::sleep_until(now + frameLength);
-                }
-                ++frame;
-            }
+            PlayLoop(o, runtime, desktop.get());
         }
         runtime.SendApplicationQuit();
     } catch (const platform::ContentError& e) {

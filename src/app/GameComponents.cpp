@@ -5,10 +5,21 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
+#include "frontend/MenuChange.h"
+#include "frontend/MenuEnable.h"
+#include "frontend/MenuInstantiate.h"
+#include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "jobs/CompanyStats.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "social/AdsControl.h"
+#include "social/Banner.h"
+#include "social/JobAds.h"
+#include "social/WatchAds.h"
+#include "social/baneer3.h"
+#include "social/offers.h"
 #include "state/Prefs.h"
 #include "world/CameraAttachTo.h"
 #include "world/CameraHooks.h"
@@ -38,6 +49,17 @@ void RegisterGameComponents() {
     RegisterComponent<DashboardButtons>("DashboardButtons");
     RegisterComponent<DriveKeys>("DriveKeys");
     RegisterComponent<QuickPause>("QuickPause");
+    RegisterComponent<OnSettingsEnable>("OnSettingsEnable");
+    RegisterComponent<MenuEnable>("MenuEnable");
+    RegisterComponent<MenuChange>("MenuChange");
+    RegisterComponent<MenuInstantiate>("MenuInstantiate");
+    RegisterComponent<CompanyStats>("CompanyStats");
+    RegisterComponent<AdsControl>("AdsControl");
+    RegisterComponent<WatchAds>("WatchAds");
+    RegisterComponent<JobAds>("JobAds");
+    RegisterComponent<Banner>("Banner");
+    RegisterComponent<baneer3>("baneer3");
+    RegisterComponent<offers>("offers");
     RegisterComponent<CameraMouseOrbit>("CameraMouseOrbit");
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");
@@ -47,8 +69,6 @@ void RegisterGameComponents() {
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 
-    // The world applies the stored quality level at start-up through the settings menu.
-    Init::applyQuality = &SettingMenuButtons::SetQuality;
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }

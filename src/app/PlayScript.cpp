@@ -109,7 +109,16 @@ std::string Fmt(float v) {
     return buf;
 }
 
-std::string FmtVec(const platform::Vector3& v) { return "(" + Fmt(v.x) + ", " + Fmt(v.y) + ", " + Fmt(v.z) + ")"; }
+std::string FmtVec(const platform::Vector3& v) {
+    std::string out = "(";
+    out += Fmt(v.x);
+    out += ", ";
+    out += Fmt(v.y);
+    out += ", ";
+    out += Fmt(v.z);
+    out += ")";
+    return out;
+}
 
 // Component and field from "Type.field"; the component may be on the object itself.
 bool ReadField(ScriptContext& ctx, SceneObject& o, const std::string& typeAndField, Json& out) {
@@ -143,7 +152,8 @@ bool JsonClose(const Json& a, const Json& b, double tol) {
 
 std::string Show(const Json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
 
-void RegisterCoreCommands() {
+// Loading scenes and letting game time pass: scene, frames, wait.
+void RegisterSceneAndTimeCommands() {
     AddPlayCommand("scene", "scene NAME|INDEX", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.size() != 1) return Fail(ctx, "usage: scene NAME|INDEX");
         auto& sm = ctx.runtime.scenes();
@@ -178,6 +188,10 @@ void RegisterCoreCommands() {
         ctx.step(static_cast<int>(std::lround(s * 60.0)), 1.0 / 60.0);
         return true;
     });
+}
+
+// Working the on-screen controls: click, toggle, slide, hold.
+void RegisterControlCommands() {
     AddPlayCommand("click", "click PATH", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.size() != 1) return Fail(ctx, "usage: click PATH");
         SceneObject* o = Need(ctx, a[0]);
@@ -233,6 +247,10 @@ void RegisterCoreCommands() {
         ctx.step(1, 1.0 / 60.0);
         return true;
     });
+}
+
+// Putting an object (and its body) at a pose: place.
+void RegisterPlaceCommand() {
     AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         double v[4] = {0, 0, 0, 0};
         if ((a.size() != 4 && a.size() != 5)) return Fail(ctx, "usage: place PATH X Y Z [YAW]");
@@ -252,6 +270,10 @@ void RegisterCoreCommands() {
         }
         return true;
     });
+}
+
+// Checking texts, switches, fields and stored values: expect.
+void RegisterExpectCommand() {
     AddPlayCommand("expect", "expect text|active|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.empty()) return Fail(ctx, "usage: expect text|active|field|pref ...");
         const std::string& what = a[0];
@@ -331,6 +353,10 @@ void RegisterCoreCommands() {
         }
         return Fail(ctx, "unknown expectation '" + what + "' (text, active, field, pref)");
     });
+}
+
+// Printing the same things for a person reading the run: print.
+void RegisterPrintCommand() {
     AddPlayCommand("print", "print text|object|field|pref ...", [](ScriptContext& ctx, const std::vector<std::string>& a) {
         if (a.empty()) return Fail(ctx, "usage: print text|object|field|pref ...");
         const std::string& what = a[0];
@@ -369,6 +395,14 @@ void RegisterCoreCommands() {
         }
         return Fail(ctx, "unknown print '" + what + "' (text, object, field, pref)");
     });
+}
+
+void RegisterCoreCommands() {
+    RegisterSceneAndTimeCommands();
+    RegisterControlCommands();
+    RegisterPlaceCommand();
+    RegisterExpectCommand();
+    RegisterPrintCommand();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "state/SettingValues.h"
 
 using namespace platform;
 
@@ -73,14 +74,9 @@ void Drv_MobileButtons::OnEnable() {
     // A stored layout outside the three starts the default one and is not written back
     // until the player picks a layout.
     const int stored = Prefs::Controller();
-    if (stored >= Buttons && stored <= Wheel) {
-        ChangeController(stored);
-    } else {
-        Log::Warning("controls: stored control layout ", stored, " does not exist; the steering wheel layout is used");
-        ApplyLayout(Wheel);
-    }
-    sensitivity = Prefs::Sensitivity();
-    if (!std::isfinite(sensitivity)) sensitivity = 0.0f;
+    if (stored >= Buttons && stored <= Wheel) ChangeController(stored);
+    else ApplyLayout(SettingValues::Controller());
+    sensitivity = SettingValues::Sensitivity();
     gravity = 1.5f;
 }
 

@@ -10,17 +10,16 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "state/Prefs.h"
+#include "state/SettingValues.h"
 
 using namespace platform;
 
 namespace game {
 
 namespace {
-// A sensitivity that is not a number would make every angle NaN; treat it as neutral.
-float SafeSensitivity() {
-    const float s = Prefs::Sensitivity();
-    return std::isfinite(s) ? s : 0.0f;
-}
+// A sensitivity that is not a number would make every angle NaN: a stored value outside
+// the slider's range is taken as neutral.
+float SafeSensitivity() { return SettingValues::Sensitivity(); }
 } // namespace
 
 void SteeringWheel::Fields(FieldSet<SteeringWheel>& f) {

@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/EventSystem.h"
+#include "world/ScreenMeasure.h"
 
 namespace platform {
 class Graphic;
@@ -21,7 +22,8 @@ namespace game {
 class SteeringWheel : public platform::Component,
                       public platform::IPointerDownHandler,
                       public platform::IDragHandler,
-                      public platform::IPointerUpHandler {
+                      public platform::IPointerUpHandler,
+                      public ScreenMeasure {
 public:
     platform::Ref<platform::Graphic> UI_Element;
     platform::Ref<platform::RectTransform> rectT;
@@ -44,6 +46,8 @@ public:
     float GetAngle() const { return wheelAngle; }
     // Re-reads the player's sensitivity and the screen scale.
     void SetChanges();
+    // A new render size: pointer positions are scaled by the new render scale.
+    void RemeasureScreen() override { SetChanges(); }
 
     void PressEvent(const platform::Vector2& pointer);
     void DragEvent(const platform::Vector2& pointer);

@@ -1,9 +1,10 @@
 #pragma once
-// The pause panel of the world scene, "UI/Paused": while it is shown the game stands still
-// (time scale 0) and is silent; closing it puts both back as they were.
+// The pause panel of the world scene, "UI/Paused": opened by the dashboard's pause button
+// "UI/Pause", Esc / P and a controller's Start, closed by the same keys and its Continue
+// button. What happens while it is open (the world stands still, its music plays, the pages
+// show the saved values) is OnSettingsEnable's and MenuEnable's.
 //
-//   {"type": "QuickPause"}   on the panel, which starts hidden; the pause button calls
-//   Open, the panel's Continue button Close.
+//   {"type": "QuickPause"}   on the panel, which starts hidden
 #include "cockpit/PausePanel.h"
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
@@ -13,23 +14,14 @@ namespace game {
 class QuickPause : public platform::Component, public PausePanel {
 public:
     static void Fields(platform::FieldSet<QuickPause>& f);
-    void OnEnable() override;
-    void OnDisable() override;
-    ~QuickPause() override;
 
     void Open();
     void Close();
     void Toggle() override;
-    bool isOpen() const override { return frozen_; }
+    bool isOpen() const override;
 
     // The panel of the active scene (shown or hidden), or null.
     static QuickPause* Find();
-
-private:
-    void Restore();
-    bool frozen_ = false;
-    float timeScale_ = 1;
-    float volume_ = 1;
 };
 
 } // namespace game

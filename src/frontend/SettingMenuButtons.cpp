@@ -1,92 +1,133 @@
 #include "frontend/SettingMenuButtons.h"
 
+#include "cockpit/Drv_MobileButtons.h"
+#include "cockpit/SteeringWheel.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/content/Fields.h"
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/QualitySettings.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Shader.h"
-#include "platform/traffic/TrafficCar.h"
+#include "platform/render/PostEffects.h"
+#include "platform/sky/Sky.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "state/Prefs.h"
+#include "world/GraphicsSettings.h"
 #include "world/Init.h"
-
-namespace game {
 
 using namespace platform;
 
+namespace game {
+
 namespace {
-void SetFirstShader(SceneObject* o, const char* shader) {
-    if (!o) return;
-    if (auto* r = o->GetComponent<Renderer>())
-        if (Material* m = r->sharedMaterial()) m->SetShader(Shader::Find(shader));
+Drv_MobileButtons* TouchControls() {
+    SceneObject* controls = SceneObject::Find("UI/Controls");
+    return controls ? controls->GetComponent<Drv_MobileButtons>() : nullptr;
 }
 
-SceneObject* Under(SceneObject* root, const char* path) {
-    if (!root) return nullptr;
-    Transform* t = root->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-// The player's trailer: its body and every part under the body that has a mesh.
-void SetTrailerShader(const char* shader) {
-    SceneObject* trailer = SceneObject::FindWithTag("Trailer");
-    SceneObject* body = Under(trailer, "Chassis/Body");
-    if (!body) return;
-    SetFirstShader(body, shader);
-    for (size_t i = 0; i < body->transform().childCount(); ++i) SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
-}
-
-// Road traffic: each car's body mesh "Chassis"; for a car with a trailer, the trailer's
-// "Chassis" and the parts under it. Pooled cars that are off the road count too, so a car
-// that comes back later looks like the rest.
-void SetTrafficShaders(bool low) {
-    Runtime* rt = Runtime::CurrentOrNull();
-    if (!rt) return;
-    for (TrafficCar* car : rt->activeScene().FindObjectsOfType<TrafficCar>(true)) {
-        SetFirstShader(Under(&car->gameObject(), "Chassis"),
-                       low && !car->IsTruck ? "Legacy Shaders/Diffuse" : "Standard");
-        if (!car->hasTrailer) continue;
-        SceneObject* body = Under(car->trailer, "Chassis");
-        if (!body) continue;
-        const char* shader = low ? "Legacy Shaders/Diffuse" : "Standard";
-        SetFirstShader(body, shader);
-        for (size_t i = 0; i < body->transform().childCount(); ++i)
-            SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+void ApplyPostEffects() {
+    // The world controller owns the post effects; a scene without one still gets them.
+    if (Init* init = Init::Find()) {
+        init->_setPostEffects();
+    } else {
+        PostEffects::SetBloom(Prefs::Bloom());
+        PostEffects::SetColorGrading(Prefs::ColorGrading());
     }
 }
+
+void SetResolution(float divisor) {
+    if (Init* init = Init::Find()) init->SetResolution(divisor);
+}
+
+void SetGear(bool automatic) {
+    Prefs::SetGear(automatic ? "Auto" : "Manual");
+    if (Drv_CarControllerV3* car = FindPlayerVehicle()) car->automaticGear = automatic;
+    if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
+        // The D/R selector with the automatic gearbox, the up and down buttons with the manual one.
+        if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(automatic);
+        if (Transform* m = controls->transform().Find("ManualGear")) m->gameObject().SetActive(!automatic);
+    }
+}
+
+void SetSensitivity(float value) {
+    Prefs::SetSensitivity(value);
+    if (Drv_MobileButtons* touch = TouchControls()) {
+        touch->sensitivity = value;
+        if (touch->steeringWheel) touch->steeringWheel->SetChanges();
+    }
+}
+
+void OneHourOn() {
+    Sky* sky = Runtime::Current().activeScene().FindObjectOfType<Sky>();
+    if (sky) sky->SetHour(sky->Hour() + 1);
+}
+
+struct ToggleKey {
+    const char* key;
+    void (*apply)();
+};
+// clang-format off
+constexpr ToggleKey kToggleKeys[] = {
+    {"QualityLow", [] { SettingMenuButtons::SetQuality("QualityLow"); }},
+    {"QualityMedium", [] { SettingMenuButtons::SetQuality("QualityMedium"); }},
+    {"QualityHigh", [] { SettingMenuButtons::SetQuality("QualityHigh"); }},
+    {"ShadowOn", [] { GraphicsSettings::ApplyShadows(true); Prefs::SetShadows("On"); }},
+    {"ShadowOff", [] { GraphicsSettings::ApplyShadows(false); Prefs::SetShadows("Off"); }},
+    {"GrassOn", [] { Prefs::SetGrass("On"); GraphicsSettings::ApplyGrass(true); }},
+    {"GrassOff", [] { Prefs::SetGrass("Off"); GraphicsSettings::ApplyGrass(false); }},
+    {"BloomOn", [] { Prefs::SetBloom(true); ApplyPostEffects(); }},
+    {"BloomOff", [] { Prefs::SetBloom(false); ApplyPostEffects(); }},
+    {"ColorOn", [] { Prefs::SetColorGrading(true); ApplyPostEffects(); }},
+    {"ColorOff", [] { Prefs::SetColorGrading(false); ApplyPostEffects(); }},
+    {"Res100", [] { SetResolution(1.0f); }},
+    {"Res75", [] { SetResolution(1.5f); }},
+    {"Res50", [] { SetResolution(2.0f); }},
+    {"ControllerButton", [] { if (auto* t = TouchControls()) t->ChangeController(Drv_MobileButtons::Buttons); }},
+    {"ControllerTilt", [] { if (auto* t = TouchControls()) t->ChangeController(Drv_MobileButtons::Tilt); }},
+    {"ControllerSteer", [] { if (auto* t = TouchControls()) t->ChangeController(Drv_MobileButtons::Wheel); }},
+    {"GearAutomatic", [] { SetGear(true); }},
+    {"GearManual", [] { SetGear(false); }},
+};
+// clang-format on
 } // namespace
 
-void SettingMenuButtons::Fields(FieldSet<SettingMenuButtons>&) {}
+void SettingMenuButtons::Fields(FieldSet<SettingMenuButtons>& f) {
+    f("Button", &SettingMenuButtons::Button)("triggerChange", &SettingMenuButtons::triggerChange);
+    f.Method("OnClicked", &SettingMenuButtons::OnClicked);
+}
+
+void SettingMenuButtons::OnClicked() {
+    if (!triggerChange || Button.empty()) return;
+    for (const ToggleKey& k : kToggleKeys) {
+        if (Button != k.key) continue;
+        // The toggle that switches off in the same change does nothing.
+        if (auto* toggle = gameObject().GetComponent<Toggle>(); toggle && !toggle->isOn) return;
+        k.apply();
+        return;
+    }
+    if (Button == "Sensitivity" || Button == "Sound") {
+        auto* slider = gameObject().GetComponent<Slider>();
+        if (!slider) return;
+        if (Button == "Sensitivity") {
+            SetSensitivity(slider->value);
+        } else {
+            AudioListener::SetVolume(slider->value);
+            Prefs::SetAudio(slider->value);
+        }
+        return;
+    }
+    if (Button == "Time") OneHourOn();
+}
 
 void SettingMenuButtons::SetQuality(std::string_view quality) {
-    // The runtime's three levels stand for the game's Low, Medium and High.
-    const char* level = nullptr;
-    const char* stored = nullptr;
-    if (quality == "QualityLow") level = "Low", stored = "Low";
-    else if (quality == "QualityMedium") level = "Medium", stored = "Medium";
-    else if (quality == "QualityHigh") level = "High", stored = "High";
+    std::string_view level;
+    if (quality == "QualityLow") level = "Low";
+    else if (quality == "QualityMedium") level = "Medium";
+    else if (quality == "QualityHigh") level = "High";
     else return;
-
-    Init* init = Init::Find();
-    SceneObject* truck = init ? init->truck.get() : nullptr;
-    if (quality == "QualityHigh" && !truck) return;
-
-    if (!QualitySettings::SetQualityLevel(level)) Log::Warning("quality level '", level, "' is not defined");
-    const bool low = quality == "QualityLow";
-    for (const char* part : {"Chassis/Body", "Chassis/Head"}) {
-        SceneObject* o = Under(truck, part);
-        Renderer* r = o ? o->GetComponent<Renderer>() : nullptr;
-        Material* m = r ? r->sharedMaterial() : nullptr;
-        if (!m) continue;
-        m->SetShader(Shader::Find("Standard (Specular setup)"));
-        if (low) m->EnableKeyword("_SPECULARHIGHLIGHTS_OFF");
-        else m->DisableKeyword("_SPECULARHIGHLIGHTS_OFF");
-        m->SetFloat("_SpecularHighlights", low ? 0.0f : 1.0f);
-    }
-    SetTrafficShaders(low);
-    SetTrailerShader(low ? "Mobile/Diffuse" : "Standard");
-    Prefs::SetQuality(stored);
+    if (GraphicsSettings::ApplyQuality(level)) Prefs::SetQuality(level);
 }
 
 } // namespace game

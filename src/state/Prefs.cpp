@@ -92,6 +92,8 @@ bool Prefs::ColorGrading() { return OnOff("seklsln34x44"); }
 void Prefs::SetColorGrading(bool value) { SetOnOff("seklsln34x44", value); }
 bool Prefs::Bloom() { return OnOff("seklsln34x4blm4"); }
 void Prefs::SetBloom(bool value) { SetOnOff("seklsln34x4blm4", value); }
+std::string Prefs::ColorGradingText() { return Plain().GetString("seklsln34x44", "Off"); }
+std::string Prefs::BloomText() { return Plain().GetString("seklsln34x4blm4", "Off"); }
 float Prefs::Audio() { return Plain().GetFloat("sssveerrr3xahyj", 1.0f); }
 void Prefs::SetAudio(float value) { Plain().SetFloat("sssveerrr3xahyj", value); }
 float Prefs::Sensitivity() { return Plain().GetFloat("hasss3ssmm3112", 0.0f); }

@@ -77,6 +77,9 @@ public:
     static void SetColorGrading(bool value);
     static bool Bloom();
     static void SetBloom(bool value);
+    // The texts kept behind ColorGrading and Bloom ("Off" when absent), for checking them.
+    static std::string ColorGradingText();
+    static std::string BloomText();
     static float Audio();
     static void SetAudio(float value);
     static float Sensitivity();

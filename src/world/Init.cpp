@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "garage/Custom.h"
+#include "world/GraphicsSettings.h"
+#include "world/ScreenMeasure.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/PostEffects.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -39,6 +42,7 @@
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
+#include "state/SettingValues.h"
 #include "state/TsTools.h"
 #include "world/CameraMouseOrbit.h"
 
@@ -111,7 +115,7 @@ void Init::DeactivateSections() {
     SceneObject* map = SceneObject::Find("Map");
     if (!map) throw std::runtime_error("no Map");
     Transform& m = map->transform();
-    const bool grassOff = Prefs::Grass() == "Off";
+    const bool grassOff = !SettingValues::Grass();
     for (size_t i = 0; i < m.childCount(); ++i) {
         SceneObject& c = m.GetChild(i)->gameObject();
         if (c.name() == "Cities" || c.name() == "LoadMap") continue;
@@ -123,24 +127,44 @@ void Init::DeactivateSections() {
         for (size_t i = 0; i < cities->childCount(); ++i) cities->GetChild(i)->gameObject().SetActive(false);
 }
 
+// The first start in the world: the starter truck and trailer, and the greeting with the
+// player's name.
+void Init::GreetFirstStart() {
+    Prefs::SetTruckBought("Renault");
+    Prefs::SetTruckBought("CurtainSide");
+    SceneObject* ui = SceneObject::Find("UI");
+    const SceneObject* tutorial = Resources::Load("Tutorial");
+    if (ui && tutorial) {
+        SceneObject* copy = Instantiate(*tutorial, &ui->transform());
+        if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
+            if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
+    } else {
+        Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
+    }
+    Prefs::SetFirstRun(false);
+}
+
+void Init::ChooseDriveInput() {
+    // Which input drives the truck: forced touch, or the device way (touch controls and
+    // the intro) wherever the scene carries the touch controls and this is not a
+    // keyboard-only development run; otherwise the keyboard.
+    // The scene's settings object may come after this one and not be switched on yet.
+    Drv_Settings* settings = Drv_Settings::ForScene();
+    if (setMobileButtons) {
+        settings->controllerType = 1;
+    } else if (!Application::editorInput() && SceneHasTouchControls()) {
+        settings->controllerType = 1;
+        startAnimate = true;
+    } else {
+        settings->controllerType = 0;
+    }
+}
+
 void Init::Awake() {
     Time::SetTargetFrameRate(60);
     const bool world = InWorldScene();
 
-    if (world && Prefs::FirstRun()) {
-        Prefs::SetTruckBought("Renault");
-        Prefs::SetTruckBought("CurtainSide");
-        SceneObject* ui = SceneObject::Find("UI");
-        const SceneObject* tutorial = Resources::Load("Tutorial");
-        if (ui && tutorial) {
-            SceneObject* copy = Instantiate(*tutorial, &ui->transform());
-            if (SceneObject* w = Child(copy, "Start/Page1/Shadow/Welcome"))
-                if (auto* text = w->GetComponent<Text>()) text->text = "Welcome " + Prefs::Player();
-        } else {
-            Log::Warning("world start: no \"UI\" or no \"Tutorial\" template; the first-start greeting is skipped");
-        }
-        Prefs::SetFirstRun(false);
-    }
+    if (world && Prefs::FirstRun()) GreetFirstStart();
 
     if (world) {
         if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) fuel->fillAmount = Prefs::Fuel();
@@ -160,19 +184,7 @@ void Init::Awake() {
 
     vcc = gameObject().GetComponent<VehicleCameraController>();
 
-    // Which input drives the truck: forced touch, or the device way (touch controls and
-    // the intro) wherever the scene carries the touch controls and this is not a
-    // keyboard-only development run; otherwise the keyboard.
-    // The scene's settings object may come after this one and not be switched on yet.
-    Drv_Settings* settings = Drv_Settings::ForScene();
-    if (setMobileButtons) {
-        settings->controllerType = 1;
-    } else if (!Application::editorInput() && SceneHasTouchControls()) {
-        settings->controllerType = 1;
-        startAnimate = true;
-    } else {
-        settings->controllerType = 0;
-    }
+    ChooseDriveInput();
 
     if (world) {
         SceneObject* parent = SceneObject::Find("Truck");
@@ -432,26 +444,19 @@ void Init::SetResolution(float res) {
     Screen::SetResolution(width, height, true);
     // Dragging the orbit camera feels the same at every render size.
     if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->ApplyResolution(divisor);
+    // The steering wheel measured the screen at the old size.
+    for (ScreenMeasure* m : Runtime::Current().activeScene().FindObjectsOfType<ScreenMeasure>()) m->RemeasureScreen();
 }
 
 void Init::LoadSettings() {
     if (!InWorldScene()) return;
-    const std::string q = Prefs::Quality();
-    if (applyQuality) {
-        if (q == "High") applyQuality("QualityHigh");
-        else if (q == "Medium") applyQuality("QualityMedium");
-        else if (q == "Low") applyQuality("QualityLow");
-    }
-    try {
-        if (sky)
-            if (Light* l = sky->DirectionalLight()) {
-                if (Prefs::Shadows() == "On") l->shadows = LightShadows::Hard;
-                else if (Prefs::Shadows() == "Off") l->shadows = LightShadows::None;
-            }
-    } catch (...) {
-    }
+    // Stored values that are none of their setting's values start as the default; the
+    // store keeps them until the player picks another.
+    GraphicsSettings::ApplyQuality(SettingValues::Quality());
+    GraphicsSettings::ApplyShadows(SettingValues::Shadows());
+    PostEffects::SetGrass(SettingValues::Grass());
     _setPostEffects();
-    if (Prefs::Gear() != "Auto") {
+    if (!SettingValues::AutomaticGear()) {
         if (Drv_CarControllerV3* car = Controller()) car->automaticGear = false;
         if (SceneObject* controls = SceneObject::Find("UI/Controls")) {
             if (Transform* g = controls->transform().Find("Gear")) g->gameObject().SetActive(false);
@@ -470,7 +475,7 @@ void Init::LoadSettings() {
             }
         }
     }
-    AudioListener::SetVolume(Prefs::Audio());
+    AudioListener::SetVolume(SettingValues::Audio());
 }
 
 Drv_CarControllerV3* Init::Controller() const {
@@ -738,8 +743,10 @@ void Init::RenderCubeMap() {
 }
 
 void Init::_setPostEffects() {
-    isColorGradingOn = Prefs::ColorGrading();
-    isBloomOn = Prefs::Bloom();
+    isColorGradingOn = SettingValues::ColorGrading();
+    isBloomOn = SettingValues::Bloom();
+    PostEffects::SetBloom(isBloomOn);
+    PostEffects::SetColorGrading(isColorGradingOn);
     if (sky && (isColorGradingOn || isBloomOn)) sky->colorRange = isColorGradingOn ? SkyColorRange::HDR : SkyColorRange::LDR;
 }
 

@@ -88,10 +88,6 @@ public:
     void SaveGame();
     void SetResolution(float res);
     void LoadSettings();
-    // Applies a quality level by its settings key ("QualityLow", "QualityMedium",
-    // "QualityHigh"). The settings menu, above the world, owns what a level changes; the
-    // program wires it in (app/GameComponents.cpp). Unset, the stored level is not applied.
-    static inline void (*applyQuality)(std::string_view quality) = nullptr;
     void SetTruck();
     void SpawnTrailer();
     void SetUpgrade();
@@ -135,6 +131,8 @@ public:
     platform::Drv_CarControllerV3* Controller() const;
 
 private:
+    void GreetFirstStart();
+    void ChooseDriveInput();
     void IntroStep();
     // An intro element as the scene made it, to bring it back to when it is revealed.
     struct Hidden {

@@ -171,36 +171,52 @@ TEST(Program, TheWorldRemembersWhereTheTruckWasLeft) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(restored[i], driven[i], 0.05) << again.output;
 }
 
-TEST(Program, AKilledDriveLosesAtMostTheLastThirtySeconds) {
-    TempFolder dir("world");
+namespace {
+// Runs a world script headless in its own process and sends it `signal` as soon as it has
+// printed where the truck stands (its "Truck/Renault: active yes" line). Returns what it
+// printed (stdout and stderr) and its wait status in `status`.
+std::string RunWorldUntilTheTruckIsPrinted(const TempFolder& dir, const char* script, int signal, int& status) {
+    status = -1;
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
+    if (pipe(out) != 0) return "pipe failed";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return "fork failed";
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
         const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
-        const std::string script = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/world_drive_then_idle.txt";
-        execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(), "--content",
-              content.c_str(), "--run", script.c_str(), static_cast<char*>(nullptr));
+        const std::string path = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/" + script;
+        execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(),
+              "--content", content.c_str(), "--run", path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
-    // Kill it as soon as it has printed where the truck stopped: no quit, no pause.
     std::string output;
     char buf[4096];
     ssize_t n;
-    while (output.find("Truck/Renault: active yes") == std::string::npos ||
-           output.find('\n', output.find("Truck/Renault: active yes")) == std::string::npos) {
-        if ((n = read(out[0], buf, sizeof buf)) <= 0) break;
+    bool signalled = false;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) {
         output.append(buf, static_cast<size_t>(n));
+        const size_t at = output.find("Truck/Renault: active yes");
+        if (!signalled && at != std::string::npos && output.find('\n', at) != std::string::npos) {
+            kill(child, signal);
+            signalled = true;
+        }
     }
-    kill(child, SIGKILL);
-    int status = 0;
     waitpid(child, &status, 0);
     close(out[0]);
+    if (!signalled) output += "\n(the truck's line never came; no signal was sent)";
+    return output;
+}
+} // namespace
+
+TEST(Program, AKilledDriveLosesAtMostTheLastThirtySeconds) {
+    TempFolder dir("world");
+    // Killed as soon as it has printed where the truck stopped: no quit, no pause.
+    int status = 0;
+    const std::string output = RunWorldUntilTheTruckIsPrinted(dir, "world_drive_then_idle.txt", SIGKILL, status);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed:\n" << output;
     double stopped[3];
     ASSERT_TRUE(ParsePosition(output, "Truck/Renault", stopped)) << output;
@@ -216,38 +232,8 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TempFolder dir("world");
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            const std::string content = std::string(LONGHAUL_SOURCE_DIR) + "/content";
-            const std::string script = std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/world_pause_then_idle.txt";
-            execl(LONGHAUL_BINARY, LONGHAUL_BINARY, "--headless", "--seed", "7", "--data-dir", dir.String().c_str(), "--content",
-                  content.c_str(), "--run", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string output;
-        char buf[4096];
-        ssize_t n;
-        bool signalled = false;
-        while ((n = read(out[0], buf, sizeof buf)) > 0) {
-            output.append(buf, static_cast<size_t>(n));
-            const size_t at = output.find("Truck/Renault: active yes");
-            if (!signalled && at != std::string::npos && output.find('\n', at) != std::string::npos) {
-                kill(child, signal);
-                signalled = true;
-            }
-        }
         int status = 0;
-        waitpid(child, &status, 0);
-        close(out[0]);
-        ASSERT_TRUE(signalled) << output;
+        const std::string output = RunWorldUntilTheTruckIsPrinted(dir, "world_pause_then_idle.txt", signal, status);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without its quit hooks\n" << output;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << output;
         EXPECT_NE(output.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos)
@@ -296,4 +282,29 @@ TEST(Program, StoredChoicesThatDoNotExistFallBackWithOneLineEach) {
     };
     EXPECT_EQ(count("stored camera mode 9"), 1) << r.output;
     EXPECT_EQ(count("stored control layout 7"), 1) << r.output;
+}
+
+// The pause panel's settings: each applies at once and is stored (world_settings.txt, which
+// also opens the world again), and a new run starts with all of them.
+TEST(Program, SettingsApplyAtOnceAndPersistAcrossRuns) {
+    TempFolder dir("world");
+    RunResult first = RunWorld(dir, "world_settings.txt");
+    ASSERT_EQ(first.status, 0) << first.output;
+    RunResult again = RunWorld(dir, "world_settings_again.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// Stored settings that are none of their values: the defaults, one log line each however
+// often they are read, and the stored values left alone until the player picks others.
+TEST(Program, BadStoredSettingsStartAsTheDefaultsWithOneLineEach) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, "world_bad_settings.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"the stored quality \"Ultra\" is none of", "the stored shadows \"Maybe\" is none of",
+                             "the stored bloom \"Yes\" is none of", "the stored volume 7 is none of",
+                             "the stored steering sensitivity 5 is none of", "the stored gearbox \"Sometimes\" is none of"}) {
+        size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.output;
+        EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "reported more than once: " << line;
+    }
 }

@@ -34,6 +34,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
 #include "app/ComponentLists.h"
@@ -261,7 +262,8 @@ TEST_F(WorldContent, EveryTruckTemplateCarriesEveryPathTheGameUses) {
 }
 
 // The driving screen: every control the cockpit behaviours look up, in each layout, and
-// the keys on the pause panel and in the README, against the game's own key table.
+// the keys on the pause panel's controls page and in the README, against the game's own
+// key table.
 TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
     SceneObject& ui = Root("UI");
     const std::vector<std::string> paths = {
@@ -282,7 +284,7 @@ TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
             << layout;
 
     std::string panel;
-    for (const char* col : {"Paused/Window/Keys", "Paused/Window/Keys2"}) {
+    for (const char* col : {"Paused/Window/Controls/Keys/Keys", "Paused/Window/Controls/Keys/Keys2"}) {
         auto* text = At<Text>(ui, col);
         ASSERT_NE(text, nullptr) << col;
         panel += text->text + "\n";
@@ -294,6 +296,53 @@ TEST_F(WorldContent, TheDrivingScreenHasEveryControlAndListsEveryKey) {
         EXPECT_NE(readme.find(std::string("| ") + b.keys + " | " + b.does + " |"), std::string::npos)
             << "README: " << b.keys << " " << b.does;
     }
+}
+
+// The pause panel: every control and text the panel's components find by path, each setting
+// control with its key and its change call, and the pause button with its music.
+TEST_F(WorldContent, ThePausePanelHasEveryControlItsComponentsFind) {
+    SceneObject& ui = Root("UI");
+    const std::string w = "Paused/Window/";
+    std::vector<std::string> paths = {"Header/Balance", "Footer/Continue", "Footer/Menu", "Tabs/Settings/Image",
+                                      "Tabs/Navigation/Image", "Tabs/Controls/Image", "Tabs/Garage/Image",
+                                      "Settings/Clock/Time", "Navigation/Panel/Header/Name",
+                                      "Navigation/Panel/Profile/Panel/Experience",
+                                      "Navigation/Panel/Profile/Panel/Logo/Ring",
+                                      "Navigation/Panel/Profile/Panel/Logo/Mask/Logo", "Navigation/Jobs",
+                                      "Controls/Sensitivity/Slider", "Controls/Sound/Slider", "Controls/Keys/Keys",
+                                      "Garage/Truck/Name"};
+    const std::map<std::string, std::vector<std::string>> groups = {
+        {"Settings/Quality", {"Low", "Medium", "High"}}, {"Settings/Resolution", {"100", "75", "50"}},
+        {"Settings/Shadows", {"On", "Off"}},           {"Settings/Grass", {"On", "Off"}},
+        {"Settings/Bloom", {"On", "Off"}},             {"Settings/Color", {"On", "Off"}},
+        {"Controls/Controllers", {"Button", "Tilt", "Steering"}}, {"Controls/Gear", {"Auto", "Manual"}}};
+    for (const auto& [group, names] : groups)
+        for (const auto& n : names) paths.push_back(group + "/" + n);
+    for (const char* c : {"Name", "Vals/TrucksVal", "Vals/TrailersVal", "Vals/JobsVal", "Vals/MoneyEarnedVal",
+                          "Vals/MoneySpentVal", "Vals/DistanceDrivenVal", "Xp", "Lvl"})
+        paths.push_back(std::string("Navigation/Company/Content/") + c);
+    for (auto& p : paths) p = w + p;
+    EXPECT_EQ(Missing(ui, paths), std::vector<std::string>{});
+    EXPECT_EQ(ui.transform().Find("Paused/Window/Header/Balance")->gameObject().tag(), "cash");
+
+    auto& reg = ComponentRegistry::Get();
+    for (const auto& [group, names] : groups)
+        for (const auto& n : names) {
+            Transform* t = ui.transform().Find(w + group + "/" + n);
+            if (!t) continue;
+            auto* toggle = t->gameObject().GetComponent<Toggle>();
+            ASSERT_NE(toggle, nullptr) << group << "/" << n;
+            EXPECT_NE(toggle->group, nullptr) << group << "/" << n;
+            EXPECT_EQ(toggle->onValueChanged.persistent.size(), 1u) << group << "/" << n;
+            Component* c = reg.FindOn(t->gameObject(), "SettingMenuButtons");
+            ASSERT_NE(c, nullptr) << group << "/" << n;
+            EXPECT_NE(ComponentRegistry::ReadField(*c, "Button"), Json("")) << group << "/" << n;
+        }
+    Transform* pause = ui.transform().Find("Pause");
+    ASSERT_NE(pause, nullptr);
+    Component* menu = reg.FindOn(pause->gameObject(), "MenuEnable");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ComponentRegistry::ReadField(*menu, "song"), Json("Audio/MenuMusic"));
 }
 
 // The rev counters read 0 to 2,500 rpm over 270 degrees, lower left round to lower right:

@@ -186,6 +186,8 @@ def main_scene(e, w):
         ui.build_ui(e),
         traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
+        # The advertising facade: the first one made lives on through scene loads.
+        obj("AdsControl", comps=[e.comp("AdsControl")]),
     ]}
 
 

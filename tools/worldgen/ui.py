@@ -12,6 +12,7 @@ PANEL = [0.06, 0.08, 0.11, 0.72]
 DARK = [0.1, 0.12, 0.15, 0.85]
 
 BL, BR, TL, TR, BC, TC, MC = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 0), (0.5, 1), (0.5, 0.5)
+ML, MR = (0, 0.5), (1, 0.5)
 
 
 class UiBuilder:
@@ -254,20 +255,211 @@ def close_button(u, target, pos):
                    children=[u.text("Text", "OK", size=(200, 70), font=32, color=(0.08, 0.1, 0.12, 1))])
 
 
-def pause_panel(u):
-    """The pause panel: the game stands still while it is shown. The keys are listed so a
-    player on the desktop finds them."""
-    left, right = keys.columns()
-    window = u.image("Window", MC, (0, 0), (1300, 820), color=DARK, sprite="Sprites/RoundRect", raycast=True, children=[
-        u.text("Title", "PAUSED", pos=(0, 350), size=(600, 80), font=52, bold=True),
-        u.text("Keys", left, pos=(-310, 10), size=(600, 560), font=26, align=0),
-        u.text("Keys2", right, pos=(330, 10), size=(600, 560), font=26, align=0),
-        u.button("Continue", None, MC, (-170, -340), (300, 90), sprite="Sprites/RoundRect", color=GREEN,
-                 label="Continue", font=32, calls=[u.e.call("UI/Paused", "QuickPause", "Close")]),
-        u.button("Menu", "Quit", MC, (170, -340), (300, 90), sprite="Sprites/RoundRect", label="Main menu", font=32),
+PAUSED = "UI/Paused"
+WINDOW = PAUSED + "/Window"
+TAB_ON = [0.18, 0.42, 0.12, 1]   # the selected tab's highlight (a sprite of this colour)
+LABEL = (0.85, 0.89, 0.93, 1)
+INK = (0.08, 0.1, 0.12, 1)
+PAGE_POS, PAGE_SIZE = (0, -50), (1720, 640)
+
+# The four pages, their tabs and their icons (normal and selected).
+PAGES = [("Settings", "settings", "SETTINGS", "Ring"), ("Navigation", "nav", "NAVIGATION", "ArrowUp"),
+         ("Controls", "controls", "CONTROLS", "Circle"), ("Garage", "garage", "GARAGE", "RoundRect")]
+
+
+def setting_toggle(u, group_path, name, key, label, pos, size=(230, 70)):
+    """A toggle of a group of the settings pages; its change calls SettingMenuButtons.OnClicked."""
+    e = u.e
+    path = group_path + "/" + name
+    call = e.call(path, "SettingMenuButtons", "OnClicked")
+    return u.image(name, TL, pos, size, IDLE, "Sprites/RoundRect", raycast=True, pivot=(0, 1), extra=[
+        e.comp("Toggle", group=group_path, graphic=path + "/Check", isOn=False, onValueChanged=[call] if call else None),
+        e.comp("SettingMenuButtons", Button=key),
+    ], children=[
+        u.image("Check", stretch=True, color=GREEN, sprite="Sprites/RoundRect"),
+        u.text("Text", label, size=size, font=30, color=INK)])
+
+
+def setting_group(u, page_path, name, title, options, pos, width=760):
+    """A titled row of toggles of which one is on (options: (name, key, label))."""
+    path = page_path + "/" + name
+    toggles = [setting_toggle(u, path, n, key, label, (i * 245, -50)) for i, (n, key, label) in enumerate(options)]
+    return u.node(name, TL, pos, (width, 130), pivot=(0, 1), comps=[u.e.comp("ToggleGroup")], children=[
+        u.text("Label", title, TL, (width / 2, -20), (width, 40), font=30, color=LABEL, align=3)] + toggles)
+
+
+def setting_slider(u, page_path, name, key, title, lo, hi, value, pos, width=760):
+    """A titled slider; its changes call SettingMenuButtons.OnClicked."""
+    e = u.e
+    path = page_path + "/" + name + "/Slider"
+    call = e.call(path, "SettingMenuButtons", "OnClicked")
+    slider = u.image("Slider", TL, (0, -70), (width - 40, 26), (1, 1, 1, 0.35), "Sprites/RoundRect", raycast=True,
+                     pivot=(0, 0.5), extra=[
+                         e.comp("Slider", minValue=lo, maxValue=hi, value=value, fillRect=path + "/Fill",
+                                handleRect=path + "/Handle", onValueChanged=[call] if call else None),
+                         e.comp("SettingMenuButtons", Button=key),
+                     ], children=[
+                         u.image("Fill", stretch=True, color=GREEN, sprite="Sprites/RoundRect"),
+                         u.image("Handle", size=(44, 30), color=(1, 1, 1, 1), sprite="Sprites/Circle")])
+    return u.node(name, TL, pos, (width, 110), pivot=(0, 1), children=[
+        u.text("Label", title, TL, (width / 2, -20), (width, 40), font=30, color=LABEL, align=3), slider])
+
+
+def settings_page(u):
+    path = WINDOW + "/Settings"
+    left, right = 40, 820
+    return u.node("Settings", MC, PAGE_POS, PAGE_SIZE, active=False, comps=[u.e.comp("ActiveSwitch")], children=[
+        setting_group(u, path, "Quality", "Graphics quality", [("Low", "QualityLow", "Low"),
+                                                              ("Medium", "QualityMedium", "Medium"),
+                                                              ("High", "QualityHigh", "High")], (left, -20)),
+        setting_group(u, path, "Resolution", "Render resolution", [("100", "Res100", "Full"), ("75", "Res75", "2/3"),
+                                                                   ("50", "Res50", "Half")], (left, -170)),
+        setting_group(u, path, "Shadows", "Shadows", [("On", "ShadowOn", "On"), ("Off", "ShadowOff", "Off")],
+                      (left, -320)),
+        u.node("Clock", TL, (left, -470), (760, 130), pivot=(0, 1), children=[
+            u.text("Label", "Time of day", TL, (380, -20), (760, 40), font=30, color=LABEL, align=3),
+            u.image("Time", TL, (0, -50), (475, 70), IDLE, "Sprites/RoundRect", raycast=True, pivot=(0, 1), extra=[
+                u.e.comp("Button", onClick=[c for c in [u.e.call(path + "/Clock/Time", "SettingMenuButtons",
+                                                                 "OnClicked")] if c] or None),
+                u.e.comp("SettingMenuButtons", Button="Time")],
+                children=[u.text("Text", "One hour later", size=(475, 70), font=30, color=INK)])]),
+        setting_group(u, path, "Grass", "Grass", [("On", "GrassOn", "On"), ("Off", "GrassOff", "Off")], (right, -20)),
+        setting_group(u, path, "Bloom", "Bloom", [("On", "BloomOn", "On"), ("Off", "BloomOff", "Off")], (right, -170)),
+        setting_group(u, path, "Color", "Colour grading", [("On", "ColorOn", "On"), ("Off", "ColorOff", "Off")],
+                      (right, -320)),
     ])
+
+
+def controls_page(u):
+    """The steering layout, gearbox, sensitivity and volume, and the desktop keys."""
+    path = WINDOW + "/Controls"
+    left, right = keys.columns()
+    return u.node("Controls", MC, PAGE_POS, PAGE_SIZE, active=False, comps=[u.e.comp("ActiveSwitch")], children=[
+        setting_group(u, path, "Controllers", "Steering", [("Button", "ControllerButton", "Buttons"),
+                                                           ("Tilt", "ControllerTilt", "Tilt"),
+                                                           ("Steering", "ControllerSteer", "Wheel")], (40, -20)),
+        setting_group(u, path, "Gear", "Gearbox", [("Auto", "GearAutomatic", "Automatic"),
+                                                   ("Manual", "GearManual", "Manual")], (820, -20)),
+        setting_slider(u, path, "Sensitivity", "Sensitivity", "Steering sensitivity", -1, 1, 0, (40, -165)),
+        setting_slider(u, path, "Sound", "Sound", "Volume", 0, 1, 1, (820, -165)),
+        u.node("Keys", TL, (40, -290), (1640, 360), pivot=(0, 1), children=[
+            u.text("Title", "Keyboard and controller", TL, (820, -20), (1640, 40), font=30, color=LABEL, align=3),
+            u.text("Keys", left, TL, (390, -205), (780, 320), font=26, align=0),
+            u.text("Keys2", right, TL, (1210, -205), (780, 320), font=26, align=0)]),
+    ])
+
+
+def navigation_page(u):
+    """The player's card, and beside it the job board and the career page ("Company")."""
+    e = u.e
+    path = WINDOW + "/Navigation"
+    card = u.image("Panel", TL, (40, -20), (480, 610), PANEL, "Sprites/RoundRect", pivot=(0, 1), children=[
+        u.node("Header", TC, (0, -60), (460, 80), children=[u.text("Name", "Guest", size=(460, 80), font=40, bold=True)]),
+        u.node("Profile", MC, (0, -40), (460, 460), children=[u.node("Panel", size=(460, 460), children=[
+            u.node("Logo", MC, (0, 60), (260, 260), children=[
+                u.image("Back", size=(260, 260), color=(1, 1, 1, 0.15), sprite="Sprites/Ring"),
+                u.image("Ring", size=(260, 260), color=GREEN, sprite="Sprites/Ring", fill=(4, 2, 0.0)),
+                u.node("Mask", size=(180, 180), children=[u.image("Logo", size=(180, 180), color=(0, 0, 0, 0))])]),
+            u.text("Experience", "12", pos=(0, 75), size=(200, 90), font=72, bold=True),
+            u.text("Caption", "LEVEL", pos=(0, 20), size=(200, 40), font=26, color=LABEL),
+            u.text("Hint", "Deliver cargo to earn\nexperience and money.", pos=(0, -150), size=(440, 100), font=28,
+                   color=LABEL)])])])
+
+    def show_only(name):
+        return [c for c in [e.call(path + "/" + name, "ActiveSwitch", "Show"),
+                            e.call(path + "/" + ("Jobs" if name == "Company" else "Company"), "ActiveSwitch", "Hide")]
+                if c]
+
+    sub_tabs = u.node("Pages", TL, (560, -20), (1120, 80), pivot=(0, 1), children=[
+        u.button("JobsTab", None, TL, (120, -40), (240, 70), sprite="Sprites/RoundRect", label="JOBS", font=28,
+                 calls=show_only("Jobs")),
+        u.button("CompanyTab", None, TL, (380, -40), (240, 70), sprite="Sprites/RoundRect", label="COMPANY", font=28,
+                 calls=show_only("Company"))])
+    jobs = u.node("Jobs", TL, (560, -120), (1120, 510), pivot=(0, 1), active=False,
+                  comps=[e.comp("ActiveSwitch")], children=[
+                      u.text("Text", "Drive into a city's yard to see the jobs it offers.", size=(1080, 120), font=32,
+                             color=LABEL)])
+    rows = [("TrucksVal", "Trucks owned"), ("TrailersVal", "Trailers owned"), ("JobsVal", "Jobs done"),
+            ("MoneyEarnedVal", "Money earned"), ("MoneySpentVal", "Money spent"),
+            ("DistanceDrivenVal", "Distance driven")]
+    company = u.image("Company", TL, (560, -120), (1120, 510), PANEL, "Sprites/RoundRect", pivot=(0, 1),
+                      extra=[e.comp("ActiveSwitch"), e.comp("CompanyStats")], children=[
+        u.node("Content", stretch=True, children=[
+            u.text("Name", "Guest", TL, (560, -45), (1060, 60), font=38, bold=True),
+            u.node("Labels", TL, (30, -100), (560, 330), pivot=(0, 1), children=[
+                u.text("L" + v, label, TL, (280, -27 - 55 * i), (560, 54), font=30, color=LABEL, align=3)
+                for i, (v, label) in enumerate(rows)]),
+            u.node("Vals", TL, (590, -100), (500, 330), pivot=(0, 1), children=[
+                u.text(v, "", TL, (250, -27 - 55 * i), (500, 54), font=30, bold=True, align=5)
+                for i, (v, _) in enumerate(rows)]),
+            u.text("Xp", "", BL, (300, 45), (560, 60), font=30, color=LABEL, align=3),
+            u.text("Lvl", "", BR, (-200, 45), (360, 60), font=34, bold=True, color=(0.4, 1, 0.16, 1), align=5)])])
+    return u.node("Navigation", MC, PAGE_POS, PAGE_SIZE, comps=[e.comp("ActiveSwitch")],
+                  children=[card, sub_tabs, jobs, company])
+
+
+def garage_page(u):
+    return u.node("Garage", MC, PAGE_POS, PAGE_SIZE, active=False, comps=[u.e.comp("ActiveSwitch")], children=[
+        u.node("Truck", TL, (40, -20), (1640, 200), pivot=(0, 1), children=[
+            u.text("Label", "Your truck", TL, (820, -20), (1640, 40), font=30, color=LABEL, align=3),
+            u.text("Name", "Renault", TL, (820, -90), (1640, 80), font=56, bold=True, align=3)]),
+        u.text("Text", "Trucks, trailers, paint and upgrades are bought here.", TL, (860, -280), (1640, 60),
+               font=30, color=LABEL, align=3),
+    ])
+
+
+def tab_bar(u):
+    """MenuChange with the four tabs; a tab shows its page and hides the others."""
+    e = u.e
+    tabs = []
+    for i, (name, _, label, icon) in enumerate(PAGES):
+        calls = [e.call(WINDOW + "/Tabs", "MenuChange", "OnMenuChanged", name)]
+        for other, _, _, _ in PAGES:
+            calls.append(e.call(WINDOW + "/" + other, "ActiveSwitch", "Show" if other == name else "Hide"))
+        tabs.append(u.image(name, TL, (30 + i * 425, -45), (405, 84), (1, 1, 1, 0), "Sprites/Menu/Tab", raycast=True,
+                            pivot=(0, 0.5), extra=[e.comp("Button", onClick=[c for c in calls if c] or None)],
+                            children=[u.image("Image", ML, (50, 0), (48, 48), (1, 1, 1, 1), "Sprites/" + icon),
+                                      u.text("Text", label, pos=(30, 0), size=(300, 84), font=32, bold=True)]))
+    sel = {key + "Selected": "Sprites/Menu/" + icon + "On" for _, key, _, icon in PAGES}
+    refs = {key: WINDOW + "/Tabs/" + name for name, key, _, _ in PAGES}
+    return u.node("Tabs", TC, (0, -170), (1740, 90), comps=[e.comp("MenuChange", **refs, **sel)], children=tabs)
+
+
+def pause_panel(u):
+    """The pause panel: the game stands still while it is shown. The tab bar switches its
+    pages: settings, navigation (the player, the jobs and the career), controls (with the
+    keys, so a player on the desktop finds them) and garage."""
+    e = u.e
+    header = u.node("Header", TC, (0, -65), (1740, 110), children=[
+        u.text("Title", "PAUSED", ML, (170, 0), (340, 90), font=52, bold=True, align=3),
+        u.text("Caption", "BALANCE", MR, (-560, 0), (300, 60), font=28, color=LABEL, align=5),
+        obj("Balance", tag="cash", layer="UI", comps=[
+            u.rect(MR, (-200, 0), (380, 90)),
+            e.comp("Text", text="", fontSize=48, color=[0.4, 1, 0.16, 1], alignment=5, fontStyle=1)])])
+    footer = u.node("Footer", BC, (0, 65), (1740, 110), comps=[e.comp("Banner")], children=[
+        u.button("Continue", None, MC, (-190, 0), (340, 90), sprite="Sprites/RoundRect", color=GREEN,
+                 label="Continue", font=34, calls=[e.call(PAUSED, "QuickPause", "Close")]),
+        u.button("Menu", "Quit", MC, (190, 0), (340, 90), sprite="Sprites/RoundRect", label="Main menu", font=34)])
+    # The pages sit straight under the window, between the tab bar and the footer.
+    pages = [settings_page(u), navigation_page(u), controls_page(u), garage_page(u)]
+    window = u.image("Window", MC, (0, 0), (1800, 1000), color=(0.09, 0.11, 0.14, 0.97), sprite="Sprites/RoundRect",
+                     raycast=True,
+                     children=[header, tab_bar(u)] + pages + [footer])
+    panel = {key: WINDOW + "/" + name for name, key, _, _ in PAGES}
     return u.image("Paused", stretch=True, color=(0, 0, 0, 0.55), raycast=True, active=False,
-                   extra=[u.e.comp("QuickPause")], children=[window])
+                   extra=[e.comp("QuickPause"), e.comp("OnSettingsEnable", Headercash=WINDOW + "/Header", **panel)],
+                   children=[window])
+
+
+def pause_button(u):
+    """The dashboard's pause button "UI/Pause"; it also carries the menu's music and fade."""
+    e = u.e
+    b = u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40,
+                 calls=[e.call(PAUSED, "QuickPause", "Open")])
+    menu = e.comp("MenuEnable", song="Audio/MenuMusic", MenuNav=WINDOW + "/Tabs")
+    if menu:
+        b["components"].append(menu)
+    return b
 
 
 def build_ui(e):
@@ -295,8 +487,7 @@ def build_ui(e):
                     obj("Masked", layer="UI", comps=[u.rect(MC, (0, 0), (340, 280)),
                                                      e.comp("RawImage", texture="Textures/MiniMap",
                                                             raycastTarget=False)])]),
-        u.button("Pause", None, TL, (80, -80), (110, 110), label="II", font=40,
-                 calls=[e.call("UI/Paused", "QuickPause", "Open")]),
+        pause_button(u),
         u.node("OtherButtons", TL, (210, -80), (110, 110), children=[
             u.button("Toggle", "OtherButtons", MC, (0, 0), (110, 110), label="...", font=40),
             u.button("Wiper", "Wiper", MC, (130, 0), (110, 110), label="WIPE", font=22, active=False),
@@ -334,9 +525,27 @@ def tutorial(e):
         u.node("Start", stretch=True, children=[page1])])
 
 
+def audio():
+    """The pause panel's music."""
+    return {"Audio/MenuMusic": {"asset": "AudioClip", "synth": "menutune", "tempo": 96}}
+
+
 def sprites():
-    """Round and rounded shapes for the interface, as textures."""
-    return {
+    """Round and rounded shapes for the interface, as textures; the pause panel's tab
+    highlight and the selected forms of its tab icons."""
+    menu = {
+        "Sprites/Menu/Tab": {"asset": "Texture", "kind": "solid", "width": 8, "height": 8, "color": "#2E6B1F",
+                             "wrap": "clamp"},
+        "Sprites/Menu/RingOn": {"asset": "Texture", "kind": "ring", "width": 128, "height": 128, "color": "#66FF29",
+                                "color2": "#66FF2900", "thickness": 0.22, "wrap": "clamp"},
+        "Sprites/Menu/CircleOn": {"asset": "Texture", "kind": "circle", "width": 128, "height": 128,
+                                  "color": "#66FF29", "color2": "#66FF2900", "wrap": "clamp"},
+        "Sprites/Menu/ArrowUpOn": {"asset": "Texture", "kind": "arrow", "width": 64, "height": 64, "color": "#66FF29",
+                                   "vertical": True, "wrap": "clamp", "filter": "bilinear"},
+        "Sprites/Menu/RoundRectOn": {"asset": "Texture", "kind": "solid", "width": 8, "height": 8, "color": "#66FF29",
+                                     "wrap": "clamp"},
+    }
+    return dict(menu, **{
         "Sprites/Circle": {"asset": "Texture", "kind": "circle", "width": 128, "height": 128, "color": "#FFFFFF",
                            "color2": "#FFFFFF00", "wrap": "clamp"},
         "Sprites/Ring": {"asset": "Texture", "kind": "ring", "width": 128, "height": 128, "color": "#FFFFFF",
@@ -357,4 +566,4 @@ def sprites():
         "Textures/MirrorR": {"asset": "RenderTexture", "width": 320, "height": 208},
         # The world reflection the start-up captures once and the materials mirror.
         "Cubemap": {"asset": "RenderTexture", "dimension": "Cube", "width": 128},
-    }
+    })

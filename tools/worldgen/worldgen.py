@@ -98,6 +98,7 @@ def main(argv=None):
     res.update(vehicles.truck_materials())
     res.update(materials.paint_textures())
     res.update(ui.sprites())
+    res.update(ui.audio())
 
     out.write("scenes/Main.json", main_scene)
     for path in sorted(res):

@@ -15,7 +15,8 @@ void CopyComponents(CloneMap& map) {
             if (c->IsDestroyed()) continue;
             const ComponentType* t = registry.Of(*c);
             if (!t) {
-                Log::Error("cannot copy component ", typeid(*c).name(), " of '", src->transform().Path(),
+                const Component& original = *c;
+                Log::Error("cannot copy component ", typeid(original).name(), " of '", src->transform().Path(),
                            "': its type is not registered");
                 continue;
             }
@@ -105,7 +106,7 @@ Component* ComponentRegistry::FindOn(const SceneObject& obj, std::string_view ty
     const ComponentType* t = Find(typeName);
     if (!t) return nullptr;
     for (auto& c : obj.components())
-        if (!c->IsDestroyed() && std::type_index(typeid(*c)) == t->type) return c.get();
+        if (const Component& each = *c; !each.IsDestroyed() && std::type_index(typeid(each)) == t->type) return c.get();
     return nullptr;
 }
 

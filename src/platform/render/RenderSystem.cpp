@@ -67,6 +67,12 @@ struct Item {
     Matrix4 matrix;
     float distance;
     bool receiveShadows;
+    uint32_t order = 0; // when it was found: ties keep this order
+};
+
+struct Candidate {
+    LightData light;
+    float distance;
 };
 
 const Material& DefaultMaterial() {
@@ -123,7 +129,11 @@ ClipRange ClipRangeOf(const Camera& cam) {
 void PlaceView(const Camera& cam, const RenderTexture* target, int face, int maxShaderCost, const ClipRange& clip,
                ViewDesc& v) {
     Vector3 camPos = cam.transform().position();
+    // A fresh snapshot; the spot list keeps its room.
+    std::vector<LightData> keptSpots = std::move(v.spots);
     v = ViewDesc();
+    v.spots = std::move(keptSpots);
+    v.spots.clear();
     v.target = target;
     v.cubeFace = face;
     v.cameraPosition = camPos;
@@ -170,7 +180,7 @@ void SnapshotAtmosphere(ViewDesc& v) {
 
 // The sun, and the spot and point lights (projectors among them) nearest the camera, as
 // many as the quality level lights per pixel. Returns the sun, or null.
-const Light* GatherLights(int pixelLightCount, ViewDesc& v) {
+const Light* GatherLights(int pixelLightCount, std::vector<Candidate>& spots, ViewDesc& v) {
     const Vector3 camPos = v.cameraPosition;
     const Light* sun = FindSun();
     if (sun) {
@@ -179,11 +189,7 @@ const Light* GatherLights(int pixelLightCount, ViewDesc& v) {
         v.sun.direction = Normalized(sun->transform().forward());
         v.sun.color = Scaled(sun->color, sun->intensity);
     }
-    struct Candidate {
-        LightData light;
-        float distance;
-    };
-    std::vector<Candidate> spots;
+    spots.clear();
     for (const Light* l : Light::Enabled()) {
         if (l->type == LightType::Directional || l->intensity <= 0) continue;
         LightData d = SpotFrom(l->transform().position(), l->transform().forward(), Scaled(l->color, l->intensity),
@@ -229,7 +235,8 @@ void AddRendererItems(const Renderer& r, const Mesh* mesh, const Matrix4& m, flo
             }
             shader = replacement;
         }
-        Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r.receiveShadows};
+        const auto order = static_cast<uint32_t>(seen.opaque.size() + seen.transparent.size());
+        Item it{mesh, static_cast<uint32_t>(s), mat, shader, m, centreDist, r.receiveShadows, order};
         bool blended = replacement ? replacement->transparent : mat->IsTransparent();
         (blended ? seen.transparent : seen.opaque).push_back(it);
     }
@@ -271,12 +278,14 @@ void SortOpaque(std::vector<Item>& opaque) {
     });
 }
 
-// Blended items by render queue, then back to front.
+// Blended items by render queue, then back to front; ties in the order found (a stable
+// sort would take a buffer every frame).
 void SortTransparent(std::vector<Item>& transparent) {
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
         int qa = a.material->EffectiveRenderQueue(), qb = b.material->EffectiveRenderQueue();
         if (qa != qb) return qa < qb;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
 }
 
@@ -345,8 +354,8 @@ void FitShadowMap(float shadowDistance, int shadowResolution, float shadowStreng
 
 // The casters inside the shadow map's box, batched by mesh.
 void CollectCasters(const std::vector<std::pair<const Renderer*, Bounds>>& candidates, const Matrix4& shadowMatrix,
-                    DrawList& list, FrameStats& stats) {
-    std::vector<Item> casters;
+                    std::vector<Item>& casters, DrawList& list, FrameStats& stats) {
+    casters.clear();
     auto lightPlanes = FrustumPlanes(shadowMatrix);
     for (auto& [r, b] : candidates) {
         if (!BoxInFrustum(lightPlanes, b)) continue;
@@ -355,7 +364,7 @@ void CollectCasters(const std::vector<std::pair<const Renderer*, Bounds>>& candi
             const Material* mat = s < r->sharedMaterials.size() ? r->sharedMaterials[s].get() : &DefaultMaterial();
             if (!mat || mat->IsTransparent()) continue;
             casters.push_back({mesh, static_cast<uint32_t>(s), nullptr, nullptr, r->transform().localToWorldMatrix(),
-                               0, false});
+                               0, false, 0});
         }
         ++stats.shadowCasters;
     }
@@ -381,8 +390,16 @@ void CollectCasters(const std::vector<std::pair<const Renderer*, Bounds>>& candi
 
 } // namespace
 
+// The lists a view is built in, kept from frame to frame.
+struct RenderSystem::ViewWork {
+    std::vector<Candidate> spots;
+    SeenItems seen;
+    std::vector<Item> casters;
+};
+
 RenderSystem::RenderSystem(std::shared_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)), ui_(std::make_unique<UiBatcher>()), previous_(g_current) {
+    : backend_(std::move(backend)), ui_(std::make_unique<UiBatcher>()), work_(std::make_unique<ViewWork>()),
+      previous_(g_current) {
     g_current = this;
     // Canvases scale to the size frames are rendered at.
     if (!Canvas::screenSizeProvider) Canvas::screenSizeProvider = [] { return Vector2(Screen::width(), Screen::height()); };
@@ -403,11 +420,12 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
     const ClipRange clip = ClipRangeOf(cam);
     PlaceView(cam, target, face, q.maxShaderCost, clip, v);
     SnapshotAtmosphere(v);
-    const Light* sun = GatherLights(q.pixelLightCount, v);
+    const Light* sun = GatherLights(q.pixelLightCount, work_->spots, v);
 
     const bool wantShadows = allowShadows && q.shadows && sun && sun->shadows != LightShadows::None && face < 0;
     const float shadowDistance = std::min(q.shadowDistance, clip.farPlane);
-    SeenItems seen;
+    SeenItems& seen = work_->seen;
+    seen.opaque.clear(), seen.transparent.clear(), seen.casterCandidates.clear();
     CollectVisible(cam, v, clip.farPlane * Clamp(q.drawDistance, 0.05f, 1.0f), wantShadows, shadowDistance, seen, stats);
 
     SortOpaque(seen.opaque);
@@ -417,16 +435,15 @@ void RenderSystem::BuildView(const Camera& cam, const RenderTexture* target, int
 
     if (wantShadows && !seen.casterCandidates.empty()) {
         FitShadowMap(shadowDistance, q.shadowResolution, sun->shadowStrength, v);
-        CollectCasters(seen.casterCandidates, v.shadowMatrix, list, stats);
+        CollectCasters(seen.casterCandidates, v.shadowMatrix, work_->casters, list, stats);
     }
     ++stats.views;
 }
 
 void RenderSystem::DrawCamera(Camera& camera, const RenderTexture* target, int face) {
     if (!backend_) return;
-    ViewDesc view;
-    BuildView(camera, target, face, view, scratch_, pending_);
-    backend_->DrawView(view, scratch_);
+    BuildView(camera, target, face, view_, scratch_, pending_);
+    backend_->DrawView(view_, scratch_);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -453,9 +470,10 @@ bool RenderSystem::RenderCubemap(Camera& camera, RenderTexture& cube, int faceMa
 }
 
 void RenderSystem::Render() {
-    std::vector<Camera*> cams;
-    for (Camera* c : Camera::allCameras()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*>& cams = cameras_;
+    cams.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    // Serials are unique: the order is total without a stable sort's buffer.
+    std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->gameObject().serial() < b->gameObject().serial();
     });

@@ -54,6 +54,12 @@ private:
     std::shared_ptr<RenderBackend> backend_;
     std::unique_ptr<UiBatcher> ui_;
     FrameStats pending_, last_;
+    // Lists kept from frame to frame (views are built one at a time), so that a frame
+    // allocates nothing once they have grown to the scene.
+    struct ViewWork;
+    std::unique_ptr<ViewWork> work_;
+    std::vector<Camera*> cameras_;
+    ViewDesc view_;
     DrawList scratch_;
     RenderSystem* previous_ = nullptr;
 };

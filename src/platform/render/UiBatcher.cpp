@@ -64,22 +64,28 @@ Vector2 ExitPoint(const Vector2& p, float deg) {
 
 std::vector<Vector2> UiBatcher::FillTriangles(const Image& img) {
     std::vector<Vector2> tris;
+    FillTriangles(img, tris);
+    return tris;
+}
+
+void UiBatcher::FillTriangles(const Image& img, std::vector<Vector2>& tris) {
+    tris.clear();
     float amount = Clamp01(img.fillAmount);
-    if (amount <= 0) return tris;
+    if (amount <= 0) return;
     auto box = [&](Vector2 a, Vector2 b) {
-        tris = {a, {b.x, a.y}, b, a, b, {a.x, b.y}};
+        for (const Vector2& p : {a, Vector2(b.x, a.y), b, a, b, Vector2(a.x, b.y)}) tris.push_back(p);
     };
     using FM = Image::FillMethod;
     int origin = img.fillOrigin;
     if (img.fillMethod == FM::Horizontal) {
         if (origin == 1) box({1 - amount, 0}, {1, 1});
         else box({0, 0}, {amount, 1});
-        return tris;
+        return;
     }
     if (img.fillMethod == FM::Vertical) {
         if (origin == 1) box({0, 1 - amount}, {1, 1});
         else box({0, 0}, {1, amount});
-        return tris;
+        return;
     }
     // Radial fills sweep from a pivot: a corner (90), an edge's middle (180) or the centre (360).
     Vector2 pivot;
@@ -106,30 +112,33 @@ std::vector<Vector2> UiBatcher::FillTriangles(const Image& img) {
         sweep = dirSign * 360.0f * amount;
     }
     float span = std::abs(sweep);
-    std::vector<std::pair<float, Vector2>> pts;
-    pts.push_back({0.0f, ExitPoint(pivot, start)});
+    // The start, the corners passed and the end: at most six points.
+    std::pair<float, Vector2> pts[6];
+    size_t count = 0;
+    pts[count++] = {0.0f, ExitPoint(pivot, start)};
     static const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Vector2& c : corners) {
         Vector2 d = c - pivot;
         if (glm::length(d) < 1e-6f) continue;
         float a = std::atan2(d.y, d.x) * kRad2Deg;
         float r = sweep < 0 ? WrapDegrees(start - a) : WrapDegrees(a - start);
-        if (r > 1e-4f && r < span - 1e-4f) pts.push_back({r, c});
+        if (r > 1e-4f && r < span - 1e-4f) pts[count++] = {r, c};
     }
-    pts.push_back({span, ExitPoint(pivot, start + sweep)});
-    std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    pts[count++] = {span, ExitPoint(pivot, start + sweep)};
+    for (size_t i = 1; i < count; ++i) // by angle; a handful of points
+        for (size_t j = i; j > 0 && pts[j].first < pts[j - 1].first; --j) std::swap(pts[j], pts[j - 1]);
+    for (size_t i = 0; i + 1 < count; ++i) {
         tris.push_back(pivot);
         tris.push_back(pts[i].second);
         tris.push_back(pts[i + 1].second);
     }
-    return tris;
 }
 
 std::shared_ptr<Texture> UiBatcher::Lookup(const std::string& path) {
     if (path.empty()) return nullptr;
     // Content may be reopened elsewhere (tests); what we remember belongs to one folder.
-    std::string root = Content::IsOpen() ? Content::Root().string() : std::string();
+    static const std::string none;
+    const std::string& root = Content::IsOpen() ? Content::Root().native() : none;
     if (root != contentRoot_) {
         textures_.clear();
         contentRoot_ = root;
@@ -139,6 +148,14 @@ std::shared_ptr<Texture> UiBatcher::Lookup(const std::string& path) {
     auto t = LoadTexture(path); // logs what is wrong, once: a miss is remembered as null
     textures_[path] = t;
     return t;
+}
+
+UiBatcher::Segment& UiBatcher::NewSegment(const Texture* texture) {
+    if (segmentCount_ == segments_.size()) segments_.push_back({nullptr, {}});
+    Segment& seg = segments_[segmentCount_++];
+    seg.texture = texture;
+    seg.vertices.clear();
+    return seg;
 }
 
 const Texture* UiBatcher::SolidTexture(Vector2& uv) const {
@@ -152,7 +169,7 @@ const Texture* UiBatcher::SolidTexture(Vector2& uv) const {
     return Texture::White().get();
 }
 
-void UiBatcher::EmitImage(Image& img, const Vector3 corners[4], std::vector<Segment>& out) {
+void UiBatcher::EmitImage(Image& img, const Vector3 corners[4]) {
     Color color = img.DrawColor();
     if (color.a <= 0) return;
     RectBasis basis(corners);
@@ -174,7 +191,7 @@ void UiBatcher::EmitImage(Image& img, const Vector3 corners[4], std::vector<Segm
             lo.y = 0.5f - h * 0.5f, hi.y = 0.5f + h * 0.5f;
         }
     }
-    Segment seg{tex, {}};
+    Segment& seg = NewSegment(tex);
     auto put = [&](const Vector2& n, const Vector2& uv) { seg.vertices.push_back(MakeVertex(basis.At(n), uv, color)); };
     auto quad = [&](Vector2 a, Vector2 b, Vector2 ua, Vector2 ub) {
         put(a, ua), put({b.x, a.y}, {ub.x, ua.y}), put(b, ub);
@@ -182,7 +199,8 @@ void UiBatcher::EmitImage(Image& img, const Vector3 corners[4], std::vector<Segm
     };
 
     if (img.type == Image::Type::Filled) {
-        for (const Vector2& n : FillTriangles(img)) put(lo + n * (hi - lo), uvOf(n));
+        FillTriangles(img, fill_);
+        for (const Vector2& n : fill_) put(lo + n * (hi - lo), uvOf(n));
     } else if (img.type == Image::Type::Sliced && sprite && sprite->border != Vector4(0)) {
         // Nine parts: the corners keep their size, the edges and the middle stretch.
         RectTransform* rt = img.rectTransform();
@@ -206,20 +224,18 @@ void UiBatcher::EmitImage(Image& img, const Vector3 corners[4], std::vector<Segm
     } else {
         quad(lo, hi, uvOf({0, 0}), uvOf({1, 1}));
     }
-    out.push_back(std::move(seg));
 }
 
-void UiBatcher::EmitRawImage(RawImage& img, const Vector3 corners[4], std::vector<Segment>& out) {
+void UiBatcher::EmitRawImage(RawImage& img, const Vector3 corners[4]) {
     Color color = img.DrawColor();
     if (color.a <= 0) return;
     std::shared_ptr<Texture> tex = img.textureObject ? img.textureObject : Lookup(img.texture);
     RectBasis basis(corners);
-    Segment seg{tex ? tex.get() : Texture::White().get(), {}};
+    Segment& seg = NewSegment(tex ? tex.get() : Texture::White().get());
     Vector4 r = img.uvRect;
     auto put = [&](Vector2 n) { seg.vertices.push_back(MakeVertex(basis.At(n), {r.x + n.x * r.z, r.y + n.y * r.w}, color)); };
     put({0, 0}), put({1, 0}), put({1, 1});
     put({0, 0}), put({1, 1}), put({0, 1});
-    out.push_back(std::move(seg));
 }
 
 namespace {
@@ -296,7 +312,32 @@ std::vector<Line> LayOut(const std::vector<TextRun>& runs, Font& regular, Font* 
 
 } // namespace
 
-void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth, std::vector<Segment>& out) {
+// A text's layout and what it was made from: while none of that changes, the layout is used
+// again (a frame of unchanged texts lays out and allocates nothing).
+struct UiBatcher::TextLayout {
+    std::string text;
+    Color base;
+    float groupAlpha = 1, width = 0, height = 0, unitsToPx = 1, lineSpacing = 1;
+    int fontSize = 0, bestFitMinSize = 0;
+    Text::Style style = Text::Style::Normal;
+    bool richText = true, bestFit = false;
+
+    std::vector<Line> lines;
+    int px = 1;
+    float lineHeight = 0;
+    uint64_t drawnInFrame = 0;
+
+    bool Matches(const Text& t, const Color& b, float alpha, float w, float h, float units) const {
+        return text == t.text && base == b && groupAlpha == alpha && width == w && height == h && unitsToPx == units &&
+               lineSpacing == t.lineSpacing && fontSize == t.fontSize && bestFitMinSize == t.bestFitMinSize &&
+               style == t.fontStyle && richText == t.richText && bestFit == t.bestFit;
+    }
+};
+
+UiBatcher::UiBatcher() = default;
+UiBatcher::~UiBatcher() = default;
+
+void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth) {
     if (text.text.empty()) return;
     Color base = text.DrawColor();
     if (base.a <= 0) return;
@@ -312,30 +353,45 @@ void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth, 
     float unitsToPx = rectWidth > 0 ? w / rectWidth : 1.0f;
     float groupAlpha = GroupAlpha(text.transform());
 
-    std::vector<TextRun> runs;
-    if (text.richText) {
-        runs = RichText::Parse(text.text, base);
-        for (auto& r : runs) {
-            if (r.color != base) r.color.a *= groupAlpha;
-            r.bold = r.bold || wantBold;
-            r.italic = r.italic || wantItalic;
+    std::unique_ptr<TextLayout>& cached = layouts_[&text];
+    if (!cached) cached = std::make_unique<TextLayout>();
+    TextLayout& layout = *cached;
+    layout.drawnInFrame = frame_;
+    if (!layout.Matches(text, base, groupAlpha, w, h, unitsToPx) || layout.lines.empty()) {
+        std::vector<TextRun> runs;
+        if (text.richText) {
+            runs = RichText::Parse(text.text, base);
+            for (auto& r : runs) {
+                if (r.color != base) r.color.a *= groupAlpha;
+                r.bold = r.bold || wantBold;
+                r.italic = r.italic || wantItalic;
+            }
+        } else {
+            runs.push_back({text.text, base, wantBold, wantItalic});
         }
-    } else {
-        runs.push_back({text.text, base, wantBold, wantItalic});
+        int px = std::max(1, static_cast<int>(std::lround(text.fontSize * unitsToPx)));
+        int minPx = std::max(1, static_cast<int>(std::lround(text.bestFitMinSize * unitsToPx)));
+        for (;;) {
+            layout.lines = LayOut(runs, *regular, bold, px, w);
+            layout.lineHeight = regular->AtlasFor(px).lineHeight() * text.lineSpacing;
+            bool fits = layout.lines.size() * layout.lineHeight <= h + 0.5f;
+            for (auto& l : layout.lines) fits = fits && l.width <= w + 0.5f;
+            if (!text.bestFit || fits || px <= minPx) break;
+            --px;
+        }
+        layout.px = px;
+        layout.text = text.text;
+        layout.base = base;
+        layout.groupAlpha = groupAlpha;
+        layout.width = w, layout.height = h, layout.unitsToPx = unitsToPx;
+        layout.lineSpacing = text.lineSpacing;
+        layout.fontSize = text.fontSize, layout.bestFitMinSize = text.bestFitMinSize;
+        layout.style = text.fontStyle;
+        layout.richText = text.richText, layout.bestFit = text.bestFit;
     }
-
-    int px = std::max(1, static_cast<int>(std::lround(text.fontSize * unitsToPx)));
-    int minPx = std::max(1, static_cast<int>(std::lround(text.bestFitMinSize * unitsToPx)));
-    std::vector<Line> lines;
-    float lineHeight = 0;
-    for (;;) {
-        lines = LayOut(runs, *regular, bold, px, w);
-        lineHeight = regular->AtlasFor(px).lineHeight() * text.lineSpacing;
-        bool fits = lines.size() * lineHeight <= h + 0.5f;
-        for (auto& l : lines) fits = fits && l.width <= w + 0.5f;
-        if (!text.bestFit || fits || px <= minPx) break;
-        --px;
-    }
+    const int px = layout.px;
+    const float lineHeight = layout.lineHeight;
+    const std::vector<Line>& lines = layout.lines;
     Font::Atlas& atlas = regular->AtlasFor(px);
     Font::Atlas* boldAtlas = bold != regular ? &bold->AtlasFor(px) : nullptr;
 
@@ -346,8 +402,11 @@ void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth, 
     Vector3 ex = basis.ex / w, ey = basis.ey / h; // one pixel along each axis
     bool axisAligned = std::abs(ex.y) < 1e-4f && std::abs(ey.x) < 1e-4f;
 
-    Segment regularSeg{atlas.texture.get(), {}};
-    Segment boldSeg{boldAtlas ? boldAtlas->texture.get() : nullptr, {}};
+    // By index: making the second segment may move the first.
+    NewSegment(atlas.texture.get());
+    const size_t regularIndex = segmentCount_ - 1;
+    NewSegment(boldAtlas ? boldAtlas->texture.get() : nullptr);
+    const size_t boldIndex = segmentCount_ - 1;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         float baseline = top - li * lineHeight - atlas.ascent;
@@ -356,9 +415,10 @@ void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth, 
         for (const LaidChar& c : line.chars) {
             if (c.cp == ' ') continue;
             bool realBold = c.bold && boldAtlas;
-            const Font::Glyph* g = realBold ? boldAtlas->Find(c.cp) : c.glyph;
+            // Looked up afresh: a kept layout must not hold on to a glyph of another atlas.
+            const Font::Glyph* g = realBold ? boldAtlas->Find(c.cp) : atlas.Find(c.cp);
             if (!g || g->x1 <= g->x0) continue;
-            Segment& seg = realBold ? boldSeg : regularSeg;
+            Segment& seg = segments_[realBold ? boldIndex : regularIndex];
             float x = left + c.x;
             float slant = c.italic ? 0.2f : 0.0f;
             auto emit = [&](float dx) {
@@ -375,11 +435,9 @@ void UiBatcher::EmitText(Text& text, const Vector3 corners[4], float rectWidth, 
             if (c.bold && !realBold) emit(std::max(1.0f, px / 24.0f)); // no bold face: draw twice
         }
     }
-    if (!regularSeg.vertices.empty()) out.push_back(std::move(regularSeg));
-    if (!boldSeg.vertices.empty()) out.push_back(std::move(boldSeg));
 }
 
-void UiBatcher::EmitGraphic(Graphic& g, std::vector<Segment>& out) {
+void UiBatcher::EmitGraphic(Graphic& g) {
     RectTransform* rt = g.rectTransform();
     if (!rt) return;
     Vector3 corners[4];
@@ -390,13 +448,14 @@ void UiBatcher::EmitGraphic(Graphic& g, std::vector<Segment>& out) {
     float y0 = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
     float y1 = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
     if (x1 < 0 || y1 < 0 || x0 > width_ || y0 > height_) return;
-    if (auto* img = dynamic_cast<Image*>(&g)) EmitImage(*img, corners, out);
-    else if (auto* raw = dynamic_cast<RawImage*>(&g)) EmitRawImage(*raw, corners, out);
-    else if (auto* text = dynamic_cast<Text*>(&g)) EmitText(*text, corners, rt->rect().width, out);
+    if (auto* img = dynamic_cast<Image*>(&g)) EmitImage(*img, corners);
+    else if (auto* raw = dynamic_cast<RawImage*>(&g)) EmitRawImage(*raw, corners);
+    else if (auto* text = dynamic_cast<Text*>(&g)) EmitText(*text, corners, rt->rect().width);
 }
 
-void UiBatcher::Append(const std::vector<Segment>& segs, int maskDepth) {
-    for (const Segment& s : segs) {
+void UiBatcher::Append(int maskDepth) {
+    for (size_t i = 0; i < segmentCount_; ++i) {
+        const Segment& s = segments_[i];
         if (s.vertices.empty()) continue;
         uint32_t first = static_cast<uint32_t>(list_.vertices.size());
         list_.vertices.insert(list_.vertices.end(), s.vertices.begin(), s.vertices.end());
@@ -425,14 +484,21 @@ void UiBatcher::Visit(SceneObject& obj, int maskDepth) {
         if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
         if (!mask) mask = dynamic_cast<Mask*>(c.get());
     }
-    std::vector<Segment> segs;
-    if (graphic) EmitGraphic(*graphic, segs);
+    // This object's segments are used up before its children are visited.
+    segmentCount_ = 0;
+    if (graphic) EmitGraphic(*graphic);
     Transform& t = obj.transform();
     if (mask) {
         // The mask's shape marks the stencil; its children draw only where it is marked.
         const Texture* tex = Texture::White().get();
-        std::vector<UiVertex> shape;
-        for (auto& s : segs) shape.insert(shape.end(), s.vertices.begin(), s.vertices.end()), tex = s.texture;
+        std::vector<UiVertex>& shape = maskShape_;
+        shape.clear();
+        bool drawn = false;
+        for (size_t i = 0; i < segmentCount_; ++i) {
+            const Segment& s = segments_[i];
+            shape.insert(shape.end(), s.vertices.begin(), s.vertices.end()), tex = s.texture;
+            drawn = drawn || !s.vertices.empty();
+        }
         if (shape.empty()) {
             if (auto* rt = obj.GetComponent<RectTransform>()) {
                 Vector3 c[4];
@@ -447,7 +513,7 @@ void UiBatcher::Visit(SceneObject& obj, int maskDepth) {
         push.firstVertex = static_cast<uint32_t>(list_.vertices.size());
         push.vertexCount = static_cast<uint32_t>(shape.size());
         push.maskDepth = maskDepth;
-        push.showMaskGraphic = mask->showMaskGraphic && !segs.empty();
+        push.showMaskGraphic = mask->showMaskGraphic && drawn;
         list_.vertices.insert(list_.vertices.end(), shape.begin(), shape.end());
         list_.commands.push_back(push);
         for (size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), maskDepth + 1);
@@ -457,7 +523,7 @@ void UiBatcher::Visit(SceneObject& obj, int maskDepth) {
         list_.commands.push_back(pop);
         return;
     }
-    Append(segs, maskDepth);
+    Append(maskDepth);
     for (size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), maskDepth);
 }
 
@@ -465,21 +531,30 @@ UiDrawList& UiBatcher::Build(int width, int height) {
     list_.Clear();
     width_ = width;
     height_ = height;
+    ++frame_;
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return list_;
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
     for (Scene* scene : {&rt->persistentScene(), &rt->activeScene()})
-        for (Canvas* c : scene->FindObjectsOfType<Canvas>()) {
+        scene->ForEachComponent([this](Component& comp) {
+            auto* c = dynamic_cast<Canvas*>(&comp);
+            if (!c || comp.IsDestroyed() || !comp.isActiveAndEnabled()) return;
             Transform* p = c->transform().parent();
-            if (p && p->gameObject().GetComponentInParent<Canvas>()) continue; // drawn with its parent canvas
-            roots.push_back(c);
-        }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+            if (p && p->gameObject().GetComponentInParent<Canvas>()) return; // drawn with its parent canvas
+            roots_.push_back(c);
+        });
+    // Serials are unique: the order is total without a stable sort's buffer.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().serial() < b->gameObject().serial();
     });
     // Canvases lay themselves out in LateUpdate when the screen size changes.
     for (Canvas* c : roots) Visit(c->gameObject(), 0);
+    // Layouts of texts not drawn for a few seconds go (the text may be gone: its address
+    // may be taken by another, whose layout is then made afresh as its inputs differ).
+    if (frame_ % 300 == 0)
+        std::erase_if(layouts_, [this](const auto& e) { return e.second->drawnInFrame + 300 < frame_; });
     return list_;
 }
 

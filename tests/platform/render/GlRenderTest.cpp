@@ -8,7 +8,9 @@
 #include "TempFolder.h"
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
+#include "platform/render/Font.h"
 #include "platform/render/Png.h"
+#include "platform/render/UiBatcher.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
@@ -309,4 +311,47 @@ TEST_F(GlRender, FramesAreCappedWhereVsyncDoesNotPaceThem) {
     }
     window().SetVsync(false);
     window().SetFrameCap(0);
+}
+
+// A text's layout is kept between frames: a changed string, size or colour is laid out
+// anew, and a text made where a removed one was draws its own string. (Beside the window
+// tests: it needs the UI font, which the system's font library keeps for good.)
+TEST(RenderUiText, KeptLayoutsFollowEveryChangeOfTheirText) {
+    if (!Font::Default(false)) GTEST_SKIP() << "no UI font on this machine";
+    Runtime rt;
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleWithScreenSize = false;
+    canvas->AddComponent<RectTransform>();
+    auto text = [&](const char* name, const char* s) {
+        SceneObject* o = SceneObject::Create(name, &canvas->transform());
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->sizeDelta = {400, 60};
+        auto* t = o->AddComponent<Text>();
+        t->text = s;
+        t->fontSize = 24;
+        return t;
+    };
+    UiBatcher batcher;
+    auto vertices = [&] {
+        rt.Frame(1.0 / 60);
+        return batcher.Build(1280, 720).vertices.size();
+    };
+    Text* t = text("T", "AB");
+    EXPECT_EQ(vertices(), 12u); // two glyphs, two triangles each
+    EXPECT_EQ(vertices(), 12u);
+    t->text = "ABC";
+    EXPECT_EQ(vertices(), 18u);
+    t->text = "AB";
+    const auto first = batcher.Build(1280, 720).vertices;
+    t->fontSize = 48;
+    vertices();
+    EXPECT_GT(batcher.Build(1280, 720).vertices[1].x - batcher.Build(1280, 720).vertices[0].x,
+              first[1].x - first[0].x) << "a larger size is laid out again";
+    t->fontSize = 24;
+    t->color = Color(1, 0, 0, 1);
+    vertices();
+    EXPECT_EQ(batcher.Build(1280, 720).vertices[0].g, 0) << "a new colour is drawn";
+    DestroyImmediate(&t->gameObject());
+    text("U", "ABCD");
+    EXPECT_EQ(vertices(), 24u);
 }
