@@ -11,6 +11,7 @@ void RegisterInputComponents();
 void RegisterRainComponents();
 void RegisterSkyComponents();
 void RegisterSplineComponents();
+void RegisterTrafficComponents();
 } // namespace platform
 
 namespace app {
@@ -29,6 +30,7 @@ void RegisterPlatformComponents() {
     RegisterRainComponents();
     RegisterSkyComponents();
     RegisterSplineComponents();
+    RegisterTrafficComponents();
 }
 
 void RegisterAllComponents() {

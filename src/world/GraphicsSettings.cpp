@@ -10,6 +10,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "platform/traffic/TrafficCar.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/PlayerVehicle.h"
 
@@ -47,6 +48,25 @@ void SetTrailerShader(const char* shader) {
     for (size_t i = 0; i < body->transform().childCount(); ++i)
         SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
 }
+
+// Road traffic: each car's body mesh "Chassis"; for a car with a trailer, the trailer's
+// "Chassis" and the parts under it. Pooled cars that are off the road count too, so a car
+// that comes back later looks like the rest.
+void SetTrafficShaders(bool low) {
+    Runtime* rt = Runtime::CurrentOrNull();
+    if (!rt) return;
+    for (TrafficCar* car : rt->activeScene().FindObjectsOfType<TrafficCar>(true)) {
+        SetFirstShader(Under(&car->gameObject(), "Chassis"),
+                       low && !car->IsTruck ? "Legacy Shaders/Diffuse" : "Standard");
+        if (!car->hasTrailer) continue;
+        SceneObject* body = Under(car->trailer, "Chassis");
+        if (!body) continue;
+        const char* shader = low ? "Legacy Shaders/Diffuse" : "Standard";
+        SetFirstShader(body, shader);
+        for (size_t i = 0; i < body->transform().childCount(); ++i)
+            SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+    }
+}
 } // namespace
 
 bool GraphicsSettings::ApplyQuality(std::string_view level) {
@@ -65,6 +85,7 @@ bool GraphicsSettings::ApplyQuality(std::string_view level) {
         else m->DisableKeyword("_SPECULARHIGHLIGHTS_OFF");
         m->SetFloat("_SpecularHighlights", low ? 0.0f : 1.0f);
     }
+    SetTrafficShaders(low);
     SetTrailerShader(low ? "Mobile/Diffuse" : "Standard");
     return true;
 }

@@ -6,6 +6,7 @@ from build import obj, place, box, cyl, sphere, plane, quad, road, vec, rnd, yaw
 from geo import CITIES, CITY_ORDER, ROAD_Y
 from vehicles import mesh, FIFTH_WHEEL_Y
 from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL
+import traffic
 import ui
 import jobs_ui
 import menumap
@@ -190,6 +191,7 @@ def main_scene(e, w):
         ground(e),
         _with_menu_map(assets(e), e, w),
         jobs_ui.add_to(ui.build_ui(e), e),
+        traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
         # The advertising facade: the first one made lives on through scene loads.
         obj("AdsControl", comps=[e.comp("AdsControl")]),

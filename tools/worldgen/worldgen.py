@@ -21,6 +21,7 @@ import materials  # noqa: E402
 import probe  # noqa: E402
 import scene  # noqa: E402
 import schema  # noqa: E402
+import traffic  # noqa: E402
 import ui  # noqa: E402
 import jobs_ui  # noqa: E402
 import menumap  # noqa: E402
@@ -91,6 +92,7 @@ def main(argv=None):
     for n in vehicles.TRAILERS:
         res["Trailer/" + n] = vehicles.trailer_template(e, n)
     res.update(vehicles.upgrade_items(e))
+    res.update(traffic.car_templates(e, materials))
     res.update(vehicles.audio_clips())
     materials.mat("Materials/Route", "#35D0FF", shader="Unlit/Color")
     res.update(materials.MATERIALS)
