@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderResources.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -180,6 +181,22 @@ TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
     // Equal descriptions share one mesh, so equal objects batch.
     EXPECT_EQ(BoxMesh({2, 2, 2}), BoxMesh({2, 2, 2}));
     EXPECT_NE(BoxMesh({2, 2, 2}), BoxMesh({2, 2, 3}));
+}
+
+// Shared meshes live in a static cache and are destroyed at exit, after statics made later
+// than the cache. Their releases on the way out must still find the queue they report to
+// (a window kept open to the end keeps the queue listening).
+TEST(RenderMeshDeathTest, MeshesReleasedDuringExitFindTheReleaseQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MeshRef kept = BoxMesh({4, 5, 6}); // the cache is made before the queue
+            RenderResources::SetTracking(true);
+            RenderResources::Release(RenderResources::Kind::Texture, 1);
+            kept.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RenderMesh, ProceduralTexturesAndTheirErrors) {
