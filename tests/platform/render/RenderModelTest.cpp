@@ -716,3 +716,41 @@ TEST(RenderCommands, ScreenshotInHeadlessSaysAWindowIsNeeded) {
     EXPECT_NE(ctx.error.find("screenshot needs a window (run without --headless)"), std::string::npos) << ctx.error;
     EXPECT_FALSE(std::filesystem::exists(script.parent_path() / "out.png"));
 }
+
+TEST(RenderCommands, FrameTimesTimeTheFramesBetweenStartAndStop) {
+    Runtime rt;
+    app::RegisterRenderCommands(nullptr);
+    auto dir = std::filesystem::path(testing::TempDir());
+    auto script = dir / "frametimes.play";
+    std::filesystem::remove(dir / "times.txt");
+    std::ofstream(script) << "frames 3\nframetimes start\nframes 10\nwait 0.1\nframetimes stop times.txt\nframes 2\n";
+    int stepped = 0;
+    app::ScriptContext ctx{rt, [&](int n, double s) { stepped += n, rt.Frames(n, s); }, true, {}, {}, {}};
+    ASSERT_EQ(app::RunPlayScript(script.string(), ctx), 0) << ctx.error;
+    EXPECT_EQ(stepped, 3 + 10 + 6 + 2);
+    ASSERT_EQ(ctx.printed.size(), 1u);
+    EXPECT_EQ(ctx.printed[0].rfind("frametimes: 16 frames, median ", 0), 0u) << ctx.printed[0];
+    EXPECT_NE(ctx.printed[0].find(", quality Medium"), std::string::npos) << ctx.printed[0];
+    std::ifstream in(dir / "times.txt");
+    std::vector<double> ms;
+    for (double v; in >> v;) ms.push_back(v);
+    EXPECT_EQ(ms.size(), 16u);
+    for (double v : ms) EXPECT_GE(v, 0.0);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"frametimes stop\n", "no frames are being timed (frametimes start first)"},
+        {"frametimes start\nframetimes start\n", "already timing frames"},
+        {"frametimes go\n", "usage: frametimes start | frametimes stop [FILE]"},
+        {"frametimes start\nframetimes stop no/such/dir/t.txt\n", "no/such/dir/t.txt cannot be written"},
+    };
+    for (const Case& c : cases) {
+        app::RegisterRenderCommands(nullptr); // as a new program would
+        std::ofstream(script) << c.script;
+        app::ScriptContext bad{rt, [&](int n, double s) { rt.Frames(n, s); }, true, {}, {}, {}};
+        EXPECT_EQ(app::RunPlayScript(script.string(), bad), 1) << c.script;
+        EXPECT_NE(bad.error.find(c.error), std::string::npos) << c.script << ": " << bad.error;
+    }
+}
