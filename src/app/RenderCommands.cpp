@@ -12,6 +12,7 @@
 
 #include "app/PlayScript.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/core/Time.h"
 #include "platform/render/QualitySettings.h"
 
 namespace app {
@@ -28,6 +29,7 @@ std::filesystem::path InScriptDir(const ScriptContext& ctx, const std::string& n
 struct FrameTimes {
     std::vector<double> ms;
     std::function<void(int, double)> untimed;
+    int targetFrameRate = -1; // the game's, given back at the stop
 };
 std::shared_ptr<FrameTimes>& Recording() {
     static std::shared_ptr<FrameTimes> recording;
@@ -48,12 +50,16 @@ bool FrameTimesCommand(ScriptContext& ctx, const std::vector<std::string>& a) {
         recording = std::make_shared<FrameTimes>();
         recording->ms.reserve(1 << 14);
         recording->untimed = ctx.step;
+        recording->targetFrameRate = platform::Time::targetFrameRate();
+        // The work only: the game's frame-rate target would hold every frame to 1/60 s.
         ctx.step = [times = recording](int n, double seconds) {
             using Clock = std::chrono::steady_clock;
             for (int i = 0; i < n; ++i) {
+                platform::Time::SetTargetFrameRate(-1);
                 const auto begin = Clock::now();
                 times->untimed(1, seconds);
                 times->ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                if (platform::Time::targetFrameRate() != -1) times->targetFrameRate = platform::Time::targetFrameRate();
             }
         };
         return true;
@@ -62,6 +68,7 @@ bool FrameTimesCommand(ScriptContext& ctx, const std::vector<std::string>& a) {
         if (!recording) return ctx.Fail("frametimes stop: no frames are being timed (frametimes start first)");
         std::shared_ptr<FrameTimes> done = std::move(recording);
         ctx.step = done->untimed;
+        platform::Time::SetTargetFrameRate(done->targetFrameRate);
         std::vector<double> sorted = done->ms;
         std::sort(sorted.begin(), sorted.end());
         const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 1000.0 / 60.0; });

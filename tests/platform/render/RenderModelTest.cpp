@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Screen.h"
 #include "platform/render/Camera.h"
@@ -724,10 +725,16 @@ TEST(RenderCommands, FrameTimesTimeTheFramesBetweenStartAndStop) {
     auto script = dir / "frametimes.play";
     std::filesystem::remove(dir / "times.txt");
     std::ofstream(script) << "frames 3\nframetimes start\nframes 10\nwait 0.1\nframetimes stop times.txt\nframes 2\n";
-    int stepped = 0;
-    app::ScriptContext ctx{rt, [&](int n, double s) { stepped += n, rt.Frames(n, s); }, true, {}, {}, {}};
+    // The game's frame-rate target would pace the timed frames; it is back after the stop.
+    Time::SetTargetFrameRate(60);
+    int stepped = 0, paced = 0;
+    app::ScriptContext ctx{rt, [&](int n, double s) { stepped += n, paced += n * (Time::targetFrameRate() > 0), rt.Frames(n, s); },
+                           true, {}, {}, {}};
     ASSERT_EQ(app::RunPlayScript(script.string(), ctx), 0) << ctx.error;
     EXPECT_EQ(stepped, 3 + 10 + 6 + 2);
+    EXPECT_EQ(paced, 3 + 2);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    Time::SetTargetFrameRate(-1);
     ASSERT_EQ(ctx.printed.size(), 1u);
     EXPECT_EQ(ctx.printed[0].rfind("frametimes: 16 frames, median ", 0), 0u) << ctx.printed[0];
     EXPECT_NE(ctx.printed[0].find(", quality Medium"), std::string::npos) << ctx.printed[0];
