@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "platform/desktop/Desktop.h"
@@ -10,6 +11,13 @@
 namespace bench {
 
 namespace {
+// CPU time of the whole process, every thread (the software renderer's too).
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 platform::Desktop* HiddenWindow(std::string& error) {
     static std::string openError;
     static std::unique_ptr<platform::Desktop> window = [] {
@@ -46,6 +54,7 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
     window.WaitForGpu();
     platform::FrameStats last;
     const int64_t allocationsBefore = AllocationCount();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         rt.Frame(1.0 / 60.0);
@@ -54,6 +63,10 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         last = renderer.lastFrameStats();
     }
+    // Less swayed than the wall time by other programs on the machine: what the frame
+    // cost all of the renderer's threads together.
+    state.counters["cpu_ms_per_frame"] =
+        1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = last.drawCalls;

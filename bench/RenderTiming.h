@@ -1,8 +1,9 @@
 #pragma once
 // The hidden window the render benchmarks draw in (one for the whole program), and the
 // timing of whole rendered frames (logic, drawing, presenting, waiting for the GPU) for a
-// manual-time benchmark, after a few warm-up frames, reporting the last frame's counts and
-// the heap allocations per frame (the GL driver's own included).
+// manual-time benchmark, after a few warm-up frames, reporting the last frame's counts, the
+// CPU time per frame of all threads (the software renderer's included) and the heap
+// allocations per frame (the GL driver's own included).
 // The window itself is known only to RenderTiming.cpp.
 #include <benchmark/benchmark.h>
 
