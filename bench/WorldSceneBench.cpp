@@ -29,6 +29,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/UiBatcher.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Selectable.h"
 #include "state/Prefs.h"
@@ -242,6 +243,32 @@ void BM_WorldDrivingRenderedFrame(benchmark::State& state, int mode, const char*
     }
     CloseWorld();
 }
+
+// The UI's triangles for one frame of the world past its intro (dashboard, touch controls,
+// labels): the part of drawing the main thread does for the UI, with its allocations.
+void BM_WorldUiBuild(benchmark::State& state) {
+    Stores::OpenInMemory();
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    rt.AddSystem(std::make_unique<RenderSystem>());
+    OpenWorld(rt);
+    std::string error;
+    if (!PastIntro(rt, error)) {
+        state.SkipWithError(error.c_str());
+        CloseWorld();
+        return;
+    }
+    UiBatcher batcher;
+    size_t vertices = batcher.Build(1280, 720).vertices.size();
+    const int64_t allocations = bench::AllocationCount();
+    for (auto _ : state) vertices = batcher.Build(1280, 720).vertices.size();
+    state.counters["allocs_per_build"] =
+        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["objects"] = static_cast<double>(rt.activeScene().ObjectCount());
+    CloseWorld();
+}
+BENCHMARK(BM_WorldUiBuild)->Unit(benchmark::kMicrosecond);
 
 // Named view/level: BM_WorldRenderedFrame/BerlinStart/Medium, BM_WorldDrivingRenderedFrame/Cab/High.
 const int registered = [] {

@@ -462,14 +462,16 @@ UiDrawList& UiBatcher::Build(int width, int height) {
     height_ = height;
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return list_;
-    std::vector<Canvas*> roots;
-    for (Scene* scene : {&rt->persistentScene(), &rt->activeScene()})
-        for (Canvas* c : scene->FindObjectsOfType<Canvas>()) {
-            Transform* p = c->transform().parent();
-            if (p && p->gameObject().GetComponentInParent<Canvas>()) continue; // drawn with its parent canvas
-            roots.push_back(c);
-        }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
+    for (Canvas* c : Canvas::allCanvases()) {
+        const Scene* scene = c->gameObject().scene();
+        if (c->IsDestroyed() || (scene != &rt->persistentScene() && scene != &rt->activeScene())) continue;
+        Transform* p = c->transform().parent();
+        if (p && p->gameObject().GetComponentInParent<Canvas>()) continue; // drawn with its parent canvas
+        roots.push_back(c);
+    }
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().serial() < b->gameObject().serial();
     });

@@ -15,6 +15,7 @@
 namespace platform {
 
 class SceneObject;
+class Canvas;
 class Graphic;
 class Image;
 class RawImage;
@@ -44,6 +45,7 @@ private:
     std::shared_ptr<Texture> Lookup(const std::string& path);
 
     UiDrawList list_;
+    std::vector<Canvas*> roots_;
     int width_ = 0, height_ = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::string contentRoot_;

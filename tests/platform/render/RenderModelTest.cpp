@@ -27,7 +27,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiBatcher.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 
@@ -666,6 +668,46 @@ TEST(RenderUiFill, FillsCoverThePartTheirMethodOriginAndAmountSay) {
 }
 
 // ---------------------------------------------------------------- without a display
+
+// The UI is drawn from the canvases that are switched on in the runtime's scenes, lowest
+// sorting order first, each once with the canvases nested in it.
+TEST(RenderUi, CanvasesDrawWhileEnabledOnActiveObjectsInTheirOrder) {
+    Runtime rt;
+    auto canvas = [](const char* name, int order, uint8_t red, Transform* parent = nullptr) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        o->AddComponent<RectTransform>();
+        o->AddComponent<Canvas>()->sortingOrder = order;
+        SceneObject* panel = SceneObject::Create("Panel", &o->transform());
+        panel->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+        panel->AddComponent<Image>()->color = Color(red / 255.0f, 0, 0, 1);
+        return o;
+    };
+    SceneObject* top = canvas("Top", 5, 10);
+    SceneObject* bottom = canvas("Bottom", -1, 20);
+    canvas("Nested", 0, 30, &top->transform());
+    auto detached = SceneObject::CreateDetached("Template");
+    detached->AddComponent<Canvas>();
+    rt.Frame(1.0 / 60.0);
+
+    UiBatcher batcher;
+    auto reds = [&] {
+        std::vector<int> out;
+        for (const UiVertex& v : batcher.Build(1280, 720).vertices)
+            if (out.empty() || out.back() != v.r) out.push_back(v.r);
+        return out;
+    };
+    EXPECT_EQ(reds(), (std::vector<int>{20, 10, 30}));
+    top->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(reds(), (std::vector<int>{20}));
+    bottom->SetActive(false);
+    EXPECT_EQ(reds(), (std::vector<int>{}));
+    top->GetComponent<Canvas>()->SetEnabled(true);
+    bottom->SetActive(true);
+    EXPECT_EQ(reds(), (std::vector<int>{20, 10, 30}));
+    Destroy(bottom);
+    rt.Frame(1.0 / 60.0);
+    EXPECT_EQ(reds(), (std::vector<int>{10, 30}));
+}
 
 TEST(DesktopNoDisplay, OpeningTheWindowSaysWhatIsMissingAndWhatToDo) {
     struct SavedEnv {
