@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PairedTiming.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -354,6 +356,17 @@ void BM_VehicleStep_BareBullet(benchmark::State& state) {
     state.counters["wheels"] = s.truck->getNumWheels() + s.trailer->getNumWheels();
 }
 BENCHMARK(BM_VehicleStep_BareBullet)->Unit(benchmark::kMicrosecond);
+
+// Both in one benchmark, stepped in turns of 50 steps: `ratio` is ours over the bare
+// raycast vehicles under the same load.
+void BM_VehicleStep_LonghaulOverBare(benchmark::State& state) {
+    OurScene ours;
+    BareScene bare(ours.kmh() / 3.6f);
+    bench::TimePaired(state, 50, [&] { ours.Frame(); }, [&] { bare.Frame(); });
+    if (!StillDriving(state, ours.driver, ours.kmh(), ours.height())) return;
+    StillDriving(state, bare.driver, bare.kmh(), bare.height());
+}
+BENCHMARK(BM_VehicleStep_LonghaulOverBare)->Unit(benchmark::kMillisecond);
 
 void BM_VehicleWheelStep(benchmark::State& state) {
     OurScene s;
