@@ -130,6 +130,7 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
         {R"({"kind": "cylinder", "radius": 1, "height": 3})", true},
         {R"({"kind": "building", "size": [10, 30, 12], "floors": 10})", true},
         {R"({"kind": "plane", "size": [10, 0, 10], "subdivisions": 4})", false},
+        {R"({"kind": "plane", "size": [10, 0, 10], "holes": [[-2, -1, 3, 4]]})", false},
         {R"({"kind": "road", "points": [[0, 0, 0], [0, 1, 20], [10, 2, 40]], "width": 7})", false},
         {R"({"kind": "terrain", "size": [100, 0, 100], "subdivisions": 16, "amplitude": 5, "seed": 3})", false},
     };
@@ -160,6 +161,47 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
             if (glm::length(front) < 1e-8f) continue;
             EXPECT_GT(glm::dot(front, m->normals[m->indices[i]]), 0.0f) << c.json << " triangle " << i / 3;
         }
+    }
+}
+
+// Ground under a city's pavement is never seen: its plane leaves that part open and keeps
+// the texture of the rest where the whole plane had it.
+TEST(RenderMesh, APlaneLeavesItsHolesOpenAndTexturesTheRestAsAWhole) {
+    MeshDescription d;
+    d.kind = "plane";
+    d.size = {100, 0, 80};
+    d.uvScale = 4;
+    d.holes = {{-20, -10, 30, 25}, {40, 30, 70, 60}}; // the second one reaches past the edge
+    std::string error;
+    auto m = Mesh::Build(d, error);
+    ASSERT_TRUE(m) << error;
+    float area = 0;
+    auto covers = [&](float x, float z) {
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+            auto side = [](const Vector3& u, const Vector3& v, float px, float pz) {
+                return (v.x - u.x) * (pz - u.z) - (v.z - u.z) * (px - u.x);
+            };
+            const float d1 = side(a, b, x, z), d2 = side(b, c, x, z), d3 = side(c, a, x, z);
+            if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+        area += 0.5f * glm::length(glm::cross(b - a, c - a));
+    }
+    EXPECT_NEAR(area, 100 * 80 - 50 * 35 - 10 * 10, 1e-2f);
+    EXPECT_FALSE(covers(0, 0));
+    EXPECT_FALSE(covers(45, 35));
+    EXPECT_TRUE(covers(-30, 0));
+    EXPECT_TRUE(covers(0, 30));
+    EXPECT_TRUE(covers(45, 20));
+    EXPECT_EQ(m->bounds().size(), Vector3(100, 0, 80));
+    for (size_t i = 0; i < m->vertices.size(); ++i) {
+        const Vector3& p = m->vertices[i];
+        EXPECT_NEAR(m->uv[i].x, (p.x / 100 + 0.5f) * 4, 1e-4f) << i;
+        EXPECT_NEAR(m->uv[i].y, (p.z / 80 + 0.5f) * 4, 1e-4f) << i;
     }
 }
 
