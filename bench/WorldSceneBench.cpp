@@ -32,9 +32,9 @@
 #include "platform/render/UiBatcher.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Selectable.h"
-#include "state/Prefs.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "state/Prefs.h"
 #include "world/GameComponents.h"
 
 using namespace platform;
