@@ -39,23 +39,22 @@ std::filesystem::path ContentDir() {
 
 void BM_PausePanelOpenFrame(benchmark::State& state) {
     const bool rendered = state.range(0) == 1;
-    Desktop* window = nullptr;
-    if (rendered) {
-        std::string error;
-        window = bench::HiddenWindow(error);
-        if (!window) {
-            state.SkipWithError(("needs a display: " + error).c_str());
-            return;
-        }
-    }
     Stores::OpenInMemory();
     QualitySettings::Reset();
     RenderSettings::Reset();
     QualitySettings::SetQualityLevel("Medium");
     Runtime rt;
     rt.AddSystem(std::make_unique<PhysicsWorld>());
-    if (rendered) rt.AddSystem(window->CreateRenderer());
-    else rt.AddSystem(std::make_unique<RenderSystem>());
+    if (rendered) {
+        std::string error;
+        if (!bench::AddWindowRenderer(rt, error)) {
+            state.SkipWithError(("needs a display: " + error).c_str());
+            Stores::Close();
+            return;
+        }
+    } else {
+        rt.AddSystem(std::make_unique<RenderSystem>());
+    }
     app::RegisterAllComponents();
     Content::Open(ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
@@ -69,18 +68,15 @@ void BM_PausePanelOpenFrame(benchmark::State& state) {
     panel->Open();
     // The first frames after opening: the pages and the tab bar start, the music begins.
     for (int i = 0; i < 2; ++i) {
-        rt.Frame(1.0 / 60.0);
-        if (window) window->Present();
+        if (rendered) bench::RenderFrames(rt, 1);
+        else rt.Frame(1.0 / 60.0);
     }
     int64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int64_t before = bench::AllocationCount();
-        rt.Frame(1.0 / 60.0);
-        if (window) {
-            window->Present();
-            window->WaitForGpu();
-        }
+        if (rendered) bench::TimedFrame(rt);
+        else rt.Frame(1.0 / 60.0);
         allocations += bench::AllocationCount() - before;
         ++frames;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -4,12 +4,14 @@
 // directly in a bare Bullet world and stepped the same way, in the same run: the
 // difference is what our layer costs (pose sync, change checks, contact pairs, messages).
 //
-//   longhaul_bench --benchmark_filter=PhysicsStep --benchmark_repetitions=10
+//   longhaul_bench --benchmark_filter=PhysicsStep --benchmark_repetitions=5
 //                  --benchmark_report_aggregates_only=true
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <benchmark/benchmark.h>
+
+#include "PairedTiming.h"
 
 #include <cmath>
 #include <memory>
@@ -272,5 +274,14 @@ void BM_PhysicsStep_BareBullet(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(scene.world.getNumCollisionObjects() - 1 - state.range(0));
 }
 BENCHMARK(BM_PhysicsStep_BareBullet)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Both worlds in one benchmark, stepped in turns of 20 steps: `ratio` is ours over bare
+// Bullet under the same load (budget: <= 1.3, and <= 1.2 with 2,000 still colliders).
+void BM_PhysicsStep_LonghaulOverBare(benchmark::State& state) {
+    OurScene ours(static_cast<int>(state.range(0)));
+    BareScene bare(static_cast<int>(state.range(0)));
+    bench::TimePaired(state, 20, [&] { ours.Step(); }, [&] { bare.Step(); });
+}
+BENCHMARK(BM_PhysicsStep_LonghaulOverBare)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

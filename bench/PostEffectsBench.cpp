@@ -45,16 +45,15 @@ std::filesystem::path ContentDir() {
 // behind the truck), or null with the benchmark skipped.
 RenderSystem* OpenWorldPastIntro(benchmark::State& state, Runtime& rt) {
     std::string error;
-    Desktop* window = bench::HiddenWindow(error);
-    if (!window) {
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
+    if (!renderer) {
         state.SkipWithError(("needs a display: " + error).c_str());
         return nullptr;
     }
     Stores::OpenInMemory();
     QualitySettings::Reset();
     RenderSettings::Reset();
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
     app::RegisterAllComponents();
     Content::Open(ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
@@ -89,15 +88,7 @@ void Close() {
 // time is the frame with the effect on.
 template <typename Switch>
 void TimePaired(benchmark::State& state, Runtime& rt, RenderSystem& renderer, Switch&& setOn) {
-    std::string error;
-    Desktop& window = *bench::HiddenWindow(error);
-    auto frame = [&] {
-        auto start = std::chrono::steady_clock::now();
-        rt.Frame(1.0 / 60.0);
-        window.Present();
-        window.WaitForGpu();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
+    auto frame = [&] { return bench::TimedFrame(rt); };
     for (int i = 0; i < 5; ++i) setOn(i % 2 == 1), frame();
     std::vector<double> off, on;
     for (auto _ : state) {

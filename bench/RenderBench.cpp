@@ -16,7 +16,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
-#include "sdl/Desktop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -118,23 +117,23 @@ void BuildScene() {
 }
 
 void BM_RenderFrame(benchmark::State& state, const char* level, bool everything) {
-    std::string error;
-    Desktop* window = bench::HiddenWindow(error);
-    if (!window) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return;
-    }
     QualitySettings::Reset();
     RenderSettings::Reset();
     QualitySettings::SetQualityLevel(level);
     Runtime rt;
-    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
+    std::string error;
+    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
+    if (!renderer) {
+        state.SkipWithError(("needs a display: " + error).c_str());
+        return;
+    }
     renderer->allowShadows = everything;
     renderer->drawUi = everything;
     BuildScene();
     // Programs, the font atlas and the shadow map are made in the first frames.
-    FrameStats last = bench::TimeRenderedFrames(state, rt, *window, *renderer, 30);
+    FrameStats last = bench::TimeRenderedFrames(state, rt, *renderer, 30);
     state.counters["casters"] = last.shadowCasters;
+    if (QualitySettings::current().name != level) state.SkipWithError("drawn at another quality level");
     QualitySettings::Reset();
     RenderSettings::Reset();
 }

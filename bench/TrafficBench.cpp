@@ -183,8 +183,10 @@ BENCHMARK(BM_TrafficModelStep)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMi
 // looking along it at the 40 cars round it.
 void BM_TrafficRenderedFrame(benchmark::State& state) {
     std::string error;
-    Desktop* window = bench::HiddenWindow(error);
-    if (!window) {
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
+    if (!renderer) {
         state.SkipWithError(("needs a display: " + error).c_str());
         return;
     }
@@ -192,9 +194,6 @@ void BM_TrafficRenderedFrame(benchmark::State& state) {
     QualitySettings::Reset();
     RenderSettings::Reset();
     QualitySettings::SetQualityLevel("Medium");
-    Runtime rt;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
     TrafficSpawner* sp = OpenTrafficWorld(rt, static_cast<int>(state.range(0)), 400, error);
     Time::SetTargetFrameRate(-1);
     SceneObject* cam = SceneObject::Find("Main Camera");
@@ -207,7 +206,7 @@ void BM_TrafficRenderedFrame(benchmark::State& state) {
     cam->transform().SetPosition(p + Vector3(-30, 25, 60));
     cam->transform().SetRotation(LookRotation(glm::normalize(p + Vector3(0, 0, -120) - (p + Vector3(-30, 25, 60)))));
     int inView = sp->sim() ? sp->sim()->count() : 0;
-    bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
+    bench::TimeRenderedFrames(state, rt, *renderer, 5);
     state.counters["cars"] = inView;
     Content::Close();
     Stores::Close();

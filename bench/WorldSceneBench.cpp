@@ -1,60 +1,50 @@
-// The world scene "Main" as shipped in content/: loading it up to the first frame, one
-// frame of logic and physics with the world loaded, memory, and (with a display) a
-// rendered frame with its draw calls at the truck's start in Berlin, on a highway and
-// above Frankfurt's towers. Then the same frames while driving out of Berlin on the
-// on-screen gas pedal, in the orbit view and in the cab view (dashboard and both mirror
-// cameras drawing).
+// The world scene "Main" as shipped in content/: loading it up to the first frame (the
+// scene's part of a start; the whole program's start and its memory are measured in a
+// process of their own, see ProgramBench.cpp), one frame of logic and physics with the
+// world loaded, and (with a display) a rendered frame with its draw calls at the truck's
+// start in Berlin, on a highway and above Frankfurt's towers, at each quality level. Then
+// the same frames while driving out of Berlin on the on-screen gas pedal, in the orbit view
+// and in the cab view (dashboard and both mirror cameras drawing).
 //
-// Budgets: load to first frame <= 1 s, <= 300 MiB resident, <= 300 draw calls.
+// The quality level is the player's stored one, as the world applies it at its start; each
+// rendered benchmark fails unless the renderer drew at the level in its name.
+//
+// Budgets: <= 300 draw calls; at Medium every view <= 16.7 ms; at High the Berlin start
+// <= 20 ms.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+#include "ProgramRun.h"
 #include "RenderTiming.h"
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "sdl/Desktop.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/UiBatcher.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/Drv_UIController.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "app/ComponentLists.h"
+#include "state/Prefs.h"
 #include "world/Init.h"
 
 using namespace platform;
 
 namespace {
 
-std::filesystem::path ContentDir() {
-    const char* src = std::getenv("LONGHAUL_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "content";
-}
-
-double ResidentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 void OpenWorld(Runtime& rt) {
     app::RegisterAllComponents();
-    Content::Open(ContentDir(), rt);
+    Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
 }
 
@@ -69,7 +59,6 @@ void BM_WorldLoadToFirstFrame(benchmark::State& state) {
         rt.Frame(1.0 / 60.0);
         objects = rt.activeScene().ObjectCount();
         state.PauseTiming();
-        state.counters["resident_MiB"] = ResidentMiB();
         Content::Close();
         state.ResumeTiming();
     }
@@ -87,7 +76,10 @@ void BM_WorldFrameLogicAndPhysics(benchmark::State& state) {
     rt.AddSystem(std::make_unique<RenderSystem>());
     OpenWorld(rt);
     rt.Frames(120);
+    const int64_t allocations = bench::AllocationCount();
     for (auto _ : state) rt.Frame(1.0 / 60.0);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(rt.activeScene().ObjectCount());
     Content::Close();
     Stores::Close();
@@ -123,80 +115,99 @@ void BM_WorldSaveGame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldSaveGame)->Unit(benchmark::kMicrosecond);
 
-// The world in the hidden window at medium quality, or null (and the benchmark skipped)
+// The world in the hidden window at the quality level `level` (stored as the player's
+// choice, which the world applies at its start), or null (and the benchmark skipped)
 // without a display.
-RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, Desktop*& window) {
+RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, const char* level) {
     std::string error;
-    window = bench::HiddenWindow(error);
-    if (!window) {
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
+    if (!renderer) {
         state.SkipWithError(("needs a display: " + error).c_str());
         return nullptr;
     }
     Stores::OpenInMemory();
     QualitySettings::Reset();
     RenderSettings::Reset();
-    QualitySettings::SetQualityLevel("Medium");
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = rt.AddSystem(window->CreateRenderer());
+    game::Prefs::SetQuality(level);
     OpenWorld(rt);
     // The world asks for 60 frames a second; a benchmark wants what a frame costs.
     Time::SetTargetFrameRate(-1);
     return renderer;
 }
 
-// Presses START when the intro shows it and lets the camera fly in behind the truck.
+// What was drawn counts only at the level the benchmark is named after.
+bool DrawnAt(benchmark::State& state, const char* level) {
+    if (QualitySettings::current().name == level) return true;
+    state.SkipWithError(("drawn at " + QualitySettings::current().name + ", not " + level).c_str());
+    return false;
+}
+
+void CloseWorld() {
+    Content::Close();
+    Stores::Close();
+    QualitySettings::Reset();
+}
+
+// Presses START when the intro shows it and lets the camera fly in behind the truck. The
+// set-up runs in frames of 1/10 s (the measured frames are 1/60 s): the same game time in
+// fewer drawn frames.
+constexpr double kSetUpFrame = 0.1;
 bool PastIntro(Runtime& rt, std::string& error) {
-    rt.Frames(30); // the intro sets out and shows its START button
+    rt.Frames(5, kSetUpFrame); // the intro sets out and shows its START button
     SceneObject* start = SceneObject::Find("UI/StartEngine");
     Button* startButton = start ? start->GetComponent<Button>() : nullptr;
     if (!startButton || !startButton->Press()) {
         error = "no START button waiting";
         return false;
     }
-    rt.Frames(6 * 60);
+    rt.Frames(60, kSetUpFrame);
     return true;
 }
 
-// view 0: behind the truck at its start in Berlin; 1: on the highway north of Leipzig,
-// looking at the city; 2: above Frankfurt's towers.
-void BM_WorldRenderedFrame(benchmark::State& state) {
+// The rendered views: behind the truck at its start in Berlin; on the highway north of
+// Leipzig, looking at the city; above Frankfurt's towers.
+enum class View { BerlinStart, LeipzigHighway, FrankfurtTowers };
+
+void BM_WorldRenderedFrame(benchmark::State& state, View view, const char* level) {
     Runtime rt;
-    Desktop* window = nullptr;
-    RenderSystem* renderer = OpenRenderedWorld(state, rt, window);
+    RenderSystem* renderer = OpenRenderedWorld(state, rt, level);
     if (!renderer) return;
     std::string error;
     SceneObject* cam = SceneObject::Find("Main Camera");
     if (!cam || !PastIntro(rt, error)) {
         state.SkipWithError(cam ? error.c_str() : "the world has no main camera");
+        CloseWorld();
         return;
     }
     // The other views hold the camera still where they put it.
-    if (state.range(0) != 0)
+    if (view != View::BerlinStart)
         if (auto* vcc = cam->GetComponent<VehicleCameraController>()) vcc->SetEnabled(false);
     auto activate = [](const char* path) {
         if (SceneObject* map = SceneObject::Find("/Map"))
             if (Transform* t = map->transform().Find(path)) t->gameObject().SetActive(true);
     };
-    if (state.range(0) == 1) {
+    if (view == View::LeipzigHighway) {
         activate("Highway3");
         activate("Cities/Leipzig");
         cam->transform().SetPosition({-60, 4, 3200});
         cam->transform().SetEulerAngles({4, 160, 0});
-    } else if (state.range(0) == 2) {
+    } else if (view == View::FrankfurtTowers) {
         activate("Cities/Frankfurt");
         activate("Highway5");
         cam->transform().SetPosition({-4500, 220, -200});
         cam->transform().SetEulerAngles({14, 25, 0});
     }
-    bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
-    state.counters["resident_MiB"] = ResidentMiB();
-    Content::Close();
-    Stores::Close();
+    if (DrawnAt(state, level)) {
+        bench::TimeRenderedFrames(state, rt, *renderer, 5);
+        DrawnAt(state, level);
+    }
+    CloseWorld();
 }
-BENCHMARK(BM_WorldRenderedFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Past the intro (START pressed, the camera flown in), the gas pedal held, in camera mode
-// `mode` (0 the cab with its mirrors, 1 the orbit view). Returns the pedal, or null.
+// Past the intro (START pressed, the camera flown in), the gas pedal held for two seconds,
+// in camera mode `mode` (0 the cab with its mirrors, 1 the orbit view). Returns the pedal,
+// or null.
 Drv_UIController* DriveOff(Runtime& rt, int mode, std::string& error) {
     if (!PastIntro(rt, error)) return nullptr;
     SceneObject* gas = SceneObject::Find("UI/Controls/Gas");
@@ -208,9 +219,9 @@ Drv_UIController* DriveOff(Runtime& rt, int mode, std::string& error) {
         return nullptr;
     }
     vcc->mode = mode;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 20; ++i) {
         pedal->pressing = true;
-        rt.Frame(1.0 / 60.0);
+        rt.Frame(kSetUpFrame);
     }
     return pedal;
 }
@@ -227,36 +238,88 @@ void BM_WorldDrivingFrameLogic(benchmark::State& state) {
     Drv_UIController* pedal = DriveOff(rt, static_cast<int>(state.range(0)), error);
     if (!pedal) {
         state.SkipWithError(error.c_str());
+        CloseWorld();
         return;
     }
+    const int64_t allocations = bench::AllocationCount();
     for (auto _ : state) {
         pedal->pressing = true;
         rt.Frame(1.0 / 60.0);
     }
-    Content::Close();
-    Stores::Close();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+    CloseWorld();
 }
 BENCHMARK(BM_WorldDrivingFrameLogic)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(900);
 
 // The whole frame on screen while driving: orbit view (1) or the cab (0), where the two
 // mirror cameras draw 20 times a second on top of the main view.
-void BM_WorldDrivingRenderedFrame(benchmark::State& state) {
+void BM_WorldDrivingRenderedFrame(benchmark::State& state, int mode, const char* level) {
     Runtime rt;
-    Desktop* window = nullptr;
-    RenderSystem* renderer = OpenRenderedWorld(state, rt, window);
+    RenderSystem* renderer = OpenRenderedWorld(state, rt, level);
     if (!renderer) return;
     std::string error;
-    Drv_UIController* pedal = DriveOff(rt, static_cast<int>(state.range(0)), error);
+    Drv_UIController* pedal = DriveOff(rt, mode, error);
     if (!pedal) {
         state.SkipWithError(error.c_str());
+        CloseWorld();
         return;
     }
     // The pedal stays down: nothing lets it go between frames.
     pedal->pressing = true;
-    bench::TimeRenderedFrames(state, rt, *window, *renderer, 5);
-    Content::Close();
-    Stores::Close();
+    if (DrawnAt(state, level)) {
+        bench::TimeRenderedFrames(state, rt, *renderer, 5);
+        DrawnAt(state, level);
+    }
+    CloseWorld();
 }
-BENCHMARK(BM_WorldDrivingRenderedFrame)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The UI's triangles for one frame of the world past its intro (dashboard, touch controls,
+// labels): the part of drawing the main thread does for the UI, with its allocations.
+void BM_WorldUiBuild(benchmark::State& state) {
+    Stores::OpenInMemory();
+    Runtime rt;
+    rt.AddSystem(std::make_unique<PhysicsWorld>());
+    rt.AddSystem(std::make_unique<RenderSystem>());
+    OpenWorld(rt);
+    std::string error;
+    if (!PastIntro(rt, error)) {
+        state.SkipWithError(error.c_str());
+        CloseWorld();
+        return;
+    }
+    UiBatcher batcher;
+    size_t vertices = batcher.Build(1280, 720).vertices.size();
+    const int64_t allocations = bench::AllocationCount();
+    for (auto _ : state) vertices = batcher.Build(1280, 720).vertices.size();
+    state.counters["allocs_per_build"] =
+        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations());
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["objects"] = static_cast<double>(rt.activeScene().ObjectCount());
+    CloseWorld();
+}
+BENCHMARK(BM_WorldUiBuild)->Unit(benchmark::kMicrosecond);
+
+// Named view/level: BM_WorldRenderedFrame/BerlinStart/Medium, BM_WorldDrivingRenderedFrame/Cab/High.
+const int registered = [] {
+    static const char* const levels[] = {"Low", "Medium", "High"};
+    const std::pair<View, const char*> views[] = {
+        {View::BerlinStart, "BerlinStart"}, {View::LeipzigHighway, "LeipzigHighway"}, {View::FrankfurtTowers, "FrankfurtTowers"}};
+    for (const char* level : levels)
+        for (auto [view, name] : views)
+            benchmark::RegisterBenchmark((std::string("BM_WorldRenderedFrame/") + name + "/" + level).c_str(),
+                                         [view = view, level](benchmark::State& s) { BM_WorldRenderedFrame(s, view, level); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+    for (const char* level : levels)
+        for (auto [mode, name] : {std::pair(1, "Orbit"), std::pair(0, "Cab")})
+            benchmark::RegisterBenchmark((std::string("BM_WorldDrivingRenderedFrame/") + name + "/" + level).c_str(),
+                                         [mode = mode, level](benchmark::State& s) { BM_WorldDrivingRenderedFrame(s, mode, level); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(60);
+    return 0;
+}();
 
 } // namespace

@@ -908,7 +908,14 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
         glClearColor(v.background.r, v.background.g, v.background.b, 1.0f);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (v.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    if (v.clearDepth) {
+        // Depth and stencil share one buffer: clearing only the depth makes the driver keep
+        // the stencil bits of every pixel (the software renderer's slow, masked clear). Views
+        // never read the stencil (only the UI does, and it clears it), so both go together.
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
     if (clear) glClear(clear);
 
     glEnable(GL_DEPTH_TEST);
@@ -1017,7 +1024,10 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        // With the depth, for the same reason as in DrawView: the UI comes last and draws
+        // without depth, so the scene's depth is not needed any more.
+        glDepthMask(GL_TRUE);
+        glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glDisable(GL_STENCIL_TEST);
     }

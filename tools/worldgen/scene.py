@@ -5,7 +5,7 @@ import geo
 from build import obj, place, box, cyl, sphere, plane, quad, road, vec, rnd, yaw_of
 from geo import CITIES, CITY_ORDER, ROAD_Y
 from vehicles import mesh, FIFTH_WHEEL_Y
-from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL
+from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL, PAVEMENT, PAVEMENT_Y
 import traffic
 import ui
 import jobs_ui
@@ -76,22 +76,44 @@ def load_zones(e, w):
     return obj("LoadMap", children=zones)
 
 
+# The grass under a city's pavement is never seen: the tiles leave it out, all but a rim
+# this wide under the pavement's edge (so no crack shows between the two at a low angle).
+PAVEMENT_RIM = 10
+
+
 def ground(e):
     """The plain the world stands on: always there, so a section switching off never
-    drops the truck. Its top is at road height; the road layer takes no damage."""
+    drops the truck. Its top is at road height; the road layer takes no damage. The
+    cities' squares of pavement belong to it too (seen from afar while a city's section is
+    off), and the grass tiles are open under them."""
     tiles = []
     size = 2000
     h = size / 2
+    inner = PAVEMENT / 2 - PAVEMENT_RIM
     for i in range(-5, 5):
         for j in range(-5, 4):
             x, z = i * size + size / 2, j * size + size / 2
+            holes = []
+            for c in CITY_ORDER:
+                cx, cz = CITIES[c]
+                x0, x1 = max(cx - inner, x - h), min(cx + inner, x + h)
+                z0, z1 = max(cz - inner, z - h), min(cz + inner, z + h)
+                if x0 < x1 and z0 < z1:
+                    holes.append(vec(x0 - x, z0 - z, x1 - x, z1 - z, n=1))
+            grass = plane(size, size)
+            if holes:
+                grass["holes"] = holes
             tiles.append(obj("G%d_%d" % (i + 5, j + 5), pos=(x, 0, z), layer=ROAD, comps=[
-                e.comp("MeshFilter", mesh=plane(size, size)),
+                e.comp("MeshFilter", mesh=grass),
                 e.comp("MeshRenderer", material="Materials/Ground", castShadows=False),
                 # Two triangles at road height: ray casts land exactly on a triangle, where
                 # on a box this large they miss the face by centimetres (wheels feel bumps).
                 e.comp("MeshCollider", vertices=[[-h, ROAD_Y, -h], [h, ROAD_Y, -h], [h, ROAD_Y, h], [-h, ROAD_Y, h]],
                        triangles=[0, 2, 1, 0, 3, 2])]))
+    for c in CITY_ORDER:
+        cx, cz = CITIES[c]
+        tiles.append(mesh(e, "Pavement" + c, plane(PAVEMENT, PAVEMENT), "Materials/Pavement", pos=(cx, PAVEMENT_Y, cz),
+                          layer=WORLD, shadows=False))
     return obj("Ground", children=tiles)
 
 

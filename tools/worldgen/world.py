@@ -10,6 +10,8 @@ from geo import CITIES, CITY_ORDER, ROAD_Y
 from vehicles import mesh
 
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
+# Side of the square of pavement every city stands on, at PAVEMENT_Y.
+PAVEMENT, PAVEMENT_Y = 1160, 0.1
 
 # Each city's look: wall colours, roof colour, how tall it builds, and its landmark.
 STYLE = {
@@ -352,8 +354,7 @@ class World:
         streets = self.streets[city]
         dep = self.depots[city]
         ch = []
-        ch.append(mesh(e, "Ground", plane(1160, 1160), "Materials/Pavement", pos=(cx, 0.1, cz), layer=WORLD,
-                       shadows=False))
+        # The city's pavement is part of the always-present ground (scene.ground).
         # Streets: a ring, cross streets, and the street to the yard.
         st_children = [self.road_piece("Ring", streets["ring"], 12, y=ROAD_Y - 0.01, dashed_lanes=[0]),
                        self.road_piece("YardStreet", streets["yard"], 12, y=ROAD_Y - 0.005, dashed_lanes=[0])]

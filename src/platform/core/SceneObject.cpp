@@ -131,9 +131,15 @@ std::string Transform::Path() const {
 
 void Transform::MarkDirty() {
     hasChanged = true;
-    if (dirty_) return; // everything below is dirty already
+    if (dirty_) return; // everything below is dirty already, and its watchers told
     dirty_ = true;
+    if (watcher_) watcher_->TransformMoved(*this);
     for (auto& ch : children_) ch->transform_.MarkDirty();
+}
+
+void Transform::SetWatcher(TransformWatcher* watcher) {
+    watcher_ = watcher;
+    UpdateWorld();
 }
 
 void Transform::UpdateWorld() const {

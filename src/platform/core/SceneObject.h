@@ -19,6 +19,19 @@ namespace platform {
 class Scene;
 class SceneObject;
 
+class Transform;
+
+// Hears when a Transform's world pose may have changed: it or one of its parents was
+// moved, turned, scaled or hung elsewhere. Told once, and again only after the world
+// pose has been read (so a watcher reads it when told, or soon after).
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public Trackable {
 public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
@@ -88,6 +101,11 @@ public:
     // Set whenever the world pose changes; whoever consumes it clears it.
     bool hasChanged = true;
 
+    // One watcher at a time (null: none). Setting one reads the world pose, so the next
+    // change is told.
+    void SetWatcher(TransformWatcher* watcher);
+    TransformWatcher* watcher() const { return watcher_; }
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -111,6 +129,7 @@ private:
     mutable Matrix4 world_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 class SceneObject : public Trackable {

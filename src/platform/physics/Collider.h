@@ -8,12 +8,12 @@
 // push anything: it reports the colliders that enter it, stay in it and leave it.
 //
 // Shape values may be changed at run time; the change takes effect at the next physics
-// step. Static scenery is many objects that hardly ever change, so the world looks over a
-// quarter of it each step: a change of its shape, trigger flag or layer takes effect within
-// four steps, and scenery that starts moving follows its object within four steps and from
-// then on step by step (Physics::SyncTransforms takes everything at once). Colliders of
-// bodies and volumes carried by bodies are looked at every step. Sizes are scaled by the
-// object's scale.
+// step. Static scenery is many objects that hardly ever change: its Transforms tell the
+// world when they (or a parent) move, so moved scenery follows its object at the next step,
+// and the world looks over a quarter of the rest each step, so that a change of its shape,
+// trigger flag or layer takes effect within four steps (Physics::SyncTransforms takes
+// everything at once). Colliders of bodies and volumes carried by bodies are looked at
+// every step. Sizes are scaled by the object's scale.
 // Which layers collide (Physics::IgnoreLayerCollision) is decided per body: a body's
 // colliders count as the layer of the body's object. Queries test each collider's own layer.
 #include <cstdint>

@@ -67,8 +67,8 @@ public:
     static bool CheckSphere(const Vector3& position, float radius, uint32_t layerMask = kDefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-    // Pushes Transforms changed since the last step into the world, scenery included (which
-    // the step itself looks over only every fourth step while it stands still).
+    // Pushes Transforms changed since the last step into the world, and every collider's
+    // settings (which the step itself looks over for a quarter of still scenery each step).
     static void SyncTransforms();
 };
 

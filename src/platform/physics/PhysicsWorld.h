@@ -7,8 +7,8 @@
 // One physics step, FixedStep(dt), in order:
 //   1. bodies, colliders and joints enabled, disabled or changed since the last step are
 //      built or removed;
-//   2. Transforms go in: moved static and trigger colliders follow their objects (still
-//      scenery is looked over a quarter at a time, see Collider.h), kinematic bodies take
+//   2. Transforms go in: moved static and trigger colliders follow their objects (their
+//      Transforms say when they moved, see Collider.h), kinematic bodies take
 //      their Transform (or MovePosition) pose, dynamic bodies whose Transform was set are
 //      teleported;
 //   3. BeforeSimulation step callbacks (wheels: suspension rays and tyre forces);

@@ -5,7 +5,7 @@
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
-#include "platform/render/ComponentList.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/LayerMaskFields.h"
 #include "platform/render/NamedEnumFields.h"
 #include "platform/render/RenderSystem.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/content/Fields.h"
-#include "platform/render/ComponentList.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Shader.h"

@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/content/Fields.h"
-#include "platform/render/ComponentList.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/NamedEnumFields.h"
 
 namespace platform {

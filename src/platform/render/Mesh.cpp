@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -39,7 +40,7 @@ Bounds Bounds::Transformed(const Matrix4& m) const {
 void MeshDescription::Fields(FieldSet<MeshDescription>& f) {
     f("kind", &MeshDescription::kind)("size", &MeshDescription::size)("radius", &MeshDescription::radius);
     f("height", &MeshDescription::height)("segments", &MeshDescription::segments)("rings", &MeshDescription::rings);
-    f("subdivisions", &MeshDescription::subdivisions)("uvScale", &MeshDescription::uvScale);
+    f("subdivisions", &MeshDescription::subdivisions)("uvScale", &MeshDescription::uvScale)("holes", &MeshDescription::holes);
     f("points", &MeshDescription::points)("width", &MeshDescription::width)("floors", &MeshDescription::floors);
     f("amplitude", &MeshDescription::amplitude)("frequency", &MeshDescription::frequency)("seed", &MeshDescription::seed);
 }
@@ -110,6 +111,41 @@ void BuildGrid(Mesh& m, float sx, float sz, int div, float uvScale, const std::f
         for (int i = 0; i < div; ++i) {
             uint32_t a = j * (div + 1) + i, b = a + 1, c = a + div + 1, d = c + 1;
             m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+        }
+}
+
+// A plane with rectangles left open: cut along the subdivisions and every hole's edges, the
+// cells outside the holes kept, textured as the whole plane would be.
+void BuildPlaneWithHoles(Mesh& m, float sx, float sz, int div, float uvScale, const std::vector<Vector4>& holes) {
+    div = std::max(1, div);
+    std::vector<float> xs, zs;
+    for (int i = 0; i <= div; ++i) {
+        xs.push_back((static_cast<float>(i) / div - 0.5f) * sx);
+        zs.push_back((static_cast<float>(i) / div - 0.5f) * sz);
+    }
+    for (const Vector4& h : holes) {
+        for (float x : {h.x, h.z}) xs.push_back(std::clamp(x, -0.5f * sx, 0.5f * sx));
+        for (float z : {h.y, h.w}) zs.push_back(std::clamp(z, -0.5f * sz, 0.5f * sz));
+    }
+    for (auto* cuts : {&xs, &zs}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    auto uv = [&](float x, float z) { return Vector2((x / sx + 0.5f) * uvScale, (z / sz + 0.5f) * uvScale); };
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const float x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+            const float cx = 0.5f * (x0 + x1), cz = 0.5f * (z0 + z1);
+            const bool open = std::any_of(holes.begin(), holes.end(), [&](const Vector4& h) {
+                return cx > std::min(h.x, h.z) && cx < std::max(h.x, h.z) && cz > std::min(h.y, h.w) && cz < std::max(h.y, h.w);
+            });
+            if (open) continue;
+            // The same winding as the grid: a b d, a d c.
+            const uint32_t a = AddVertex(m, {x0, 0, z0}, Vec3::up, uv(x0, z0));
+            const uint32_t b = AddVertex(m, {x1, 0, z0}, Vec3::up, uv(x1, z0));
+            const uint32_t cc = AddVertex(m, {x0, 0, z1}, Vec3::up, uv(x0, z1));
+            const uint32_t d = AddVertex(m, {x1, 0, z1}, Vec3::up, uv(x1, z1));
+            m.indices.insert(m.indices.end(), {a, b, d, a, d, cc});
         }
 }
 
@@ -248,7 +284,8 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
         for (size_t i = 16; i < 24; ++i) m->uv[i] = {0.02f, 0.02f};
     } else if (k == "plane") {
         if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
-        BuildGrid(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, nullptr);
+        if (d.holes.empty()) BuildGrid(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, nullptr);
+        else BuildPlaneWithHoles(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, d.holes);
     } else if (k == "quad") {
         if (!positive(d.size.x, "size") || !positive(d.size.y, "size")) return nullptr;
         Vector3 h{d.size.x * 0.5f, d.size.y * 0.5f, 0};

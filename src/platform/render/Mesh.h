@@ -34,7 +34,10 @@ struct Bounds {
 
 // Parameters of a procedural mesh. Which fields matter depends on `kind`:
 //   box       size
-//   plane     size (x, z), subdivisions, uvScale            lies in XZ, facing up
+//   plane     size (x, z), subdivisions, uvScale, holes     lies in XZ, facing up; each hole
+//                                                           (x0, z0, x1, z1, plane's own
+//                                                           metres) is left open, for ground
+//                                                           that something else covers
 //   quad      size (x, y)                                   faces -Z (towards a camera looking +Z)
 //   cylinder  radius, height, segments                      along Y, centred
 //   sphere    radius, segments, rings
@@ -50,6 +53,7 @@ struct MeshDescription {
     int rings = 12;
     int subdivisions = 1;
     float uvScale = 1.0f;
+    std::vector<Vector4> holes;
     std::vector<Vector3> points;
     float width = 4.0f;
     int floors = 4;

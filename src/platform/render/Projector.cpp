@@ -1,7 +1,7 @@
 #include "platform/render/Projector.h"
 
 #include "platform/content/Fields.h"
-#include "platform/render/ComponentList.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/LayerMaskFields.h"
 #include "platform/render/MaterialFields.h"
 

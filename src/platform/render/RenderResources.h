@@ -16,34 +16,36 @@ public:
         uint64_t id;
     };
     static void Release(Kind kind, uint64_t id) {
-        std::lock_guard lock(Mutex());
-        if (Tracking()) Queue().push_back({kind, id});
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        if (s.tracking) s.queue.push_back({kind, id});
     }
     // Only a live GPU backend wants to hear of releases; without one nothing is queued.
     static void SetTracking(bool on) {
-        std::lock_guard lock(Mutex());
-        Tracking() = on;
-        if (!on) Queue().clear();
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
+        s.tracking = on;
+        if (!on) s.queue.clear();
     }
     static std::vector<Released> Drain() {
-        std::lock_guard lock(Mutex());
+        State& s = Get();
+        std::lock_guard lock(s.mutex);
         std::vector<Released> out;
-        out.swap(Queue());
+        out.swap(s.queue);
         return out;
     }
 
 private:
-    static std::mutex& Mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static bool& Tracking() {
-        static bool on = false;
-        return on;
-    }
-    static std::vector<Released>& Queue() {
-        static std::vector<Released> q;
-        return q;
+    struct State {
+        std::mutex mutex;
+        bool tracking = false;
+        std::vector<Released> queue;
+    };
+    // Never destroyed: meshes and textures kept in static caches die at exit, in an order
+    // no one controls, and each one still reports its release here on the way out.
+    static State& Get() {
+        static State* state = new State;
+        return *state;
     }
 };
 

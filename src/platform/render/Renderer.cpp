@@ -2,7 +2,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/ComponentList.h"
+#include "platform/core/ComponentList.h"
 #include "platform/render/MaterialFields.h"
 
 namespace platform {

@@ -536,14 +536,13 @@ UiDrawList& UiBatcher::Build(int width, int height) {
     if (!rt) return list_;
     std::vector<Canvas*>& roots = roots_;
     roots.clear();
-    for (Scene* scene : {&rt->persistentScene(), &rt->activeScene()})
-        scene->ForEachComponent([this](Component& comp) {
-            auto* c = dynamic_cast<Canvas*>(&comp);
-            if (!c || comp.IsDestroyed() || !comp.isActiveAndEnabled()) return;
-            Transform* p = c->transform().parent();
-            if (p && p->gameObject().GetComponentInParent<Canvas>()) return; // drawn with its parent canvas
-            roots_.push_back(c);
-        });
+    for (Canvas* c : Canvas::allCanvases()) {
+        const Scene* scene = c->gameObject().scene();
+        if (c->IsDestroyed() || (scene != &rt->persistentScene() && scene != &rt->activeScene())) continue;
+        Transform* p = c->transform().parent();
+        if (p && p->gameObject().GetComponentInParent<Canvas>()) continue; // drawn with its parent canvas
+        roots.push_back(c);
+    }
     // Serials are unique: the order is total without a stable sort's buffer.
     std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -19,6 +19,7 @@
 namespace platform {
 
 class SceneObject;
+class Canvas;
 class Graphic;
 class Image;
 class RawImage;
@@ -57,6 +58,7 @@ private:
     std::shared_ptr<Texture> Lookup(const std::string& path);
 
     UiDrawList list_;
+    std::vector<Canvas*> roots_;
     int width_ = 0, height_ = 0;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::string contentRoot_;
@@ -65,7 +67,6 @@ private:
     size_t segmentCount_ = 0;
     std::vector<UiVertex> maskShape_;
     std::vector<Vector2> fill_;
-    std::vector<Canvas*> roots_;
     // Each text's last layout, dropped when the text has not been drawn for a while.
     std::unordered_map<const Text*, std::unique_ptr<TextLayout>> layouts_;
     uint64_t frame_ = 0;

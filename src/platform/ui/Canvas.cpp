@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/content/Fields.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -24,7 +25,18 @@ void Canvas::Fields(FieldSet<Canvas>& f) {
     f("sortingOrder", &Canvas::sortingOrder)("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
 }
 
+namespace {
+ComponentList<Canvas>& Canvases() {
+    static ComponentList<Canvas> list;
+    return list;
+}
+} // namespace
+
 void Canvas::Awake() { Layout(); }
+void Canvas::OnEnable() { Canvases().Add(this, registryIndex_); }
+void Canvas::OnDisable() { Canvases().Remove(registryIndex_); }
+void Canvas::OnDestroy() { Canvases().Remove(registryIndex_); }
+const std::vector<Canvas*>& Canvas::allCanvases() { return Canvases().items(); }
 
 void Canvas::LateUpdate() {
     if (ScreenSize() != laidOutFor_) Layout();

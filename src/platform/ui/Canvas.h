@@ -2,6 +2,7 @@
 // A screen-space canvas. Its children lay out in reference units; the canvas scales
 // them to the screen with the usual "scale with screen size" rule.
 #include <functional>
+#include <vector>
 
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
@@ -21,7 +22,14 @@ public:
 
     static void Fields(FieldSet<Canvas>& f);
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void LateUpdate() override;
+
+    // The enabled canvases on active objects, in no particular order: the UI is drawn
+    // from these each frame rather than by looking through every component of the world.
+    static const std::vector<Canvas*>& allCanvases();
 
     float scaleFactor() const { return scale_; }
     // The canvas rectangle in reference units (the screen divided by the scale).
@@ -35,6 +43,7 @@ public:
     static float ComputeScale(const Vector2& screen, const Vector2& reference, float match);
 
 private:
+    int registryIndex_ = -1;
     Vector2 laidOutFor_{-1, -1};
     Vector2 size_{1280, 720};
     float scale_ = 1;

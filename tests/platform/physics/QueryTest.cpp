@@ -159,3 +159,34 @@ TEST_F(Queries, AMeshColliderWithoutTrianglesIsReportedAndLeftOut) {
     EXPECT_EQ(world->colliderCount(), 1u);
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down, 10));
 }
+
+// Scenery tells the world when it moves, so the next step has it where its object is,
+// however far down the moved parent is; each collider of an object moves, and one taken
+// away leaves the others still following.
+TEST_F(Queries, MovedSceneryIsWhereItsObjectIsAtTheNextStep) {
+    auto* map = SceneObject::Create("Map");
+    auto* block = SceneObject::Create("Block", &SceneObject::Create("Quarter", &map->transform())->transform());
+    block->transform().SetLocalPosition({0, 0, 20});
+    auto* low = block->AddComponent<BoxCollider>();
+    low->size = {4, 1, 4};
+    auto* high = block->AddComponent<BoxCollider>();
+    high->center = {0, 3, 0};
+    high->size = {4, 1, 4};
+    Steps(1);
+    auto topAt = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10, 20}, Vec3::down, hit) ? hit.point.y : -100.0f;
+    };
+    EXPECT_NEAR(topAt(0), 3.5f, 1e-3f);
+    for (int step = 0; step < 8; ++step) {
+        map->transform().SetPosition({step + 1.0f, 0, 0}); // the map, not the block
+        Steps(1);
+        EXPECT_NEAR(topAt(step + 1.0f), 3.5f, 1e-3f) << "step " << step;
+        EXPECT_NEAR(topAt(step - 2.5f), -100.0f, 1e-3f) << "step " << step; // nothing left behind
+    }
+    Destroy(high);
+    Steps(1);
+    block->transform().SetLocalPosition({0, 2, 20});
+    Steps(1);
+    EXPECT_NEAR(topAt(8), 2.5f, 1e-3f);
+}

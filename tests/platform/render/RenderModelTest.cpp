@@ -16,18 +16,22 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
-#include "sdl/Desktop.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "sdl/Desktop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderResources.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/UiBatcher.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 
@@ -128,6 +132,7 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
         {R"({"kind": "cylinder", "radius": 1, "height": 3})", true},
         {R"({"kind": "building", "size": [10, 30, 12], "floors": 10})", true},
         {R"({"kind": "plane", "size": [10, 0, 10], "subdivisions": 4})", false},
+        {R"({"kind": "plane", "size": [10, 0, 10], "holes": [[-2, -1, 3, 4]]})", false},
         {R"({"kind": "road", "points": [[0, 0, 0], [0, 1, 20], [10, 2, 40]], "width": 7})", false},
         {R"({"kind": "terrain", "size": [100, 0, 100], "subdivisions": 16, "amplitude": 5, "seed": 3})", false},
     };
@@ -161,6 +166,47 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
     }
 }
 
+// Ground under a city's pavement is never seen: its plane leaves that part open and keeps
+// the texture of the rest where the whole plane had it.
+TEST(RenderMesh, APlaneLeavesItsHolesOpenAndTexturesTheRestAsAWhole) {
+    MeshDescription d;
+    d.kind = "plane";
+    d.size = {100, 0, 80};
+    d.uvScale = 4;
+    d.holes = {{-20, -10, 30, 25}, {40, 30, 70, 60}}; // the second one reaches past the edge
+    std::string error;
+    auto m = Mesh::Build(d, error);
+    ASSERT_TRUE(m) << error;
+    float area = 0;
+    auto covers = [&](float x, float z) {
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+            auto side = [](const Vector3& u, const Vector3& v, float px, float pz) {
+                return (v.x - u.x) * (pz - u.z) - (v.z - u.z) * (px - u.x);
+            };
+            const float d1 = side(a, b, x, z), d2 = side(b, c, x, z), d3 = side(c, a, x, z);
+            if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+        area += 0.5f * glm::length(glm::cross(b - a, c - a));
+    }
+    EXPECT_NEAR(area, 100 * 80 - 50 * 35 - 10 * 10, 1e-2f);
+    EXPECT_FALSE(covers(0, 0));
+    EXPECT_FALSE(covers(45, 35));
+    EXPECT_TRUE(covers(-30, 0));
+    EXPECT_TRUE(covers(0, 30));
+    EXPECT_TRUE(covers(45, 20));
+    EXPECT_EQ(m->bounds().size(), Vector3(100, 0, 80));
+    for (size_t i = 0; i < m->vertices.size(); ++i) {
+        const Vector3& p = m->vertices[i];
+        EXPECT_NEAR(m->uv[i].x, (p.x / 100 + 0.5f) * 4, 1e-4f) << i;
+        EXPECT_NEAR(m->uv[i].y, (p.z / 80 + 0.5f) * 4, 1e-4f) << i;
+    }
+}
+
 TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
     struct Case {
         const char* json;
@@ -182,6 +228,22 @@ TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
     // Equal descriptions share one mesh, so equal objects batch.
     EXPECT_EQ(BoxMesh({2, 2, 2}), BoxMesh({2, 2, 2}));
     EXPECT_NE(BoxMesh({2, 2, 2}), BoxMesh({2, 2, 3}));
+}
+
+// Shared meshes live in a static cache and are destroyed at exit, after statics made later
+// than the cache. Their releases on the way out must still find the queue they report to
+// (a window kept open to the end keeps the queue listening).
+TEST(RenderMeshDeathTest, MeshesReleasedDuringExitFindTheReleaseQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MeshRef kept = BoxMesh({4, 5, 6}); // the cache is made before the queue
+            RenderResources::SetTracking(true);
+            RenderResources::Release(RenderResources::Kind::Texture, 1);
+            kept.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RenderMesh, ProceduralTexturesAndTheirErrors) {
@@ -682,6 +744,46 @@ TEST(RenderUiFill, FillsCoverThePartTheirMethodOriginAndAmountSay) {
 
 // ---------------------------------------------------------------- without a display
 
+// The UI is drawn from the canvases that are switched on in the runtime's scenes, lowest
+// sorting order first, each once with the canvases nested in it.
+TEST(RenderUi, CanvasesDrawWhileEnabledOnActiveObjectsInTheirOrder) {
+    Runtime rt;
+    auto canvas = [](const char* name, int order, uint8_t red, Transform* parent = nullptr) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        o->AddComponent<RectTransform>();
+        o->AddComponent<Canvas>()->sortingOrder = order;
+        SceneObject* panel = SceneObject::Create("Panel", &o->transform());
+        panel->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+        panel->AddComponent<Image>()->color = Color(red / 255.0f, 0, 0, 1);
+        return o;
+    };
+    SceneObject* top = canvas("Top", 5, 10);
+    SceneObject* bottom = canvas("Bottom", -1, 20);
+    canvas("Nested", 0, 30, &top->transform());
+    auto detached = SceneObject::CreateDetached("Template");
+    detached->AddComponent<Canvas>();
+    rt.Frame(1.0 / 60.0);
+
+    UiBatcher batcher;
+    auto reds = [&] {
+        std::vector<int> out;
+        for (const UiVertex& v : batcher.Build(1280, 720).vertices)
+            if (out.empty() || out.back() != v.r) out.push_back(v.r);
+        return out;
+    };
+    EXPECT_EQ(reds(), (std::vector<int>{20, 10, 30}));
+    top->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(reds(), (std::vector<int>{20}));
+    bottom->SetActive(false);
+    EXPECT_EQ(reds(), (std::vector<int>{}));
+    top->GetComponent<Canvas>()->SetEnabled(true);
+    bottom->SetActive(true);
+    EXPECT_EQ(reds(), (std::vector<int>{20, 10, 30}));
+    Destroy(bottom);
+    rt.Frame(1.0 / 60.0);
+    EXPECT_EQ(reds(), (std::vector<int>{10, 30}));
+}
+
 TEST(DesktopNoDisplay, OpeningTheWindowSaysWhatIsMissingAndWhatToDo) {
     struct SavedEnv {
         const char* name;
@@ -732,4 +834,48 @@ TEST(RenderCommands, ScreenshotInHeadlessSaysAWindowIsNeeded) {
     EXPECT_EQ(app::RunPlayScript(script.string(), ctx), 1);
     EXPECT_NE(ctx.error.find("screenshot needs a window (run without --headless)"), std::string::npos) << ctx.error;
     EXPECT_FALSE(std::filesystem::exists(script.parent_path() / "out.png"));
+}
+
+TEST(RenderCommands, FrameTimesTimeTheFramesBetweenStartAndStop) {
+    Runtime rt;
+    app::RegisterRenderCommands(nullptr);
+    auto dir = std::filesystem::path(testing::TempDir());
+    auto script = dir / "frametimes.play";
+    std::filesystem::remove(dir / "times.txt");
+    std::ofstream(script) << "frames 3\nframetimes start\nframes 10\nwait 0.1\nframetimes stop times.txt\nframes 2\n";
+    // The game's frame-rate target would pace the timed frames; it is back after the stop.
+    Time::SetTargetFrameRate(60);
+    int stepped = 0, paced = 0;
+    app::ScriptContext ctx{rt, [&](int n, double s) { stepped += n, paced += n * (Time::targetFrameRate() > 0), rt.Frames(n, s); },
+                           true, {}, {}, {}};
+    ASSERT_EQ(app::RunPlayScript(script.string(), ctx), 0) << ctx.error;
+    EXPECT_EQ(stepped, 3 + 10 + 6 + 2);
+    EXPECT_EQ(paced, 3 + 2);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    Time::SetTargetFrameRate(-1);
+    ASSERT_EQ(ctx.printed.size(), 1u);
+    EXPECT_EQ(ctx.printed[0].rfind("frametimes: 16 frames, median ", 0), 0u) << ctx.printed[0];
+    EXPECT_NE(ctx.printed[0].find(", quality Medium"), std::string::npos) << ctx.printed[0];
+    std::ifstream in(dir / "times.txt");
+    std::vector<double> ms;
+    for (double v; in >> v;) ms.push_back(v);
+    EXPECT_EQ(ms.size(), 16u);
+    for (double v : ms) EXPECT_GE(v, 0.0);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"frametimes stop\n", "no frames are being timed (frametimes start first)"},
+        {"frametimes start\nframetimes start\n", "already timing frames"},
+        {"frametimes go\n", "usage: frametimes start | frametimes stop [FILE]"},
+        {"frametimes start\nframetimes stop no/such/dir/t.txt\n", "no/such/dir/t.txt cannot be written"},
+    };
+    for (const Case& c : cases) {
+        app::RegisterRenderCommands(nullptr); // as a new program would
+        std::ofstream(script) << c.script;
+        app::ScriptContext bad{rt, [&](int n, double s) { rt.Frames(n, s); }, true, {}, {}, {}};
+        EXPECT_EQ(app::RunPlayScript(script.string(), bad), 1) << c.script;
+        EXPECT_NE(bad.error.find(c.error), std::string::npos) << c.script << ": " << bad.error;
+    }
 }

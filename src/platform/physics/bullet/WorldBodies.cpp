@@ -41,6 +41,10 @@ void WorldImpl::Build(Body* b) {
     b->matrix = xf.localToWorldMatrix();
     b->scale = AbsScale(xf);
     b->layer = b->object->layer();
+    if (b->kind != Body::Kind::Rigid && !b->rb && !b->watched) {
+        b->watched = true;
+        xf.SetWatcher(this);
+    }
     for (Collider* c : b->colliders) {
         c->builtKey_ = c->shapeKey();
         c->builtScale_ = AbsScale(c->transform());

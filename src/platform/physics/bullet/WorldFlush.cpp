@@ -8,11 +8,6 @@
 
 namespace platform::detail {
 
-namespace {
-// Scenery seen moving is looked at every step until it has stood still this many steps.
-constexpr uint32_t kHotSteps = 50;
-} // namespace
-
 // ============================================================================= flush
 
 void WorldImpl::Flush() {
@@ -37,6 +32,7 @@ void WorldImpl::Flush() {
             for (Collider* c : b->colliders) c->body_ = nullptr;
         }
     }
+    std::erase_if(movedScenery_, [](const Body* b) { return b->dead; });
     if (std::erase_if(bodies_, [](const auto& b) { return b->dead; }) > 0) orderDirty_ = true;
     for (auto& b : bodies_)
         if (b->dirty) Build(b.get());
@@ -49,10 +45,16 @@ void WorldImpl::Flush() {
         orderDirty_ = false;
         order_.clear();
         scenery_.clear();
+        attachedScenery_.clear();
         for (auto& b : bodies_) {
             if (b->kind != Body::Kind::Rigid) {
-                scenery_.push_back({b->matrix, b.get(), &b->object->transform(), b->serial, b->rb != nullptr,
-                                    b->still < kHotSteps});
+                b->sceneryIndex = SIZE_MAX;
+                Collider* first = b->colliders.empty() ? nullptr : b->colliders[0];
+                if (!first) continue;
+                b->sceneryIndex = scenery_.size();
+                if (b->rb) attachedScenery_.push_back(scenery_.size());
+                scenery_.push_back({b->matrix, b.get(), &b->object->transform(), first, b->object, b->layer,
+                                    b->co != nullptr, b->rb != nullptr});
                 continue;
             }
             b->depth = b->object->Depth();
@@ -64,39 +66,100 @@ void WorldImpl::Flush() {
 }
 
 // Scenery (static colliders and trigger volumes): most of the world, many objects cold in
-// memory, and it hardly ever changes. Scenery that stands still is looked at every fourth
-// step (a quarter of it each step); scenery seen moving, and volumes carried by bodies,
-// every step. So a change of shape, material, trigger flag or layer takes effect within
-// four steps, and a collider that starts moving follows its object within four steps and
-// then step by step.
+// memory, and it hardly ever changes. Its Transforms tell when they move, so a step looks
+// only at what moved; a quarter of the rest is looked over each step for changed settings
+// (so a change of shape, material, trigger flag or layer takes effect within four steps).
+// Volumes carried by bodies are looked at every step.
 bool WorldImpl::SyncScenery(bool all) {
     bool changed = false;
-    for (SceneryEntry& e : scenery_) {
-        const bool full = all || e.attached || e.hot || ((e.phase + steps) & 3) == 0;
-        if (!full) continue;
-        const Matrix4& m = e.xf->localToWorldMatrix();
-        const bool moved = std::memcmp(&m, &e.matrix, sizeof(Matrix4)) != 0;
+    if (all) {
+        for (Body* b : movedScenery_) b->moveReported = false;
+        movedScenery_.clear();
+        for (SceneryEntry& e : scenery_) changed = SyncSceneryEntry(e, true) || changed;
+        return changed;
+    }
+    // Taken aside first: a pose put right below reports again, for the next step.
+    lookingAt_.swap(movedScenery_);
+    for (Body* b : lookingAt_) {
+        b->moveReported = false;
+        if (b->sceneryIndex < scenery_.size() && scenery_[b->sceneryIndex].body == b)
+            changed = SyncSceneryEntry(scenery_[b->sceneryIndex], true) || changed;
+    }
+    lookingAt_.clear();
+    const size_t n = scenery_.size(), part = steps & 3;
+    for (size_t i = n * part / 4, end = n * (part + 1) / 4; i < end; ++i)
+        if (!scenery_[i].attached) changed = LookOver(scenery_[i]) || changed;
+    for (size_t i : attachedScenery_) changed = SyncSceneryEntry(scenery_[i], true) || changed;
+    return changed;
+}
+
+void WorldImpl::TransformMoved(Transform& t) {
+    for (const auto& component : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()))
+            if (Body* b = c->body_; b && b->watched && !b->dead && !b->moveReported) {
+                b->moveReported = true;
+                movedScenery_.push_back(b);
+            }
+}
+
+void WorldImpl::Unwatch(Body* b) {
+    if (!b->watched) return;
+    b->watched = false;
+    // The object may carry other colliders of its own that still want to hear.
+    Transform& xf = b->object->transform();
+    for (const auto& component : b->object->components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()))
+            if (c->body_ && c->body_ != b && c->body_->watched) return;
+    if (xf.watcher() == this) xf.SetWatcher(nullptr);
+}
+
+// Still scenery's settings. The list is rebuilt by the Flush that starts every step, so
+// each entry's body is alive and built, and its collider and object are the body's own.
+bool WorldImpl::LookOver(SceneryEntry& e) {
+    Collider* c = e.collider;
+    if (c->isTrigger != c->builtTrigger_) {
+        pending_.emplace_back(c);
+        structureDirty_ = true;
+        return true;
+    }
+    if (!(c->material == c->builtMaterial_) || !(c->shapeKey() == c->builtKey_)) {
+        e.body->dirty = structureDirty_ = true;
+        return true;
+    }
+    if (e.inWorld && e.object->layer() != e.layer) {
+        // New layer, new partners: the broadphase forgets the old pairs.
         Body* b = e.body;
-        if (e.hot && !moved && ++b->still >= kHotSteps) e.hot = false;
-        if (b->dead || b->dirty) continue;
-        Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
-        if (!c) continue;
-        if (c->isTrigger != c->builtTrigger_) {
-            pending_.emplace_back(c);
-            structureDirty_ = changed = true;
-            continue;
-        }
-        if (!(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_)) {
-            b->dirty = structureDirty_ = changed = true;
-            continue;
-        }
-        Transform& xf = b->object->transform();
-        if (moved) {
+        e.layer = b->layer = b->object->layer();
+        RemoveFromWorld(b);
+        AddToWorld(b);
+    }
+    return false;
+}
+
+// One piece of scenery: its settings, and with `readPose` whether it moved.
+bool WorldImpl::SyncSceneryEntry(SceneryEntry& e, bool readPose) {
+    Body* b = e.body;
+    if (b->dead || b->dirty) return false;
+    Collider* c = b->colliders.empty() ? nullptr : b->colliders[0];
+    if (!c) return false;
+    if (c->isTrigger != c->builtTrigger_) {
+        pending_.emplace_back(c);
+        structureDirty_ = true;
+        return true;
+    }
+    if (!(c->shapeKey() == c->builtKey_) || !(c->material == c->builtMaterial_)) {
+        b->dirty = structureDirty_ = true;
+        return true;
+    }
+    Transform& xf = b->object->transform();
+    if (readPose) {
+        const Matrix4& m = xf.localToWorldMatrix();
+        if (std::memcmp(&m, &e.matrix, sizeof(Matrix4)) != 0) {
             // A turned object's scale reads back a hair off 1: only a real change counts.
             const Vector3 scale = AbsScale(xf);
             if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), c->builtScale_ * 1e-4f + 1e-6f))) {
-                b->dirty = structureDirty_ = changed = true;
-                continue;
+                b->dirty = structureDirty_ = true;
+                return true;
             }
             const Vector3 p = Vector3(m[3]);
             const Quaternion q = xf.rotation();
@@ -111,24 +174,22 @@ bool WorldImpl::SyncScenery(bool all) {
                 b->rot = q;
             }
             e.matrix = b->matrix = xf.localToWorldMatrix();
-            b->still = 0;
-            e.hot = true;
-        }
-        if (!b->co) continue;
-        if (b->object->layer() != b->layer) {
-            // New layer, new partners: the broadphase forgets the old pairs.
-            b->layer = b->object->layer();
-            RemoveFromWorld(b);
-            AddToWorld(b);
-        }
-        if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_) {
-            // A volume carried by a body watches while its body is awake.
-            btRigidBody* owner = b->rb->body_->rigid();
-            const bool awake = owner && owner->isActive();
-            if (awake != b->co->isActive()) b->co->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
         }
     }
-    return changed;
+    if (!b->co) return false;
+    if (b->object->layer() != b->layer) {
+        // New layer, new partners: the broadphase forgets the old pairs.
+        e.layer = b->layer = b->object->layer();
+        RemoveFromWorld(b);
+        AddToWorld(b);
+    }
+    if (b->kind == Body::Kind::Trigger && b->rb && b->rb->body_) {
+        // A volume carried by a body watches while its body is awake.
+        btRigidBody* owner = b->rb->body_->rigid();
+        const bool awake = owner && owner->isActive();
+        if (awake != b->co->isActive()) b->co->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+    }
+    return false;
 }
 
 // Looks for values of bodies and joints the game changed since they were built.

@@ -78,6 +78,7 @@ WorldImpl::~WorldImpl() {
 }
 
 void WorldImpl::DetachAll() {
+    for (auto& b : bodies_) Unwatch(b.get());
     for (auto& b : bodies_) {
         if (b->kind == Body::Kind::Rigid && b->rb && b->rb->body_ == b.get()) b->rb->body_ = nullptr;
         for (Collider* c : b->colliders) {
@@ -242,6 +243,7 @@ void WorldImpl::Detach(Collider* c) {
     Body* b = c->body_;
     c->body_ = nullptr;
     if (!b) return;
+    Unwatch(b);
     std::erase(b->colliders, c);
     std::erase(b->slots, c);
     if (b->kind == Body::Kind::Rigid) b->dirty = true;

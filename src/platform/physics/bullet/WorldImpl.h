@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -89,8 +90,10 @@ struct Body {
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
     bool wasActive = false;
     int reports = 0;
-    // Scenery: steps since it was last seen moving (it is looked at every step while low).
-    uint32_t still = 1000;
+    // Scenery not carried by a body: its Transform tells the world when it moves.
+    bool watched = false;
+    bool moveReported = false; // waiting in the world's list of moved scenery
+    size_t sceneryIndex = SIZE_MAX; // its entry in the world's scenery list
 
     btRigidBody* rigid() const { return kind == Kind::Rigid ? static_cast<btRigidBody*>(co.get()) : nullptr; }
     bool dynamic() const { return kind == Kind::Rigid && !kinematic; }
@@ -113,14 +116,17 @@ struct Joint {
 };
 
 // One piece of scenery as the per-step look-over sees it: kept in one contiguous list,
-// so that most steps touch only this entry and the object's Transform.
+// so that most steps touch only a few entries.
 struct SceneryEntry {
     Matrix4 matrix;     // the object's matrix when last seen
     Body* body;
     const Transform* xf;
-    uint64_t phase;     // which of every four steps looks at it while it stands still
+    // What the look-over for changed settings reads, without going through the body.
+    Collider* collider;
+    const SceneObject* object;
+    int layer;          // the object's layer when built
+    bool inWorld;       // has a collision object (false: left out, e.g. a mesh without triangles)
     bool attached;      // belongs to a body: looked at every step
-    bool hot;           // moved lately: looked at every step
 };
 
 // A pair of colliders touching at the end of a step. Plain pointers: a collider that
@@ -172,7 +178,7 @@ bool PoseInBody(const Transform& child, const Transform& body, Vector3& pos, Qua
 // The world's work is spread over several files, one for each part of it: WorldImpl.cpp
 // (set-up, notifications, placement), WorldBodies.cpp, WorldShapes.cpp, WorldJoints.cpp,
 // WorldFlush.cpp, WorldStep.cpp (poses and the step) and WorldEvents.cpp.
-class WorldImpl {
+class WorldImpl : public TransformWatcher {
 public:
     WorldImpl();
     ~WorldImpl();
@@ -194,8 +200,11 @@ public:
     // Builds and removes what changed since the last step.
     void Flush();
     // Moves scenery that moved and marks changed scenery for a rebuild; true when
-    // something needs a Flush. Without `all`, still scenery is looked at every fourth step.
+    // something needs a Flush. Without `all`, only scenery that reported a move and volumes
+    // carried by bodies are looked at, and a quarter of the rest for changed settings.
     bool SyncScenery(bool all);
+    // A scenery object moved (its Transform says so).
+    void TransformMoved(Transform& t) override;
     // Pushes rigid bodies' Transforms into Bullet. With `consumeMoves`, MovePosition targets
     // are taken too.
     void SyncPoses(bool consumeMoves);
@@ -269,6 +278,11 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<Body*> order_; // rigid bodies, parents before children
     std::vector<SceneryEntry> scenery_;
+    std::vector<size_t> attachedScenery_; // entries of volumes carried by bodies
+    std::vector<Body*> movedScenery_, lookingAt_; // reported moves since the last look
+    bool SyncSceneryEntry(SceneryEntry& e, bool readPose);
+    bool LookOver(SceneryEntry& e);
+    void Unwatch(Body* b);
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<Joint>> joints_;
     std::vector<Ref<Collider>> pending_;

@@ -1,6 +1,6 @@
 #pragma once
-// A list of the live components of one kind (renderers, cameras, lights) that the
-// renderer walks each frame. Components join when enabled and leave when disabled or
+// A list of the live components of one kind (renderers, cameras, lights, canvases) that a
+// system walks each frame instead of looking through every component of the world. Components join when enabled and leave when disabled or
 // destroyed; leaving swaps the last entry into the hole, so both are O(1).
 #include <cstddef>
 #include <vector>

@@ -1,0 +1,91 @@
+#include "RenderTiming.h"
+
+#include "AllocationCounter.h"
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "sdl/Desktop.h"
+
+namespace bench {
+
+namespace {
+// CPU time of the whole process, every thread (the software renderer's too).
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+platform::Desktop* HiddenWindow(std::string& error) {
+    static std::string openError;
+    static std::unique_ptr<platform::Desktop> window = [] {
+        platform::DesktopOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.frameCap = 0;
+        return platform::Desktop::Open(o, openError);
+    }();
+    error = openError;
+    return window.get();
+}
+} // namespace
+
+platform::RenderSystem* AddWindowRenderer(platform::Runtime& rt, std::string& error) {
+    platform::Desktop* window = HiddenWindow(error);
+    return window ? rt.AddSystem(window->CreateRenderer()) : nullptr;
+}
+
+void RenderFrames(platform::Runtime& rt, int frames) {
+    std::string error;
+    platform::Desktop* window = HiddenWindow(error);
+    for (int i = 0; i < frames; ++i) {
+        rt.Frame(1.0 / 60.0);
+        if (window) window->Present();
+    }
+}
+
+double TimedFrame(platform::Runtime& rt) {
+    std::string error;
+    platform::Desktop* window = HiddenWindow(error);
+    auto start = std::chrono::steady_clock::now();
+    rt.Frame(1.0 / 60.0);
+    if (window) {
+        window->Present();
+        window->WaitForGpu();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
+                                        platform::RenderSystem& renderer, int warmupFrames) {
+    std::string error;
+    platform::Desktop& window = *HiddenWindow(error);
+    RenderFrames(rt, warmupFrames);
+    window.WaitForGpu();
+    platform::FrameStats last;
+    const int64_t allocationsBefore = AllocationCount();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        rt.Frame(1.0 / 60.0);
+        window.Present();
+        window.WaitForGpu();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        last = renderer.lastFrameStats();
+    }
+    // Less swayed than the wall time by other programs on the machine: what the frame
+    // cost all of the renderer's threads together.
+    state.counters["cpu_ms_per_frame"] =
+        1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["ui_draw_calls"] = last.uiDrawCalls;
+    state.counters["visible"] = last.visibleObjects;
+    state.counters["triangles"] = last.triangles;
+    return last;
+}
+
+} // namespace bench
