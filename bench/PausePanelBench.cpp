@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "ProgramRun.h"
 #include "RenderTiming.h"
 
 #include <chrono>
@@ -32,10 +33,6 @@ using namespace platform;
 
 namespace {
 
-std::filesystem::path ContentDir() {
-    const char* src = std::getenv("LONGHAUL_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "content";
-}
 
 void BM_PausePanelOpenFrame(benchmark::State& state) {
     const bool rendered = state.range(0) == 1;
@@ -56,7 +53,7 @@ void BM_PausePanelOpenFrame(benchmark::State& state) {
         rt.AddSystem(std::make_unique<RenderSystem>());
     }
     app::RegisterAllComponents();
-    Content::Open(ContentDir(), rt);
+    Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
     Time::SetTargetFrameRate(-1);
     rt.Frames(30);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "RenderTiming.h"
 #include "app/ComponentLists.h"
 #include "platform/content/Content.h"
@@ -36,10 +37,6 @@ using namespace platform;
 
 namespace {
 
-std::filesystem::path ContentDir() {
-    const char* src = std::getenv("LONGHAUL_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "content";
-}
 
 // The world in the hidden window, past the intro (START pressed, the camera flown in
 // behind the truck), or null with the benchmark skipped.
@@ -55,7 +52,7 @@ RenderSystem* OpenWorldPastIntro(benchmark::State& state, Runtime& rt) {
     QualitySettings::Reset();
     RenderSettings::Reset();
     app::RegisterAllComponents();
-    Content::Open(ContentDir(), rt);
+    Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
     Time::SetTargetFrameRate(-1);
     rt.Frames(30);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "ProgramRun.h"
 #include "RenderTiming.h"
 
 #include <cmath>
@@ -39,10 +40,6 @@ using namespace platform;
 
 namespace {
 
-std::filesystem::path ContentDir() {
-    const char* src = std::getenv("LONGHAUL_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "content";
-}
 
 double ResidentMiB() {
     long pages = 0, resident = 0;
@@ -72,7 +69,7 @@ bool HighwayPose(const TrafficGraph& g, Vector3& p, Vector3& f, int& lane) {
 // Returns the spawner, or null with an error.
 TrafficSpawner* OpenTrafficWorld(Runtime& rt, int cars, float physicsRadius, std::string& error) {
     app::RegisterAllComponents();
-    Content::Open(ContentDir(), rt);
+    Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
     rt.Frames(2, 1.0 / 60);
     TrafficSpawner* sp = Spawner();
@@ -154,7 +151,7 @@ void BM_TrafficModelStep(benchmark::State& state) {
     Stores::OpenInMemory();
     Runtime rt;
     app::RegisterAllComponents();
-    Content::Open(ContentDir(), rt);
+    Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
     TrafficGraph g;
     g.BuildFromScene();

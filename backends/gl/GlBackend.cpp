@@ -408,8 +408,8 @@ struct GlBackend::Impl {
             glUniform1i(p.lut, static_cast<GLint>(kUnitLut));
             return true;
         };
-        postReady = make(prefilter, "", kBloomPrefilterFragment) && make(down, "", kBloomDownFragment) &&
-                    make(up, "", kBloomUpFragment) && make(composite[0], "#define BLOOM\n", kCompositeFragment) &&
+        postReady = make(prefilter, "#define TAP 1.0\n#define PREFILTER\n", kBloomFragment) &&
+                    make(down, "#define TAP 1.0\n", kBloomFragment) && make(up, "#define TAP 0.5\n", kBloomFragment) && make(composite[0], "#define BLOOM\n", kCompositeFragment) &&
                     make(composite[1], "#define GRADE\n", kCompositeFragment) &&
                     make(composite[2], "#define BLOOM\n#define GRADE\n", kCompositeFragment);
         if (!postReady) {

@@ -298,10 +298,12 @@ void main() {
 }
 )GLSL";
 
-// The bright part of the frame, averaged down to quarter size: four bilinear taps cover
-// the sixteen pixels under each output pixel. A soft knee below the threshold keeps
-// the edge of what blooms from showing.
-inline const char* kBloomPrefilterFragment = R"GLSL(
+// One pass of the bloom chain: four bilinear taps TAP source texels round each output pixel,
+// averaged. Going down (TAP 1.0) the taps cover the sixteen pixels under a pixel a quarter the
+// width; going back up (TAP 0.5, blending adds) they make a tent over the smaller image.
+// PREFILTER, the first pass, keeps only the bright part of the frame: a soft knee below the
+// threshold keeps the edge of what blooms from showing.
+inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_source;
@@ -309,51 +311,21 @@ uniform vec2 u_texel;  // one texel of the source
 uniform vec2 u_params; // threshold, knee
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+    vec3 c = texture(u_source, v_uv + u_texel * vec2(-TAP, -TAP)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(TAP, -TAP)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(-TAP, TAP)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(TAP, TAP)).rgb;
     c *= 0.25;
+#ifdef PREFILTER
     // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
     float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
     float knee = max(u_params.y, 1e-4);
     float soft = clamp(bright - u_params.x + knee, 0.0, 2.0 * knee);
     soft = soft * soft / (4.0 * knee);
     // Scaled so that white gives its full colour: an 8-bit frame has little above the threshold.
-    float weight = max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
-    o_color = vec4(c * weight, 1.0);
-}
-)GLSL";
-
-// A quarter the width: the same four-tap box, without the threshold.
-inline const char* kBloomDownFragment = R"GLSL(
-precision highp float;
-in vec2 v_uv;
-uniform sampler2D u_source;
-uniform vec2 u_texel;
-layout(location = 0) out vec4 o_color;
-void main() {
-    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
-    o_color = vec4(c * 0.25, 1.0);
-}
-)GLSL";
-
-// Four times the width: a tent over the smaller image, added onto the larger one (blending adds).
-inline const char* kBloomUpFragment = R"GLSL(
-precision highp float;
-in vec2 v_uv;
-uniform sampler2D u_source;
-uniform vec2 u_texel;
-layout(location = 0) out vec4 o_color;
-void main() {
-    vec3 c = texture(u_source, v_uv + u_texel * vec2(-0.5, -0.5)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(0.5, -0.5)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(-0.5, 0.5)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(0.5, 0.5)).rgb;
-    o_color = vec4(c * 0.25, 1.0);
+    c *= max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
+#endif
+    o_color = vec4(c, 1.0);
 }
 )GLSL";
 
