@@ -25,10 +25,6 @@ void QuickPause::Toggle() {
 }
 bool QuickPause::isOpen() const { return gameObject().activeInHierarchy(); }
 
-QuickPause* QuickPause::Find() {
-    SceneObject* ui = SceneObject::Find("UI");
-    Transform* t = ui ? ui->transform().Find("Paused") : nullptr;
-    return t ? t->gameObject().GetComponent<QuickPause>() : nullptr;
-}
+QuickPause* QuickPause::Find() { return dynamic_cast<QuickPause*>(PausePanel::Find()); }
 
 } // namespace game

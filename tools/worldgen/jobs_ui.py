@@ -165,8 +165,9 @@ def current_job_parts(u):
         _button(u, "Cancel", "CANCEL JOB", (0, 55), (360, 80), [e.call(cur + "/Warn", "ActiveSwitch", "Show")],
                 color=RED, anchor=BC),
         cancel_warn])
-    nojob = u.node("NoJob", BC, (0, 60), (440, 90), children=[
-        _button(u, "Button", "JOB BOARD", (0, 0), (400, 86), [e.call(BOARD, "JobList", "SetList")])])
+    # Under the card's "Deliver cargo ..." hint.
+    nojob = u.node("NoJob", BC, (0, 48), (440, 80), children=[
+        _button(u, "Button", "JOB BOARD", (0, 0), (400, 76), [e.call(BOARD, "JobList", "SetList")])])
     return [nojob, current]
 
 

@@ -362,7 +362,7 @@ def navigation_page(u):
                 u.node("Mask", size=(180, 180), children=[u.image("Logo", size=(180, 180), color=(0, 0, 0, 0))])]),
             u.text("Experience", "12", pos=(0, 75), size=(200, 90), font=72, bold=True),
             u.text("Caption", "LEVEL", pos=(0, 20), size=(200, 40), font=26, color=LABEL),
-            u.text("Hint", "Deliver cargo to earn\nexperience and money.", pos=(0, -150), size=(440, 100), font=28,
+            u.text("Hint", "Deliver cargo to earn\nexperience and money.", pos=(0, -100), size=(440, 80), font=28,
                    color=LABEL)])])])
 
     def show_only(name):
@@ -382,18 +382,19 @@ def navigation_page(u):
     rows = [("TrucksVal", "Trucks owned"), ("TrailersVal", "Trailers owned"), ("JobsVal", "Jobs done"),
             ("MoneyEarnedVal", "Money earned"), ("MoneySpentVal", "Money spent"),
             ("DistanceDrivenVal", "Distance driven")]
-    company = u.image("Company", TL, (560, -120), (1120, 510), PANEL, "Sprites/RoundRect", pivot=(0, 1),
+    # Beside the card and left of the map (x 1200 on), which the job board puts on this page.
+    company = u.image("Company", TL, (560, -120), (600, 510), PANEL, "Sprites/RoundRect", pivot=(0, 1),
                       extra=[e.comp("ActiveSwitch"), e.comp("CompanyStats")], children=[
         u.node("Content", stretch=True, children=[
-            u.text("Name", "Guest", TL, (560, -45), (1060, 60), font=38, bold=True),
-            u.node("Labels", TL, (30, -100), (560, 330), pivot=(0, 1), children=[
-                u.text("L" + v, label, TL, (280, -27 - 55 * i), (560, 54), font=30, color=LABEL, align=3)
+            u.text("Name", "Guest", TL, (300, -45), (560, 60), font=38, bold=True),
+            u.node("Labels", TL, (30, -100), (330, 330), pivot=(0, 1), children=[
+                u.text("L" + v, label, TL, (165, -27 - 55 * i), (330, 54), font=30, color=LABEL, align=3)
                 for i, (v, label) in enumerate(rows)]),
-            u.node("Vals", TL, (590, -100), (500, 330), pivot=(0, 1), children=[
-                u.text(v, "", TL, (250, -27 - 55 * i), (500, 54), font=30, bold=True, align=5)
+            u.node("Vals", TL, (360, -100), (210, 330), pivot=(0, 1), children=[
+                u.text(v, "", TL, (105, -27 - 55 * i), (210, 54), font=30, bold=True, align=5)
                 for i, (v, _) in enumerate(rows)]),
-            u.text("Xp", "", BL, (300, 45), (560, 60), font=30, color=LABEL, align=3),
-            u.text("Lvl", "", BR, (-200, 45), (360, 60), font=34, bold=True, color=(0.4, 1, 0.16, 1), align=5)])])
+            u.text("Xp", "", BL, (180, 45), (330, 60), font=30, color=LABEL, align=3),
+            u.text("Lvl", "", BR, (-110, 45), (200, 60), font=34, bold=True, color=(0.4, 1, 0.16, 1), align=5)])])
     return u.node("Navigation", MC, PAGE_POS, PAGE_SIZE, comps=[e.comp("ActiveSwitch")],
                   children=[card, sub_tabs, jobs, company])
 
