@@ -513,6 +513,28 @@ void Init::SpawnTrailer() {
     }
 }
 
+void Init::ConnectTrailer() {
+    // Built with the coupling.
+}
+
+// ------------------------------------------------------------------ route guidance
+
+void Init::SetNavigation(bool, bool) {
+    // Built with the route guidance.
+}
+
+Routine Init::CalculateNavigationLength() { co_return; }
+
+Routine Init::CalculateLeftLength() { co_return; }
+
+void Init::FinishJob() {
+    // Built with the route guidance.
+}
+
+std::string Init::FormatNavPercentage(const std::vector<NavPercentage>&) { return {}; }
+
+std::vector<Init::NavPercentage> Init::ParseNavPercentage(std::string_view) { return {}; }
+
 // ------------------------------------------------------------------ the intro
 
 namespace {

@@ -90,6 +90,21 @@ public:
     void LoadSettings();
     void SetTruck();
     void SpawnTrailer();
+    // The coupling action behind the "ConnectTrailer" button: joins the waiting trailer to
+    // the truck and starts the route guidance.
+    void ConnectTrailer();
+
+    // ---- route guidance
+    // Builds the current job's route (instantiate) and shows it and starts measuring the
+    // progress along it (setActive).
+    void SetNavigation(bool instantiate, bool setActive);
+    platform::Routine CalculateNavigationLength();
+    platform::Routine CalculateLeftLength();
+    // Removes the route and forgets its progress (a job delivered or cancelled).
+    void FinishJob();
+    // The saved form of the route progress, and back.
+    static std::string FormatNavPercentage(const std::vector<NavPercentage>& list);
+    static std::vector<NavPercentage> ParseNavPercentage(std::string_view saved);
     void SetUpgrade();
     void _setPostEffects();
 
