@@ -5,6 +5,7 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
+#include "condition/RepairAndGas.h"
 #include "condition/TruckDamage.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
@@ -77,6 +78,7 @@ void RegisterGameComponents() {
     InstallCameraHooks();
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     RegisterComponent<TruckDamage>("TruckDamage");
+    RegisterComponent<RepairAndGas>("RepairAndGas");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 

@@ -175,7 +175,8 @@ Routine TruckDamage::HideMessage() {
 }
 
 void TruckDamage::SaveCounter() const {
-    if (checkAcc && !isTrailer) Stores::Plain().SetInt(kAccidentCounter, accTimes);
+    // The world torn down after the saves closed (the program ending) saved at the quit.
+    if (checkAcc && !isTrailer && Stores::IsOpen()) Stores::Plain().SetInt(kAccidentCounter, accTimes);
 }
 
 void TruckDamage::OnDisable() { SaveCounter(); }
