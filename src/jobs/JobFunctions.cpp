@@ -187,6 +187,8 @@ void JobFunctions::AutoPark(bool isAutoPark) {
     Prefs::SetMoneyEarnt(Prefs::MoneyEarnt() + p.total);
     Prefs::SetTrailerDamage(1);
 
+    // Over everything else on the screen, notices made later included.
+    transform().SetAsLastSibling();
     gameObject().SetActive(true);
     lastRealTime = static_cast<float>(Time::realtimeSinceStartup());
     if (auto* car = FindPlayerVehicle()) Show(Below(&car->gameObject(), "Static"), true);

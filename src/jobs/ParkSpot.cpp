@@ -47,7 +47,7 @@ void ParkSpot::OnTriggerStay(Collider& other) {
     Transform& body = other.transform();
     const float a = DeltaAngle(spot.eulerAngles().y, body.eulerAngles().y);
     const char* state;
-    if (std::fabs(a) > kRightWayDegrees) {
+    if (std::fabs(a) > kRightWayDegrees + kYawSlack) {
         const Vector3 d = body.position() - spot.position();
         perc = Accuracy(SqrMagnitude(d));
         if (slider) slider->SetValue(perc / 100.0f);

@@ -31,6 +31,9 @@ public:
 
     // Beyond this yaw difference (degrees) the trailer faces the right way.
     static constexpr float kRightWayDegrees = 120.0f;
+    // Yaws read back from rotations carry about 1e-5 degrees of rounding; a trailer set at
+    // exactly the limit must not come out on either side by chance.
+    static constexpr float kYawSlack = 0.001f;
     // Accuracy falls by 100 % over this squared distance from the centre.
     static constexpr float kSquaredRange = 170.0f;
     static constexpr float kParkedPercent = 95.0f;

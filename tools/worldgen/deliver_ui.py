@@ -36,7 +36,7 @@ def park_prompt(u):
         u.text("Hint", "Back the trailer into the marked bay for a bonus", pos=(0, 40), size=(720, 40), font=26,
                color=LABEL),
         button, slider, wrong])
-    return u.node("Autopark", BC, (0, 390), (760, 250), active=False, children=[bg])
+    return u.node("Autopark", BC, (0, 470), (760, 250), active=False, children=[bg])
 
 
 def _row(u, name, label, y, money, xp, bold=False):
@@ -69,9 +69,9 @@ def payout_panel(u):
         u.node("Dist", TR, (-190, -85), (300, 90), children=[
             u.text("Label", "DISTANCE", pos=(0, 25), size=(300, 40), font=24, color=LABEL, align=5),
             u.text("Text", "0 KM", pos=(0, -15), size=(300, 50), font=38, bold=True, align=5)]),
-        u.node("Time", TR, (-190, -185), (300, 90), children=[
-            u.text("Label", "TIME ON THE ROAD", pos=(0, 25), size=(300, 40), font=24, color=LABEL, align=5),
-            u.text("Text", "0d 0h 0m", pos=(0, -15), size=(300, 50), font=38, bold=True, align=5)])])
+        u.node("Time", TR, (-190, -185), (420, 90), children=[
+            u.text("Label", "TIME ON THE ROAD", pos=(0, 25), size=(420, 40), font=24, color=LABEL, align=5),
+            u.text("Text", "0d 0h 0m", pos=(0, -15), size=(420, 50), font=38, bold=True, align=5)])])
     rows = (_row(u, "Reward", "Reward", -70, "€ 0,00", "0 XP") +
             _row(u, "Park", "Parking bonus", -150, "-", "-") +
             _row(u, "Damage", "Cargo damage", -230, "€ 0,00", "0 XP") +
