@@ -69,7 +69,7 @@ def payout_panel(u):
         u.node("Dist", TR, (-190, -85), (300, 90), children=[
             u.text("Label", "DISTANCE", pos=(0, 25), size=(300, 40), font=24, color=LABEL, align=5),
             u.text("Text", "0 KM", pos=(0, -15), size=(300, 50), font=38, bold=True, align=5)]),
-        u.node("Time", TR, (-190, -185), (420, 90), children=[
+        u.node("Time", TR, (-250, -185), (420, 90), children=[
             u.text("Label", "TIME ON THE ROAD", pos=(0, 25), size=(420, 40), font=24, color=LABEL, align=5),
             u.text("Text", "0d 0h 0m", pos=(0, -15), size=(420, 50), font=38, bold=True, align=5)])])
     rows = (_row(u, "Reward", "Reward", -70, "€ 0,00", "0 XP") +
