@@ -122,6 +122,8 @@ TEST_F(Delivery, PaysTheRewardBonusAndDeductionAndCountsEveryLevelWithTheOldRequ
         {"one level up", 3000, 1.0f, false, 12, 3000, 3100, 13, 400, "€ 100", "100 XP", "€ 0,00", "600 XP"},
         // 3000 + 3600 = 6600 = 2 × 3200 + 200: both levels at level 12's requirement.
         {"two levels at once", 21000, 1.0f, false, 12, 3000, 21100, 14, 200, "€ 100", "100 XP", "€ 0,00", "3,600 XP"},
+        // A stored level that needs no experience (edited by hand): paid, and no level counted.
+        {"a level that needs nothing", 3000, 1.0f, false, -4, 50, 3100, -4, 650, "€ 100", "100 XP", "€ 0,00", "600 XP"},
     };
     for (const PayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
