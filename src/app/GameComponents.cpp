@@ -5,6 +5,8 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
+#include "condition/RepairAndGas.h"
+#include "condition/TruckDamage.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
 #include "frontend/MenuInstantiate.h"
@@ -81,6 +83,8 @@ void RegisterGameComponents() {
     RegisterComponent<CameraOrbit>("CameraOrbit");
     InstallCameraHooks();
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
+    RegisterComponent<TruckDamage>("TruckDamage");
+    RegisterComponent<RepairAndGas>("RepairAndGas");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 

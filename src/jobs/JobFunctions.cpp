@@ -25,6 +25,7 @@
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_Settings.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "social/Achievements.h"
 #include "social/AdsControl.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
@@ -215,7 +216,10 @@ void JobFunctions::AutoPark(bool isAutoPark) {
 }
 
 void JobFunctions::SocialTs() {
-    // No game-services client in this build: nothing to report to yet.
+    // The scores and the achievements the new figures reach. The player's picture goes on
+    // the panel only where the provider has one (not on the desktop), so isProfileImgSet
+    // stays false here.
+    Achievements::ReportStanding();
 }
 
 // ------------------------------------------------------------------ slow motion
