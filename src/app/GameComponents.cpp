@@ -6,6 +6,7 @@
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "condition/RepairAndGas.h"
+#include "condition/RescueTruck.h"
 #include "condition/TruckDamage.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
@@ -85,6 +86,7 @@ void RegisterGameComponents() {
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     RegisterComponent<TruckDamage>("TruckDamage");
     RegisterComponent<RepairAndGas>("RepairAndGas");
+    RegisterComponent<RescueTruck>("RescueTruck");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 
