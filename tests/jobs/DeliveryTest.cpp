@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/sky/DateTime.h"
+#include "platform/services/GameServices.h"
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
@@ -177,6 +178,36 @@ TEST_F(Delivery, TheJobTimeIsShownAsDaysHoursAndMinutes) {
     init->sky->SetTicks(day + 14 * kTicksPerHour + 30 * kTicksPerMinute);
     jf->AutoPark(true);
     EXPECT_EQ(TextAt("JobDone/Panel/Top/Time/Text"), "0d 6h 30m");
+}
+
+// A provider whose every call fails outright.
+struct BrokenServices : GameServices {
+    bool IsSignedIn() const override { return true; }
+    std::string LocalUserName() const override { return "x"; }
+    void ReportScore(std::int64_t, std::string_view, Done) override { throw std::runtime_error("offline"); }
+    void ReportProgress(std::string_view, double, Done) override { throw std::runtime_error("offline"); }
+    double Progress(std::string_view) const override { return 0; }
+    std::int64_t BestScore(std::string_view) const override { return 0; }
+};
+
+TEST_F(Delivery, TheDeliveryReportsTheStandingAndAFailingProviderDoesNotStopThePayout) {
+    Job(3000, 1, 12, 0);
+    Open();
+    GameServices::Set(std::make_unique<LocalGameServices>([]() -> PlainStore& { return Stores::Plain(); }));
+    jf->AutoPark(true);
+    for (const char* n : {"ontheroad", "beginner", "trucker2", "expert"})
+        EXPECT_GE(GameServices::Current().Progress(n), 100) << n;
+    EXPECT_EQ(GameServices::Current().BestScore("completedjobs"), 1);
+
+    Prefs::Job::SetJobID(2);
+    GameServices::Set(std::make_unique<BrokenServices>());
+    const float money = Prefs::Money();
+    jf->AutoPark(true);
+    EXPECT_FLOAT_EQ(Prefs::Money(), money + 3000);
+    EXPECT_EQ(TextAt("JobDone/Panel/Double/Text"), "Double reward");
+    Seconds(0.4f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
+    GameServices::Set(nullptr);
 }
 
 // ------------------------------------------------------------------ the ring, doubling, leaving
