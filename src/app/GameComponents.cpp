@@ -16,8 +16,11 @@
 #include "frontend/SettingMenuButtons.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
+#include "jobs/DeliverArea.h"
+#include "jobs/JobFunctions.h"
 #include "jobs/JobList.h"
 #include "jobs/OpenJobList.h"
+#include "jobs/ParkSpot.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "social/AdsControl.h"
@@ -63,6 +66,9 @@ void RegisterGameComponents() {
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
     RegisterComponent<CompanyStats>("CompanyStats");
+    RegisterComponent<DeliverArea>("DeliverArea");
+    RegisterComponent<ParkSpot>("ParkSpot");
+    RegisterComponent<JobFunctions>("JobFunctions");
     RegisterComponent<AdsControl>("AdsControl");
     RegisterComponent<WatchAds>("WatchAds");
     RegisterComponent<JobAds>("JobAds");
