@@ -191,7 +191,7 @@ def assets(e):
             e.comp("Camera", fieldOfView=60, near=1, far=400, cullingMask=["Road", "Map", "World", "Buildings"],
                    targetTexture="Textures/MiniMap", clearFlags="SolidColor", backgroundColor=[0.2, 0.25, 0.2, 1],
                    enabled=False),
-            e.comp("NavigationCamera", distance=80, height=70)]),
+            e.comp("NavigationCamera", navShader="Unlit/Flat", distance=80, height=70)]),
     ])
 
 
