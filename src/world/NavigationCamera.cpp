@@ -17,7 +17,7 @@ namespace game {
 void NavigationCamera::Fields(FieldSet<NavigationCamera>& f) {
     f("navShader", &NavigationCamera::navShader)("distance", &NavigationCamera::distance);
     f("height", &NavigationCamera::height)("shortWait", &NavigationCamera::shortWait);
-    f("currentRotationAngle", &NavigationCamera::currentRotationAngle);
+    f("currentRotationAngle", &NavigationCamera::currentRotationAngle)("marker", &NavigationCamera::marker);
 }
 
 namespace {
@@ -60,6 +60,7 @@ bool NavigationCamera::RenderOnce(float dt) {
     const Vector3 back = Euler(0, currentRotationAngle, 0) * Vec3::forward;
     t.SetPosition(target->position() + Vector3(0, height, 0) - back * distance);
     t.LookAt(*target);
+    if (marker) marker->SetPositionAndRotation(target->position(), Euler(0, target->eulerAngles().y, 0));
     cam->Render();
     return true;
 }

@@ -3,7 +3,8 @@
 // draws into the mini-map texture about 11.5 times a second instead of every frame. With
 // `navShader` set every opaque thing it sees is drawn with that shader (a flat map look).
 //
-//   {"type": "NavigationCamera", "navShader": "Unlit/Flat", "distance": 80, "height": 70}
+//   {"type": "NavigationCamera", "navShader": "Unlit/Flat", "distance": 80, "height": 70,
+//    "marker": "Assets/NavigationCamera/Marker"}
 //   beside a disabled Camera whose target is "Textures/MiniMap"
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
@@ -26,6 +27,8 @@ public:
     float distance = 80;
     float height = 70;
     float shortWait = 0.0866667f;
+    // Put under the truck before each picture: the truck's place on the map (content, optional).
+    platform::Ref<platform::Transform> marker;
 
     static void Fields(platform::FieldSet<NavigationCamera>& f);
     void Start() override;
