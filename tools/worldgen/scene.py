@@ -188,7 +188,7 @@ def assets(e):
                                       gearShiftingClips=["Audio/GearShift1", "Audio/GearShift2"],
                                       crashClips=["Audio/Crash1", "Audio/Crash2"])]),
         obj("NavigationCamera", pos=(0, 70, 0), rot=(90, 0, 0), comps=[
-            e.comp("Camera", fieldOfView=60, near=1, far=400, cullingMask=["Road", "Map", "World", "Buildings"],
+            e.comp("Camera", fieldOfView=60, near=1, far=400, cullingMask=["Road", "Map"],
                    targetTexture="Textures/MiniMap", clearFlags="SolidColor", backgroundColor=[0.2, 0.25, 0.2, 1],
                    enabled=False),
             e.comp("NavigationCamera", navShader="Unlit/Flat", distance=80, height=70,
