@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "LiveWorld.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Text.h"
 #include "state/Prefs.h"
 #include "world/Init.h"
-#include "LiveWorld.h"
 #include "world/NavigationPath.h"
 
 using namespace platform;
@@ -48,8 +48,8 @@ TEST(RouteProgressFormat, WritesEachEntryWithTrueOrFalseAndTheShortestLength) {
         }
     }
     // What could not be read back as itself is not written.
-    EXPECT_EQ(Init::FormatNavPercentage({{"A:B", true, 1}, {"C", true, std::numeric_limits<float>::quiet_NaN()},
-                                         {"D", false, 2}}),
+    EXPECT_EQ(Init::FormatNavPercentage(
+                  {{"A:B", true, 1}, {"C", true, std::numeric_limits<float>::quiet_NaN()}, {"D", false, 2}}),
               "D:False:2|");
 }
 
@@ -210,15 +210,17 @@ TEST_F(RouteInWorld, BerlinToMunichIsBuiltHiddenFromExactlyItsPieces) {
     EXPECT_FALSE(init->_navPath->gameObject().activeSelf()) << "hidden until the trailer is coupled";
     EXPECT_EQ(init->_navPath->position(), Vector3(0, -2, 0));
     const std::set<std::string> expected = {
-        "BerlinExit(Clone)",          "MunichEnter(Clone)",          "BerlinToNorth(Clone)",
-        "NorthToLeipzig(Clone)",      "LeipzigToCentre(Clone)",      "CentreToMunich(Clone)",
+        "BerlinExit(Clone)",           "MunichEnter(Clone)",          "BerlinToNorth(Clone)",
+        "NorthToLeipzig(Clone)",       "LeipzigToCentre(Clone)",      "CentreToMunich(Clone)",
         "North-Berlin-Leipzig(Clone)", "Leipzig-North-Centre(Clone)", "Centre-Leipzig-Munich(Clone)"};
     EXPECT_EQ(PieceNames(init->_navPath), expected);
     SceneObject* spot = rt->activeScene().FindIncludingInactive("Areas/DeliverAreas/Munich/ParkSpot(Clone)");
     ASSERT_NE(spot, nullptr);
-    EXPECT_LT(Distance(spot->transform().position(),
-                       rt->activeScene().FindIncludingInactive("Areas/DeliverAreas/Munich/ParkPoint")->transform().position()),
-              0.01f);
+    EXPECT_LT(
+        Distance(
+            spot->transform().position(),
+            rt->activeScene().FindIncludingInactive("Areas/DeliverAreas/Munich/ParkPoint")->transform().position()),
+        0.01f);
     Seconds(5);
     EXPECT_FALSE(init->_calculatePerc) << "a hidden route is not measured";
 }
@@ -228,7 +230,8 @@ TEST_F(RouteInWorld, EveryCityPairsRouteRunsFromTheExitToTheEntryWithoutAGap) {
     Frames(1);
     Init* init = Init::Find();
     ASSERT_NE(init, nullptr);
-    const char* cities[] = {"Berlin", "Bremen", "Leipzig", "Frankfurt", "Prague", "Munich", "Milan", "Venice", "Vienna"};
+    const char* cities[] = {"Berlin", "Bremen", "Leipzig", "Frankfurt", "Prague",
+                            "Munich", "Milan",  "Venice",  "Vienna"};
     auto ends = [](Transform* p, Vector3& a, Vector3& b) {
         const bool back = p->name().find("Enter") != std::string::npos;
         a = p->GetChild(back ? p->childCount() - 1 : 0)->position();
