@@ -10,6 +10,7 @@
 #include "RenderTiming.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,12 @@
 using namespace platform;
 
 namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 const char* const kCities[] = {"Berlin", "Bremen", "Leipzig", "Frankfurt", "Prague",
                                "Munich", "Milan",  "Venice",  "Vienna"};
@@ -147,6 +154,7 @@ void BM_MiniMapRender(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) nav->RenderOnce(1.0f / 60);
         bench::WaitForGpu();
         bool drawn = true;
+        const double cpuBefore = ProcessCpuSeconds();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             drawn = nav->RenderOnce(nav->shortWait) && drawn;
@@ -154,6 +162,10 @@ void BM_MiniMapRender(benchmark::State& state) {
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         if (!drawn) state.SkipWithError("the mini-map did not draw");
+        // Less swayed by other programs than the wall time: what a picture cost all of the
+        // renderer's threads together.
+        state.counters["cpu_ms_per_render"] =
+            1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     }
     Content::Close();
     Stores::Close();
