@@ -11,12 +11,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/spline/Spline.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/Prefs.h"
 #include "world/Init.h"
+#include "world/NavigationCamera.h"
 #include "world/NavigationPath.h"
 
 using namespace platform;
@@ -316,6 +318,30 @@ TEST_F(RouteInWorld, ACoupledTrailerRestoresTheRouteWithItsProgressAndFinishJobC
     EXPECT_EQ(rt->activeScene().FindIncludingInactive("/NavigationPath"), nullptr);
     Seconds(4);
     EXPECT_EQ(init->KMLeft->text, "") << "the loop ends without writing";
+}
+
+TEST_F(RouteInWorld, ThePauseHoldsTheRouteLoopsAndTheMiniMapKeepsDrawing) {
+    SaveJob("Berlin", "Munich", true);
+    Load();
+    Frames(2);
+    Init* init = Init::Find();
+    ASSERT_NE(init, nullptr);
+    auto* nav = rt->activeScene().FindIncludingInactive("Assets/NavigationCamera")->GetComponent<game::NavigationCamera>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->target);
+    Time::SetTimeScale(0);
+    Time::SetFixedDeltaTime(0);
+    Frames(1);
+    nav->target->SetPosition(nav->target->position() + Vector3(300, 0, 0));
+    Seconds(5);
+    EXPECT_FALSE(init->_calculatePerc) << "no game time has passed";
+    // The mini-map counts real time: it has kept up with the truck while the world stood still.
+    EXPECT_NEAR(Distance(nav->transform().position(), nav->target->position()), std::hypot(80.0f, 70.0f), 0.5f);
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(0.02f);
+    Seconds(4.5f);
+    EXPECT_TRUE(init->_calculatePerc);
+    EXPECT_NE(init->KMLeft->text.find(" KM"), std::string::npos) << init->KMLeft->text;
 }
 
 TEST_F(RouteInWorld, TheSavedProgressIsKeptUntilTheRestoredRouteTakesItUp) {
