@@ -58,6 +58,11 @@ double TimedFrame(platform::Runtime& rt) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void WaitForGpu() {
+    std::string error;
+    if (platform::Desktop* window = HiddenWindow(error)) window->WaitForGpu();
+}
+
 platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
                                         platform::RenderSystem& renderer, int warmupFrames) {
     std::string error;

@@ -24,6 +24,10 @@ void RenderFrames(platform::Runtime& rt, int frames);
 // One frame of 1/60 s, drawn, shown and waited for; its wall time in milliseconds.
 double TimedFrame(platform::Runtime& rt);
 
+// Waits until the GPU has done everything asked of it so far (for timing on-demand
+// renders outside a frame).
+void WaitForGpu();
+
 platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
                                         platform::RenderSystem& renderer, int warmupFrames);
 

@@ -39,6 +39,8 @@
 #include "world/LoadMap.h"
 #include "world/MenuNavigationCamera.h"
 #include "world/MirrorCamera.h"
+#include "world/NavigationCamera.h"
+#include "world/NavigationPath.h"
 #include "world/OrbitMap.h"
 #include "world/SetCity.h"
 #include "world/TunnelEnterExit.h"
@@ -79,6 +81,8 @@ void RegisterGameComponents() {
     RegisterComponent<CameraAttachTo>("CameraAttachTo");
     RegisterComponent<CameraLookAt>("CameraLookAt");
     RegisterComponent<MirrorCamera>("MirrorCamera");
+    RegisterComponent<NavigationPath>("NavigationPath");
+    RegisterComponent<NavigationCamera>("NavigationCamera");
     RegisterComponent<OrbitMap>("OrbitMap");
     RegisterComponent<MenuNavigationCamera>("MenuNavigationCamera");
     RegisterComponent<CameraOrbit>("CameraOrbit");

@@ -359,6 +359,7 @@ void JobList::GetJob(int JobID, bool sure, bool isRewarded) {
             if (SceneObject* old = SceneObject::FindWithTag("Trailer")) DestroyImmediate(old);
             try {
                 init->SpawnTrailer();
+                init->SetNavigation(true, false);
             } catch (const std::exception& e) {
                 Log::Warning("jobs: the trailer of the job to ", j.To, " cannot be placed (", e.what(), ")");
             }
@@ -422,6 +423,7 @@ void JobList::CancelJob() {
         Destroy(spot);
     Prefs::SetTrailerDamage(1);
     SetCityJobPoint(true);
+    if (Init* init = WorldController()) init->FinishJob();
 }
 
 void JobList::MarkerToTheStart() {

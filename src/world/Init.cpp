@@ -3,6 +3,8 @@
 #include "platform/content/Fields.h"
 
 #include <bit>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -33,6 +35,7 @@
 #include "platform/render/Texture.h"
 #include "platform/sky/DateTime.h"
 #include "platform/sky/Sky.h"
+#include "platform/spline/Spline.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
@@ -46,6 +49,7 @@
 #include "state/SettingValues.h"
 #include "state/TsTools.h"
 #include "world/CameraMouseOrbit.h"
+#include "world/NavigationPath.h"
 #include "world/SavedJob.h"
 
 namespace game {
@@ -339,6 +343,9 @@ void Init::Start() {
     // with what was done.
     try {
         if (world) DeactivateSections();
+        // The route of a restored job: shown and measured when its trailer is coupled,
+        // built hidden until the coupling otherwise.
+        if (world && trailerTransform) SetNavigation(true, Prefs::IsTrailerContacted());
         if (startAnimate) {
             SetStartAnim();
         } else {
@@ -400,12 +407,10 @@ void Init::SaveGame() {
         Prefs::SetLastRotation(rotation);
     }
     if (Prefs::IsTrailerContacted() && trailerTransform) Prefs::SetLastTrailerRotation(trailerTransform->rotation());
-    std::string nav;
-    for (const auto& p : navperc) {
-        // Serialised as the route guidance reads it back.
-        nav += p.Name + ":" + (p.Completed ? "1" : "0") + ":" + std::to_string(p.Lenght) + ";";
-    }
-    Prefs::SetNavPercentage(nav);
+    // Until a restored route has taken up its saved progress (a second after the world
+    // opens) the save keeps that progress rather than the empty list.
+    if (!_calculatePerc && navperc.empty() && !savedPercentage.empty()) Prefs::SetNavPercentage(savedPercentage);
+    else Prefs::SetNavPercentage(FormatNavPercentage(navperc));
     if (Image* fuel = ImageAt("UI/DashBoard/Fuel/Radial")) Prefs::SetFuel(fuel->fillAmount);
 }
 
@@ -523,21 +528,296 @@ void Init::ConnectTrailer() {
 
 // ------------------------------------------------------------------ route guidance
 
-void Init::SetNavigation(bool, bool) {
-    // Built with the route guidance.
+namespace {
+constexpr const char* kRouteRoot = "NavigationPath";
+
+bool IsConnector(const std::string& name) { return name.find('-') != std::string::npos; }
+
+Spline* SplineOf(Transform& piece) { return piece.gameObject().GetComponent<Spline>(); }
+
+// A piece is driven against its spline when it says so, and city entries always are: the
+// entry of a city shares its exit's line, from the yard outwards.
+bool DrivenBackwards(Transform& piece) {
+    if (auto* nav = piece.gameObject().GetComponent<NavigationPath>())
+        if (!nav->IsArrowsStraight) return true;
+    std::string lower = piece.name();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("enter") != std::string::npos;
 }
 
-Routine Init::CalculateNavigationLength() { co_return; }
+Init::NavPercentage* FindEntry(std::vector<Init::NavPercentage>& list, const std::string& name) {
+    for (auto& e : list)
+        if (e.Name == name) return &e;
+    return nullptr;
+}
 
-Routine Init::CalculateLeftLength() { co_return; }
+// The shortest text that reads back as the same float, always with a point and never
+// with an exponent (the saved form and the labels do not depend on the device's language).
+std::string FloatText(float v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, end);
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+void Init::SetNavigation(bool instantiate, bool setActive) {
+    navperc.clear();
+    if (instantiate) {
+        // One route at a time: the root of an earlier one goes now, so that nothing finds
+        // it by name before the end of the frame.
+        if (_navPath) DestroyImmediate(&_navPath->gameObject());
+        while (SceneObject* old = Runtime::Current().activeScene().FindIncludingInactive(std::string("/") + kRouteRoot))
+            DestroyImmediate(old);
+        SceneObject* root = SceneObject::Create(kRouteRoot);
+        root->transform().SetPositionAndRotation(Vector3(0, -2, 0), Euler(180, 0, 0));
+        if (!setActive) root->SetActive(false);
+        _navPath = &root->transform();
+
+        const std::string from = Prefs::Job::From();
+        const std::string to = Prefs::Job::To();
+        const SceneObject* templ = Resources::Load("Navigation");
+        if (!templ) {
+            Log::Warning("route: no \"Navigation\" template; the job to ", to, " has no route guidance");
+        } else {
+            const Transform& tree = templ->transform();
+            int pieces = 0;
+            for (const std::string& path : {"City/" + from + "Exit", "City/" + to + "Enter"}) {
+                if (Transform* piece = tree.Find(path)) {
+                    Instantiate(piece->gameObject(), _navPath.get());
+                    ++pieces;
+                } else {
+                    Log::Warning("route: the \"Navigation\" template has no \"", path, "\"");
+                }
+            }
+            for (const char* group : {"Roads", "Junction"}) {
+                Transform* g = tree.Find(group);
+                if (!g) continue;
+                for (size_t i = 0; i < g->childCount(); ++i) {
+                    Transform* piece = g->GetChild(i);
+                    auto* nav = piece->gameObject().GetComponent<NavigationPath>();
+                    const int times = nav ? nav->TimesOnRoute(from, to) : 0;
+                    for (int k = 0; k < times; ++k) Instantiate(piece->gameObject(), _navPath.get());
+                    pieces += times;
+                }
+            }
+            if (pieces <= 2) Log::Warning("route: no road pieces lead from ", from, " to ", to);
+        }
+
+        // The parking target in the destination's delivery area; one job, one spot.
+        if (SceneObject* areas = SceneObject::Find("Areas/DeliverAreas")) {
+            Transform& a = areas->transform();
+            for (size_t i = 0; i < a.childCount(); ++i)
+                if (Transform* spot = a.GetChild(i)->Find("ParkSpot(Clone)")) DestroyImmediate(&spot->gameObject());
+        }
+        SceneObject* area = SceneObject::Find("Areas/DeliverAreas/" + to);
+        Transform* point = area ? area->transform().Find("ParkPoint") : nullptr;
+        const SceneObject* spotTempl = Resources::Load("ParkSpot");
+        if (point && spotTempl)
+            Instantiate(*spotTempl, point->position(), point->rotation(), &area->transform());
+        else
+            Log::Warning("route: no parking spot for the job to ", to, " (",
+                         spotTempl ? "no \"Areas/DeliverAreas/" + to + "/ParkPoint\"" : "no \"ParkSpot\" template", ")");
+        if (!setActive) return;
+    } else {
+        if (!setActive) return;
+        if (!_navPath) {
+            Log::Warning("route: nothing to show; no route was built for this job");
+            return;
+        }
+        _navPath->gameObject().SetActive(true);
+    }
+    StopRoutine("CalculateLeftLength");
+    StopRoutine("CalculateNavigationLength");
+    StartRoutine("CalculateNavigationLength", CalculateNavigationLength());
+}
+
+float Init::RouteLength() const {
+    float total = 0;
+    if (!_navPath) return total;
+    for (size_t i = 0; i < _navPath->childCount(); ++i) {
+        Transform* p = _navPath->GetChild(i);
+        if (IsConnector(p->name())) continue;
+        if (Spline* s = SplineOf(*p)) total += s->Length();
+    }
+    return total;
+}
+
+Routine Init::CalculateNavigationLength() {
+    if (!InWorldScene()) co_return;
+    co_await WaitForSeconds(kNavigationDelay);
+    if (!_navPath) co_return;
+    _navPercTotalLength = RouteLength();
+    if (!savedPercentage.empty()) RestoreNavPercentage(savedPercentage);
+    _calculatePerc = true;
+    _percTotatlKm = static_cast<float>(Prefs::Job::Km());
+    if (NavPercImage) {
+        NavPercImage->fillAmount = 0;
+        NavPercImage->gameObject().SetActive(true);
+    }
+    StopRoutine("CalculateLeftLength");
+    StartRoutine("CalculateLeftLength", CalculateLeftLength());
+}
+
+Routine Init::CalculateLeftLength() {
+    for (;;) {
+        co_await WaitForSeconds(kLeftLengthInterval);
+        if (!_calculatePerc) co_return;
+        Drv_CarControllerV3* car = Controller();
+        if (!car) car = FindPlayerVehicle();
+        if (car) UpdateLeftLength(car->transform().position());
+    }
+}
+
+float Init::MeasureRouteProgress(const Vector3& truckPosition) {
+    float sum = 0;
+    if (!_navPath) return sum;
+    for (size_t i = 0; i < _navPath->childCount(); ++i) {
+        Transform& p = *_navPath->GetChild(i);
+        const std::string& name = p.name();
+        if (IsConnector(name)) continue;
+        NavPercentage* entry = FindEntry(navperc, name);
+        if (entry && entry->Completed) {
+            sum += entry->Lenght;
+            continue;
+        }
+        Spline* spline = SplineOf(p);
+        if (!spline || p.childCount() == 0) continue;
+        const bool backwards = DrivenBackwards(p);
+        if (!entry) {
+            const Transform* entryPoint = backwards ? p.GetChild(p.childCount() - 1) : p.GetChild(0);
+            if (Distance(truckPosition, entryPoint->position()) >= kEntryDistance) continue;
+        }
+        const float tf = spline->NearestParameterWorld(truckPosition);
+        const float a = backwards ? 1.0f - tf : tf;
+        if (a <= 0) continue;
+        const float length = spline->Length();
+        if (!entry) {
+            navperc.push_back({name, false, length});
+            entry = &navperc.back();
+        }
+        if (a >= kPieceCompleted) entry->Completed = true;
+        sum += a * length;
+    }
+    return sum;
+}
+
+std::string Init::KmLeftText(float totalKm, float percent) {
+    const float left = std::floor(totalKm - percent * totalKm / 100.0f);
+    return FloatText(left) + " KM";
+}
+
+void Init::UpdateLeftLength(const Vector3& truckPosition) {
+    const float sum = MeasureRouteProgress(truckPosition);
+    _navPercFinishedLength = sum;
+    // A route without measurable pieces shows no progress rather than no number.
+    _navYuzde = _navPercTotalLength > 0 ? 100.0f - (_navPercTotalLength - sum) / _navPercTotalLength * 100.0f : 0.0f;
+    if (Text* label = isInside ? KMLeftInside : KMLeft) label->text = KmLeftText(_percTotatlKm, _navYuzde);
+    if (NavPercImage) NavPercImage->fillAmount = _navYuzde / 100.0f;
+}
 
 void Init::FinishJob() {
-    // Built with the route guidance.
+    _calculatePerc = false;
+    // A route shown a moment ago may still be waiting to start measuring.
+    StopRoutine("CalculateNavigationLength");
+    navperc.clear();
+    Prefs::SetNavPercentage("");
+    savedPercentage.clear();
+    if (KMLeft) KMLeft->text.clear();
+    if (KMLeftInside) KMLeftInside->text.clear();
+    _navPercFinishedLength = 0;
+    _navYuzde = 0;
+    _percTotatlKm = 0;
+    _navPercTotalLength = 0;
+    if (NavPercImage) NavPercImage->gameObject().SetActive(false);
+    if (_navPath) Destroy(&_navPath->gameObject());
+    _navPath = nullptr;
 }
 
-std::string Init::FormatNavPercentage(const std::vector<NavPercentage>&) { return {}; }
+std::string Init::FormatNavPercentage(const std::vector<NavPercentage>& list) {
+    std::string out;
+    for (const NavPercentage& p : list) {
+        // An entry that could not be read back as itself is not written.
+        if (p.Name.empty() || p.Name.find_first_of(":|") != std::string::npos || !std::isfinite(p.Lenght)) continue;
+        out += p.Name;
+        out += p.Completed ? ":True:" : ":False:";
+        out += FloatText(p.Lenght);
+        out += '|';
+    }
+    return out;
+}
 
-std::vector<Init::NavPercentage> Init::ParseNavPercentage(std::string_view) { return {}; }
+std::vector<Init::NavPercentage> Init::ParseNavPercentage(std::string_view saved) {
+    int dropped = 0;
+    return ParseNavPercentage(saved, dropped);
+}
+
+std::vector<Init::NavPercentage> Init::ParseNavPercentage(std::string_view saved, int& dropped) {
+    std::vector<NavPercentage> out;
+    dropped = 0;
+    while (!saved.empty()) {
+        const size_t bar = saved.find('|');
+        std::string_view part = saved.substr(0, bar);
+        saved = bar == std::string_view::npos ? std::string_view() : saved.substr(bar + 1);
+        const size_t c1 = part.find(':');
+        const size_t c2 = c1 == std::string_view::npos ? c1 : part.find(':', c1 + 1);
+        if (c2 == std::string_view::npos || part.find(':', c2 + 1) != std::string_view::npos || c1 == 0) {
+            ++dropped;
+            continue;
+        }
+        NavPercentage e;
+        e.Name = std::string(part.substr(0, c1));
+        const std::string_view completed = Trim(part.substr(c1 + 1, c2 - c1 - 1));
+        const std::string_view length = Trim(part.substr(c2 + 1));
+        if (EqualsNoCase(completed, "True")) e.Completed = true;
+        else if (!EqualsNoCase(completed, "False")) {
+            ++dropped;
+            continue;
+        }
+        auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), e.Lenght);
+        if (ec != std::errc() || end != length.data() + length.size() || !std::isfinite(e.Lenght) || e.Lenght < 0 ||
+            FindEntry(out, e.Name)) {
+            ++dropped;
+            continue;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+int Init::RestoreNavPercentage(std::string_view saved) {
+    int dropped = 0;
+    std::vector<NavPercentage> parsed = ParseNavPercentage(saved, dropped);
+    for (NavPercentage& e : parsed) {
+        bool onRoute = false;
+        if (_navPath)
+            for (size_t i = 0; i < _navPath->childCount() && !onRoute; ++i) onRoute = _navPath->GetChild(i)->name() == e.Name;
+        if (!onRoute || FindEntry(navperc, e.Name)) {
+            ++dropped;
+            continue;
+        }
+        navperc.push_back(std::move(e));
+    }
+    if (dropped > 0)
+        Log::Warning("route: ", dropped, " entr", dropped == 1 ? "y" : "ies",
+                     " of the saved route progress could not be used (malformed, not a number, or no piece of this "
+                     "route) and ", dropped == 1 ? "is" : "are", " ignored; the rest is restored");
+    return dropped;
+}
 
 // ------------------------------------------------------------------ the intro
 

@@ -105,6 +105,29 @@ public:
     // The saved form of the route progress, and back.
     static std::string FormatNavPercentage(const std::vector<NavPercentage>& list);
     static std::vector<NavPercentage> ParseNavPercentage(std::string_view saved);
+    // The same, counting the entries left out: malformed ones, lengths that are not a
+    // finite number of metres, names given twice.
+    static std::vector<NavPercentage> ParseNavPercentage(std::string_view saved, int& dropped);
+    // Takes the saved progress into `navperc` for the pieces of the current route; what
+    // cannot be used (see above, and pieces the route does not have) is said once in the
+    // log and left out. Returns how many entries were left out.
+    int RestoreNavPercentage(std::string_view saved);
+    // One pass of the distance-left update: measures the progress from `truckPosition`,
+    // then writes the percentage, the kilometres label and the bar.
+    void UpdateLeftLength(const platform::Vector3& truckPosition);
+    // Metres covered along the route from `truckPosition`, marking and adding pieces.
+    float MeasureRouteProgress(const platform::Vector3& truckPosition);
+    // The sum of the lengths of the route's counted pieces (connectors, named with "-",
+    // are drawn but not counted).
+    float RouteLength() const;
+    // "<n> KM": the whole kilometres left of `totalKm` with `percent` covered.
+    static std::string KmLeftText(float totalKm, float percent);
+    // A piece starts to count once the truck comes this close to its entry, and is done
+    // at this share of its length.
+    static constexpr float kEntryDistance = 120.0f;
+    static constexpr float kPieceCompleted = 0.99f;
+    static constexpr float kNavigationDelay = 1.0f;
+    static constexpr float kLeftLengthInterval = 3.0f;
     void SetUpgrade();
     void _setPostEffects();
 

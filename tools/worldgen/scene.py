@@ -189,10 +189,17 @@ def assets(e):
                                       gearShiftingClips=["Audio/GearShift1", "Audio/GearShift2"],
                                       crashClips=["Audio/Crash1", "Audio/Crash2"])]),
         obj("NavigationCamera", pos=(0, 70, 0), rot=(90, 0, 0), comps=[
-            e.comp("Camera", fieldOfView=60, near=1, far=400, cullingMask=["Road", "Map", "World", "Buildings"],
+            e.comp("Camera", fieldOfView=60, near=1, far=400, cullingMask=["Road", "Map"],
                    targetTexture="Textures/MiniMap", clearFlags="SolidColor", backgroundColor=[0.2, 0.25, 0.2, 1],
                    enabled=False),
-            e.comp("NavigationCamera", distance=80, height=70)]),
+            e.comp("NavigationCamera", navShader="Unlit/Flat", distance=80, height=70,
+                   marker="Assets/NavigationCamera/Marker")], children=[
+            # The truck on the mini-map: an arrow on the map layer that the camera puts
+            # under the truck before each picture (only the mini-map draws that layer).
+            obj("Marker", layer=MAPL, children=[
+                mesh(e, "Shaft", box(6, 0.4, 14), "Materials/Marker", pos=(0, 4, -5), layer=MAPL, shadows=False),
+                mesh(e, "Head", box(14, 0.4, 14), "Materials/Marker", pos=(0, 4, 4), rot=(0, 45, 0),
+                     scale=(0.7, 1, 0.7), layer=MAPL, shadows=False)])]),
     ])
 
 

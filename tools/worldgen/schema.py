@@ -162,7 +162,7 @@ FIELDS = {
                       durationMin="durationMin", durationMax="durationMax"),
     "Ligtning": dict(),
     "MirrorCamera": dict(),
-    "NavigationCamera": dict(distance="distance", height="height"),
+    "NavigationCamera": dict(navShader="navShader", distance="distance", height="height", marker="marker"),
     "RescueTruck": dict(),
     # ---- the navigation page: job board, current job, menu map
     "ScrollRect": dict(content="content", viewport="viewport", vertical="vertical", horizontal="horizontal",

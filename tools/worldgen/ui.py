@@ -135,9 +135,10 @@ def dashboard(u):
         u.text("Unit", "KM/H", pos=(0, -100), size=(200, 40), font=24, color=(0.8, 0.85, 0.9, 1)),
         u.text("Gear", "N", pos=(0, 30), size=(120, 60), font=40, color=(0.4, 1, 0.16, 1)),
     ])
-    # The distance left, on a strip across the foot of the mini-map. Anchored at the bottom
-    # like the other dashboard parts, so that the intro can slide it out of view.
-    nav = u.node("Nav", BR, (-200, 655), (340, 60), children=[
+    # The distance left, on a strip just below the mini-map (which is drawn after the
+    # dashboard and would hide it). Anchored at the bottom like the other dashboard parts,
+    # so that the intro can slide it out of view.
+    nav = u.node("Nav", BR, (-200, 585), (340, 60), children=[
         u.image("Bg", size=(340, 60), color=PANEL, sprite="Sprites/RoundRect"),
         u.node("Text", size=(340, 56), children=[u.text("KmLeft", "", size=(340, 56), font=32)])])
     bottom = u.image("BottomBg", BC, (0, 0), (1400, 60), color=PANEL, pivot=(0.5, 0), children=[
