@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "cockpit/ServicePanel.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -25,6 +24,7 @@
 #include "social/AdsControl.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
+#include "world/NavigationPath.h"
 
 namespace game {
 
@@ -52,10 +52,8 @@ void Wake(Rigidbody* body) {
 
 // A route piece driven against its spline's direction says so on its NavigationPath.
 bool DrivenBackwards(const Transform& piece) {
-    const Component* nav = ComponentRegistry::Get().FindOn(piece.gameObject(), "NavigationPath");
-    if (!nav) return false;
-    const Json straight = ComponentRegistry::ReadField(*nav, "IsArrowsStraight");
-    return straight.is_boolean() && !straight.get<bool>();
+    const auto* nav = piece.gameObject().GetComponent<NavigationPath>();
+    return nav && !nav->IsArrowsStraight;
 }
 
 bool ContainsEnter(std::string name) {

@@ -69,8 +69,10 @@ protected:
         return o && o->activeInHierarchy();
     }
     static SceneObject* Area() { return SceneObject::Find("Areas/DeliverAreas/Berlin"); }
-    // The parking spot as the route guidance puts it, at the area's park point.
+    // The parking spot as the route guidance puts it, at the area's park point (the one
+    // the world start put there for the saved job, while it is still there).
     SceneObject* PlaceSpot() {
+        if (Transform* existing = Area()->transform().Find("ParkSpot(Clone)")) return &existing->gameObject();
         const SceneObject* templ = Resources::Load("ParkSpot");
         EXPECT_NE(templ, nullptr);
         Transform* point = Area()->transform().Find("ParkPoint");

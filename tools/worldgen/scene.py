@@ -230,7 +230,9 @@ def main_scene(e, w):
 
 # ---- the route template "Navigation"
 
-ROUTE_Y = 0.6
+# The route's points float 3 m above the truck standing on the road (its origin rests at
+# 0.5): road assistance puts the truck back 3 m below the nearest of them.
+ROUTE_Y = 3.5
 
 
 def _piece(e, name, pts, navigate, straight=True, step=80.0):
