@@ -251,9 +251,9 @@ void RegisterControlCommands() {
 
 // Putting an object (and its body) at a pose: place.
 void RegisterPlaceCommand() {
-    AddPlayCommand("place", "place PATH X Y Z [YAW]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
-        double v[4] = {0, 0, 0, 0};
-        if ((a.size() != 4 && a.size() != 5)) return Fail(ctx, "usage: place PATH X Y Z [YAW]");
+    AddPlayCommand("place", "place PATH X Y Z [YAW [PITCH ROLL]]", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        if (a.size() != 4 && a.size() != 5 && a.size() != 7) return Fail(ctx, "usage: place PATH X Y Z [YAW [PITCH ROLL]]");
         for (size_t i = 1; i < a.size(); ++i) {
             if (!ParseDouble(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number");
             if (!ParseFloat(a[i], v[i - 1])) return Fail(ctx, "place: '" + a[i] + "' is not a number a position can hold");
@@ -261,7 +261,10 @@ void RegisterPlaceCommand() {
         SceneObject* o = Need(ctx, a[0]);
         if (!o) return false;
         platform::Vector3 p(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
-        platform::Quaternion r = a.size() == 5 ? platform::Euler(0, static_cast<float>(v[3]), 0) : o->transform().rotation();
+        // Degrees, turned as Euler angles are: a truck on its side is 0 0 90.
+        platform::Quaternion r = a.size() >= 5 ? platform::Euler(static_cast<float>(v[4]), static_cast<float>(v[3]),
+                                                                 static_cast<float>(v[5]))
+                                               : o->transform().rotation();
         o->transform().SetPositionAndRotation(p, r);
         // A body starts from rest where it is put.
         if (auto* rb = o->GetComponent<platform::Rigidbody>()) {
