@@ -29,6 +29,7 @@
 #include "world/CameraLookAt.h"
 #include "world/CameraMouseOrbit.h"
 #include "world/CameraOrbit.h"
+#include "world/ConnectCollider.h"
 #include "world/Init.h"
 #include "world/LoadMap.h"
 #include "world/MenuNavigationCamera.h"
@@ -46,6 +47,7 @@ void RegisterGameComponents() {
     done = true;
     using platform::RegisterComponent;
     RegisterComponent<Init>("Init");
+    RegisterComponent<ConnectCollider>("ConnectCollider");
     RegisterComponent<SettingMenuButtons>("SettingMenuButtons");
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
@@ -74,6 +76,17 @@ void RegisterGameComponents() {
     RegisterComponent<MenuNavigationCamera>("MenuNavigationCamera");
     RegisterComponent<CameraOrbit>("CameraOrbit");
     InstallCameraHooks();
+    // The "ConnectTrailer" button, key and pad button: the world couples, then the cockpit
+    // and the gauges pick up the trailer.
+    DashboardButtons::connectTrailer = [] {
+        Init* init = Init::Find();
+        if (!init || !init->ConnectTrailer()) return;
+        if (DashboardButtons* dash = DashboardButtons::Find()) dash->SetButtons();
+        if (platform::SceneObject* controls = platform::SceneObject::Find("UI/Controls"))
+            if (auto* touch = controls->GetComponent<Drv_MobileButtons>()) touch->SetController();
+        if (platform::SceneObject* dash = platform::SceneObject::Find("UI/DashBoard"))
+            if (auto* gauges = dash->GetComponent<Drv_DashboardInputs>()) gauges->SetLabels();
+    };
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
