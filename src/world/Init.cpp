@@ -637,7 +637,7 @@ void Init::SpawnTrailer() {
         auto* box = area ? area->GetComponent<BoxCollider>() : nullptr;
         const bool inPickupArea = box && box->bounds().Contains(truck->transform().position());
         if (!inPickupArea)
-            if (SceneObject* arrow = SceneObject::Find("Truck/Arrow")) {
+            if (SceneObject* arrow = Child(SceneObject::Find("Truck"), "Arrow")) {
                 if (auto* look = arrow->GetComponent<LookAtTarget>()) look->target = &trailer->transform();
                 if (auto* follow = arrow->GetComponent<FollowTarget>()) {
                     SceneObject* head = Child(truck.get(), "Chassis/Head");
@@ -672,7 +672,7 @@ bool Init::ConnectTrailer() {
 
     if (SceneObject* button = SceneObject::Find("UI/Controls/ConnectTrailer")) button->SetActive(false);
     SetStaticChildren(trailer, false);
-    if (SceneObject* arrow = SceneObject::Find("Truck/Arrow")) arrow->SetActive(false);
+    if (SceneObject* arrow = Child(SceneObject::Find("Truck"), "Arrow")) arrow->SetActive(false);
 
     CoupleTrailerJoint(*trailer);
     trailerTransform = &trailer->transform();
