@@ -6,6 +6,7 @@
 
 #include "LiveWorld.h"
 #include "cockpit/DriveKeys.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_TruckTrailer.h"
+#include "platform/vehicle/VehicleCameraController.h"
 #include "state/Prefs.h"
 #include "state/TsTools.h"
 #include "world/CameraMouseOrbit.h"
@@ -256,6 +258,32 @@ TEST_F(TrailerWorld, BackingUnderTheTrailerOffersTheCouplingAndPressingItCouples
     EXPECT_LT(Magnitude(trailer->GetComponent<Rigidbody>()->velocity()), 0.05f);
     EXPECT_LT(Magnitude(trailer->GetComponent<Rigidbody>()->angularVelocity()), 0.05f);
     EXPECT_LT(Magnitude(car->rigid->angularVelocity()), 0.05f);
+}
+
+TEST_F(TrailerWorld, ATrailerPlacedWhileInTheCabIsDrawnOnTheDefaultLayer) {
+    Open();
+    StartDriving();
+    auto* vcc = SceneObject::FindWithTag("MainCamera")->GetComponent<VehicleCameraController>();
+    for (int i = 0; i < 3 && vcc->mode != 0; ++i) {
+        game::DashboardButtons::Find()->OnClick("Camera");
+        Frames(2);
+    }
+    ASSERT_EQ(vcc->mode, 0);
+    SaveJob();
+    init->SpawnTrailer();
+    SceneObject* trailer = Trailer();
+    ASSERT_NE(trailer, nullptr);
+    const int def = Layers::NameToLayer("Default");
+    for (const char* part : {"Chassis", "Chassis/Body", "Chassis/Shadow", "Chassis/Lights/Brake", "Wheel Models"})
+        EXPECT_EQ(Below(trailer, part)->layer(), def) << part;
+    EXPECT_TRUE(Below(trailer, "Chassis/Shadow")->activeSelf());
+    // Outside the cab the trailer stays on the vehicle layer.
+    game::DashboardButtons::Find()->OnClick("Camera");
+    Frames(2);
+    ASSERT_NE(vcc->mode, 0);
+    DestroyImmediate(trailer);
+    init->SpawnTrailer();
+    EXPECT_EQ(Below(Trailer(), "Chassis/Body")->layer(), Layers::NameToLayer("Drv"));
 }
 
 TEST(TrailerRotation, TheSavedHeadingUnlessItIsTheIdentityOrPositionsAreNotKept) {
