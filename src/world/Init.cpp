@@ -592,7 +592,9 @@ void Init::SpawnTrailer() {
     SceneObject* trailer = Instantiate(*templ, parent ? &parent->transform() : nullptr);
     trailer->SetName(name);
     trailerTransform = &trailer->transform();
-    // The trailer's damage model is not in the game yet; when it is, it goes on here.
+    // The cargo's wear: the damage component lives above the world, so it is made by name.
+    if (Component* damage = ComponentRegistry::Get().Create(kDamageComponent, *trailer))
+        ComponentRegistry::WriteField(*damage, "isTrailer", true);
 
     const Shader* shader = Shader::Find(SettingValues::Quality() == "Low" ? "Mobile/Diffuse" : "Standard");
     if (SceneObject* body = Child(trailer, "Chassis/Body")) {

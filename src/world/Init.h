@@ -102,6 +102,9 @@ public:
     static platform::Quaternion TrailerRotationToRestore(const platform::Quaternion& saved,
                                                          const platform::Quaternion& truckRotation,
                                                          bool rememberPosition);
+    // The component that wears the cargo down, put on the trailer marked isTrailer (when
+    // the build has it).
+    static constexpr const char* kDamageComponent = "TruckDamage";
     // A truck standing within this many metres of the trailer spot is moved off it.
     static constexpr float kClearSpawnRadius = 7.0f;
 

@@ -6,6 +6,7 @@
 
 #include "LiveWorld.h"
 #include "cockpit/DriveKeys.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -104,6 +105,12 @@ TEST_F(TrailerWorld, ANewJobsTrailerWaitsAtThePickUpSpotWithTheArrowPointingAtIt
     EXPECT_TRUE(Below(init->truck.get(), "Static")->activeSelf());
     EXPECT_FALSE(init->isTrailer);
     EXPECT_FALSE(trailer->GetComponent<Drv_TruckTrailer>()->isTrailerConnected);
+    // The cargo wears with the trailer's knocks, in builds that have the damage model.
+    if (ComponentRegistry::Get().Find(Init::kDamageComponent)) {
+        Component* damage = ComponentRegistry::Get().FindOn(*trailer, Init::kDamageComponent);
+        ASSERT_NE(damage, nullptr);
+        EXPECT_EQ(ComponentRegistry::ReadField(*damage, "isTrailer"), Json(true));
+    }
     EXPECT_EQ(SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob")->GetComponent<Text>()->text,
               "To: Munich, " + game::TsTools::MoneyStr(4000));
 
