@@ -23,6 +23,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/GameServices.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
@@ -138,6 +139,9 @@ bool OpenSaves(const Options& o) {
         std::fprintf(stderr, "longhaul: %s\n", storeError.c_str());
         return false;
     }
+    // The player's achievements and best scores live in the same saves.
+    platform::GameServices::Set(
+        std::make_unique<platform::LocalGameServices>([]() -> platform::PlainStore& { return platform::Stores::Plain(); }));
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "condition/Drv_DashboardInputs.h"
+#include "condition/RepairAndGas.h"
+#include "condition/RescueTruck.h"
+#include "condition/TruckDamage.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
 #include "frontend/MenuInstantiate.h"
@@ -13,8 +16,11 @@
 #include "frontend/SettingMenuButtons.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
+#include "jobs/DeliverArea.h"
+#include "jobs/JobFunctions.h"
 #include "jobs/JobList.h"
 #include "jobs/OpenJobList.h"
+#include "jobs/ParkSpot.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "social/AdsControl.h"
@@ -62,6 +68,9 @@ void RegisterGameComponents() {
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
     RegisterComponent<CompanyStats>("CompanyStats");
+    RegisterComponent<DeliverArea>("DeliverArea");
+    RegisterComponent<ParkSpot>("ParkSpot");
+    RegisterComponent<JobFunctions>("JobFunctions");
     RegisterComponent<AdsControl>("AdsControl");
     RegisterComponent<WatchAds>("WatchAds");
     RegisterComponent<JobAds>("JobAds");
@@ -88,6 +97,9 @@ void RegisterGameComponents() {
             if (auto* gauges = dash->GetComponent<Drv_DashboardInputs>()) gauges->SetLabels();
     };
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
+    RegisterComponent<TruckDamage>("TruckDamage");
+    RegisterComponent<RepairAndGas>("RepairAndGas");
+    RegisterComponent<RescueTruck>("RescueTruck");
     // A player truck switched on reports itself to the dashboard's gauges.
     Drv_DashboardInputs::InstallVehicleHook();
 

@@ -1,6 +1,7 @@
 #include "cockpit/DashboardButtons.h"
 
 #include "cockpit/Drv_MobileButtons.h"
+#include "cockpit/ServicePanel.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
@@ -21,6 +22,7 @@
 #include "platform/vehicle/VehicleCameraController.h"
 #include "platform/vehicle/WheelCollider.h"
 #include "state/Prefs.h"
+#include "state/TsTools.h"
 #include "world/CameraHooks.h"
 #include "world/Init.h"
 
@@ -150,10 +152,9 @@ void DashboardButtons::OnClick(std::string button) {
     } else if (button == "ConnectTrailer") {
         if (connectTrailer) connectTrailer();
     } else if (button == "FuelRunOut") {
-        if (fuelRunOut) fuelRunOut(*this);
-        else RoadsideRefill(*this);
+        RemoteOffer(true);
     } else if (button == "Wreck") {
-        if (wreck) wreck(*this);
+        RemoteOffer(false);
     } else if (button == "Quit") {
         if (SceneManager::ActiveSceneIndex() == Init::kWorldSceneIndex)
             if (Init* init = Init::Find()) init->SaveGame();
@@ -345,18 +346,48 @@ void DashboardButtons::GearDown() {
     }
 }
 
-void DashboardButtons::RoadsideRefill(DashboardButtons& buttons) {
-    // As the remote fuel service does once it is paid: tank full, sign off, engine on (in
-    // that order: an empty tank does not let the engine start). The fuel gauge's fill is the
-    // live fuel level.
-    if (Transform* gauge = buttons.transform().Find("Fuel/Radial"))
-        if (auto* fill = gauge->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
-    Prefs::SetFuel(1);
-    if (Transform* sign = buttons.transform().Find("Fuel/FuelRunOut")) sign->gameObject().SetActive(false);
+void DashboardButtons::RemoteOffer(bool fuel) {
+    // The shortfall in single precision, the price in double, as the stations work it out.
+    const float need = 1.0f - (fuel ? Prefs::Fuel() : Prefs::TruckDamage());
+    const int amount = ServicePanel::Charge(static_cast<double>(need) * (fuel ? kRemoteFuelPrice : kRemoteRepairPrice));
+    const std::string what = fuel ? " fuel and " : " repair and ";
+    const std::string free = fuel ? "fuel" : "repair";
+    const std::string question = "Call assistance service?\n\n This will cost " + TsTools::MoneyStr(amount) + what +
+                                 TsTools::MoneyStr(kServiceFee) +
+                                 " service fee \r\n\r\n Alternatively you can watch an ad video for "
+                                 "<color=#008000ff>free</color> " + free;
+    if (fuel)
+        ServicePanel::Offer(question, static_cast<float>(amount + kServiceFee), [this, amount] { GasService(false, amount); },
+                            [this, amount] { GasService(true, amount); });
+    else
+        ServicePanel::Offer(question, static_cast<float>(amount + kServiceFee), [this, amount] { RepairService(false, amount); },
+                            [this, amount] { RepairService(true, amount); });
+}
+
+namespace {
+// The remote service's common part: the gauge full, the panel gone, the sign off, the lock
+// cleared; the engine started (after the gauge is full: an empty tank does not let it start).
+void Serve(DashboardButtons& buttons, const char* gauge, const char* sign, bool isRewarded, int cost) {
+    if (Transform* g = buttons.transform().Find(gauge))
+        if (auto* fill = g->gameObject().GetComponent<Image>()) fill->fillAmount = 1;
+    ServicePanel::Show(false);
+    if (!isRewarded) ServicePanel::Pay(cost + DashboardButtons::kServiceFee);
+    if (Transform* s = buttons.transform().Find(sign)) s->gameObject().SetActive(false);
     buttons.isWreckOrFuelOut = false;
     Drv_CarControllerV3* car = buttons.carController.get();
-    if (car && !car->engineRunning) car->KillOrStartEngine(false);
-    Log::Info("fuel: the tank was refilled at the roadside");
+    if (!car) car = FindPlayerVehicle();
+    if (car && !car->engineRunning) car->KillOrStartEngine(isRewarded);
+}
+} // namespace
+
+void DashboardButtons::GasService(bool isRewarded, int cost) {
+    Prefs::SetFuel(1);
+    Serve(*this, "Fuel/Radial", "Fuel/FuelRunOut", isRewarded, cost);
+}
+
+void DashboardButtons::RepairService(bool isRewarded, int cost2) {
+    Prefs::SetTruckDamage(1);
+    Serve(*this, "TruckDamage/Radial", "TruckDamage/Wreck", isRewarded, cost2);
 }
 
 void DashboardButtons::CameraStep() {
@@ -375,7 +406,7 @@ void DashboardButtons::ToggleOtherButtons() {
     SceneObject* group = SceneObject::Find("UI/OtherButtons");
     if (!group) return;
     // Hidden children cannot be found by path; they are found through the parent.
-    for (const char* n : {"Wiper", "Hazard", "StartEngine"})
+    for (const char* n : {"Wiper", "Hazard", "StartEngine", "Rescue"})
         if (Transform* c = group->transform().Find(n)) c->gameObject().SetActive(!otherButtons);
     otherButtons = !otherButtons;
 }

@@ -54,14 +54,18 @@ public:
     platform::Routine CheckCC();
     platform::Routine _CancelCC();
 
-    // What the keys of later parts of the game do ("ConnectTrailer", "FuelRunOut", "Wreck");
-    // their owners set these. Unset, the key does nothing, except that an empty tank is
-    // refilled for free by RoadsideRefill until the road services take the call: without
-    // it a player who ran dry could never drive again (the empty tank is saved).
+    // What the tow key does; the world's coupling sets it. Unset, the key does nothing.
     static inline std::function<void()> connectTrailer;
-    static inline std::function<void(DashboardButtons&)> fuelRunOut;
-    static inline std::function<void(DashboardButtons&)> wreck;
-    static void RoadsideRefill(DashboardButtons& buttons);
+
+    // ---- the remote road service, offered by the "FuelRunOut" and "Wreck" buttons of a
+    // truck stranded out of fuel or wrecked: the need-dependent price plus a call-out fee,
+    // or free for an advertisement. Either restarts the engine and clears the lock.
+    static constexpr int kServiceFee = 500;
+    static constexpr double kRemoteFuelPrice = 1080; // a full tank, called out
+    static constexpr double kRemoteRepairPrice = 500; // a wreck made whole
+    void RemoteOffer(bool fuel);
+    void GasService(bool isRewarded, int cost);
+    void RepairService(bool isRewarded, int cost2);
 
     // The dashboard of the scene ("UI/DashBoard"), or null.
     static DashboardButtons* Find();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cockpit/DashboardButtons.h"
+#include "condition/RescueTruck.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -228,8 +229,13 @@ void Drv_DashboardInputs::GetValues2() {
         // Refilled since: the next time it runs dry is a run-out of its own.
         isFuelRunOut = false;
     }
-    // A truck faster than 250 km/h is to be put back on the road by road assistance free
-    // of charge; that comes with road assistance, which the game does not have yet.
+    // No truck drives faster than 250 km/h: the physics has come apart, and road
+    // assistance puts the truck back on the road free of charge.
+    if (const Drv_CarControllerV3* car = currentCarController.get(); car && car->speed > kAbsurdSpeed)
+        if (RescueTruck* rescue = RescueTruck::Find()) {
+            Log::Warning("the truck reads ", car->speed, " km/h; road assistance puts it back on the road");
+            rescue->Rescue(true);
+        }
 }
 
 void Drv_DashboardInputs::ShowFuelMessage() {

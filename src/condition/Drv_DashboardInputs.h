@@ -52,6 +52,7 @@ public:
     platform::Ref<platform::Text> Hour;
     platform::Ref<platform::Image> FuelGuage;
     bool isInside = false; // the in-cab labels are in use
+    static constexpr float kAbsurdSpeed = 250; // km/h
     float RPMNeedleRotation = 0; // engineRPM / 70
     float KMHNeedleRotation = 0;
     // How the rev-counter needle stands for RPMNeedleRotation r: at rpmNeedleZero −

@@ -61,6 +61,16 @@ void MenuEnable::Disabled() {
     if (MenuNav) MenuNav->SetActive(false);
 }
 
+bool MenuEnable::EaseTimeBack() {
+    if (!gameObject().activeInHierarchy()) return false;
+    StopRoutine("FadeTimeScale");
+    Time::SetTimeScale(kFadeFrom);
+    Time::SetFixedDeltaTime(kFadeStepFrom);
+    fading_ = true;
+    StartRoutine("FadeTimeScale", FadeTimeScale());
+    return true;
+}
+
 Routine MenuEnable::FadeTimeScale() {
     // Each wait is slowed game time, so the fade starts slowly and quickens: about 2.4 s.
     while (Time::timeScale() < 1.0f) {

@@ -6,6 +6,7 @@
 //   {"type": "MenuEnable", "song": "Audio/MenuMusic", "MenuNav": "<the panel's tab bar>"}
 #include <vector>
 
+#include "jobs/InGameMenu.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
@@ -18,7 +19,7 @@ class AudioSource;
 
 namespace game {
 
-class MenuEnable : public platform::Component {
+class MenuEnable : public platform::Component, public InGameMenu {
 public:
     platform::AudioClipRef song;
     platform::Ref<platform::SceneObject> MenuNav;
@@ -45,6 +46,10 @@ public:
     void RestoreAtOnce();
 
     bool fading() const { return fading_; }
+
+    // For the payout panel, which slows the world the same way.
+    platform::AudioClipRef MenuSong() const override { return song; }
+    bool EaseTimeBack() override;
 
 private:
     void SetOrbit(bool on);

@@ -345,7 +345,11 @@ void Init::Start() {
     LoadSettings();
     const bool world = InWorldScene();
     if (world && SceneObject::Find("UI"))
-        if (Image* dmg = ImageAt("UI/DashBoard/TruckDamage/Radial")) dmg->fillAmount = Prefs::TruckDamage();
+        if (Image* dmg = ImageAt("UI/DashBoard/TruckDamage/Radial")) {
+            // The truck's damage component reports a stored value that is no condition.
+            const float d = Prefs::TruckDamage();
+            dmg->fillAmount = std::isfinite(d) && d >= 0 && d <= 1 ? d : 1.0f;
+        }
 
     if (world) {
         StartRoutine("UpdateReflectionIntensity", UpdateReflectionIntensity());

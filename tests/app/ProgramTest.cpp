@@ -261,7 +261,8 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_cruise.txt", ""},      {"world_editor_input.txt", "--editor-input"},
                 {"menu_play.txt", ""},         {"world_zones.txt", ""},
                 {"world_empty_tank.txt", ""},  {"world_jobs_board.txt", ""},
-                {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""}};
+                {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""},
+                {"world_services.txt", ""},    {"world_deliver.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);

@@ -286,9 +286,9 @@ TEST_F(Dashboard, EmptyTankStopsTheEngineAtTheFirstDrain) {
     EXPECT_FALSE(message->activeSelf()) << "the run-out hides the warning";
     EXPECT_TRUE(buttons->isWreckOrFuelOut) << "the start button stays locked";
 
-    // Until the road services answer the call, the run-out button refills for free.
+    // The road service fills the tank where the truck stands (here for an advertisement).
     buttons->carController = truck;
-    buttons->OnClick("FuelRunOut");
+    buttons->GasService(true, 0);
     EXPECT_FLOAT_EQ(gauge->fillAmount, 1.0f);
     EXPECT_FLOAT_EQ(Prefs::Fuel(), 1.0f);
     EXPECT_FALSE(runOutButton->activeSelf());

@@ -8,6 +8,7 @@ from vehicles import mesh, FIFTH_WHEEL_Y
 from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL, PAVEMENT, PAVEMENT_Y
 import traffic
 import ui
+import deliver_ui
 import jobs_ui
 import menumap
 
@@ -212,7 +213,7 @@ def main_scene(e, w):
         areas(e, w),
         ground(e),
         _with_menu_map(assets(e), e, w),
-        jobs_ui.add_to(ui.build_ui(e), e),
+        deliver_ui.add_to(jobs_ui.add_to(ui.build_ui(e), e), e),
         traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
         # The advertising facade: the first one made lives on through scene loads.

@@ -140,6 +140,7 @@ FIELDS = {
     "ConnectCollider": dict(),
     "DeliverArea": dict(),
     "ParkSpot": dict(),
+    "JobFunctions": dict(),
     "OpenJobList": dict(),
     "RepairAndGas": dict(Type="Type", price="price"),
     "NavigationPath": dict(NavigateTo="NavigateTo", IsArrowsStraight="IsArrowsStraight"),
@@ -181,6 +182,7 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
               "AdsControl", "Banner"}
 
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
+GAME_TYPES |= {"JobFunctions"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

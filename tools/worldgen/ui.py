@@ -463,6 +463,26 @@ def pause_button(u):
     return b
 
 
+RESCUE = "UI/RescueMenu"
+
+
+def rescue_menu(u, panel):
+    """Road assistance: the offer, pay, an advertisement instead, or close; the dashboard's
+    "SOS" button opens it."""
+    e = u.e
+    menu = panel("RescueMenu", "Call road assistance?", [
+        u.button("Yes", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Pay",
+                 calls=[e.call(RESCUE, "RescueTruck", "Rescue", False)]),
+        u.button("Video", None, MC, (200, -170), (320, 100), sprite="Sprites/RoundRect", color=GREEN,
+                 label="Watch Video", calls=[e.call(RESCUE, "RescueTruck", "Video")]),
+        u.button("Close", None, TR, (-40, -40), (64, 64), label="X", font=30,
+                 calls=[e.call(RESCUE, "RescueTruck", "HideUI")])])
+    rescue = e.comp("RescueTruck")
+    if rescue:
+        menu["components"].append(rescue)
+    return menu
+
+
 def build_ui(e):
     u = UiBuilder(e)
     panel = lambda name, title, buttons: u.image(name, stretch=True, color=(0, 0, 0, 0.45), raycast=True, active=False,
@@ -475,10 +495,7 @@ def build_ui(e):
         u.button("Pay", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Pay"),
         u.button("Watch", None, MC, (200, -170), (320, 100), sprite="Sprites/RoundRect", color=GREEN,
                  label="Watch Video")])
-    rescue = panel("RescueMenu", "Call road assistance?", [
-        u.button("Yes", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Yes"),
-        u.button("Video", None, MC, (200, -170), (320, 100), sprite="Sprites/RoundRect", color=GREEN,
-                 label="Watch Video")])
+    rescue = rescue_menu(u, panel)
     canvas = [e.comp("Canvas", referenceResolution=[1920, 1080], match=0.5), e.comp("RectTransform")]
     children = [
         u.image("OrBitArea", stretch=True, color=(0, 0, 0, 0), raycast=True, extra=[e.comp("Drv_UIController")]),
@@ -494,6 +511,8 @@ def build_ui(e):
             u.button("Wiper", "Wiper", MC, (130, 0), (110, 110), label="WIPE", font=22, active=False),
             u.button("Hazard", "HazardLights", MC, (260, 0), (110, 110), label="HAZ", font=24, active=False),
             u.button("StartEngine", "StartStop", MC, (390, 0), (110, 110), label="ENG", font=24, active=False),
+            u.button("Rescue", None, MC, (520, 0), (110, 110), label="SOS", font=24, active=False,
+                     calls=[e.call(RESCUE, "RescueTruck", "ShowUI")]),
             u.button("Quit", "Quit", MC, (0, -130), (110, 110), label="MENU", font=22)]),
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),

@@ -73,11 +73,33 @@ TRACK = 1.02          # wheel centre x
 FIFTH_WHEEL_Y = 1.2   # coupling height above the ground
 
 
+def mesh_size(desc):
+    """The extent of a procedural mesh about its centre, or None for shapes without a plain one."""
+    kind = desc.get("kind")
+    if kind in ("box", "building"):
+        return list(desc["size"])
+    if kind == "cylinder":
+        return [rnd(2 * desc["radius"]), desc["height"], rnd(2 * desc["radius"])]
+    if kind == "sphere":
+        return [rnd(2 * desc["radius"])] * 3
+    return None
+
+
+def fitted(comp, desc):
+    """A box collider given without a size takes the mesh's, as a solid object should: one
+    left at the default metre cube lets the truck drive through a house."""
+    if comp and comp.get("type") == "BoxCollider" and "size" not in comp:
+        size = mesh_size(desc)
+        if size:
+            return dict(comp, size=size)
+    return comp
+
+
 def mesh(e, name, desc, material, pos=None, rot=None, scale=None, layer=None, active=None, children=(),
          shadows=True, extra=()):
     comps = [e.comp("MeshFilter", mesh=desc),
              e.comp("MeshRenderer", material=material, castShadows=None if shadows else False)]
-    comps += list(extra)
+    comps += [fitted(c, desc) for c in extra]
     return obj(name, pos=pos, rot=rot, scale=scale, layer=layer, active=active, comps=comps, children=children)
 
 

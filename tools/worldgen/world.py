@@ -7,6 +7,8 @@ import geo
 from build import (obj, place, box, cyl, sphere, plane, road, building, terrain, vec, rnd, yaw_of, euler_matrix,
                    apply)
 from geo import CITIES, CITY_ORDER, ROAD_Y
+
+LONG_HIGHWAY = 4000  # metres: highways longer than this have a service stop
 from vehicles import mesh
 
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
@@ -141,6 +143,9 @@ class World:
         inside = [i for i, p in enumerate(pts) if geo.in_alps(p, margin=30)]
         if inside:
             children.append(self.tunnel(r, inside[0], inside[-1]))
+        # A service stop half way along the long highways, one on each side.
+        if r.length > LONG_HIGHWAY:
+            children += self.highway_stops(r)
         trees, props, grass = [], [], []
         meadows = []  # (x, z, width, depth, yaw) of the meadow planes, for the drawn grass
         # Woods and single trees beside the road.
@@ -451,6 +456,43 @@ class World:
                      layer=ROAD, shadows=False)]),
         ]
         return obj("Yard", children=children), repair
+
+    def highway_stops(self, r):
+        """A lay-by with a filling station and a repair bay beside each carriageway, near the
+        middle of the highway (out of the mountains), and a tall sign that shows it from afar."""
+        e = self.e
+        pts = r.points
+        order = sorted(range(len(pts)), key=lambda i: abs(i - len(pts) // 2))
+        i = next(i for i in order if 0 < i < len(pts) - 1 and not geo.in_alps(pts[i], 150))
+        (ax, az), (bx, bz) = pts[i - 1], pts[i + 1]
+        dx, dz = bx - ax, bz - az
+        n = math.hypot(dx, dz) or 1
+        yaw = yaw_of(dx, dz)
+        stops = []
+        for side, name in ((1, "StopR"), (-1, "StopL")):
+            off = side * (geo.HIGHWAY_WIDTH / 2 + 13)
+            x, z = pts[i][0] + dz / n * off, pts[i][1] - dx / n * off
+            # Driving on the right: the right-hand stop faces along the highway, the other back.
+            face = yaw if side > 0 else yaw + 180
+            stops.append(obj(name, pos=(x, 0, z), rot=(0, face, 0), children=[
+                mesh(e, "Pad", box(24, 0.3, 90), "Materials/Road", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
+                     shadows=False),
+                obj("Fuel", pos=(2, 0, -14), comps=[
+                    e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
+                    e.comp("RepairAndGas", Type="Gas", price=1.15)], children=self.fuel_station_parts()),
+                obj("Repair", pos=(2, 0, 22), comps=[
+                    e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 18], isTrigger=True),
+                    e.comp("RepairAndGas", Type="Repair", price=1.2)], children=[
+                    mesh(e, "Marker", box(14, 0.05, 16), "Materials/YardMarking", pos=(0, ROAD_Y + 0.02, 0),
+                         layer=ROAD, shadows=False),
+                    mesh(e, "Shed", box(8, 6, 18), "Materials/Concrete", pos=(11, 3, 0), layer=BLDG,
+                         extra=[e.comp("BoxCollider")])]),
+                mesh(e, "SignPole", cyl(0.4, 14, 8), "Materials/Concrete", pos=(-9, 7, -44), layer=BLDG,
+                     extra=[e.comp("BoxCollider")], children=[
+                         mesh(e, "Sign", box(7, 3.5, 0.4), "Materials/Sign", pos=(0, 8, 0), rot=(0, 90, 0),
+                              layer=BLDG)])]))
+            self._count("highway service stops")
+        return stops
 
     def fuel_station_parts(self):
         e = self.e

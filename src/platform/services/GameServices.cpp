@@ -1,0 +1,88 @@
+#include "platform/services/GameServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/store/PlainStore.h"
+
+namespace platform {
+
+namespace {
+std::unique_ptr<GameServices>& Slot() {
+    static std::unique_ptr<GameServices> current;
+    return current;
+}
+
+std::string Key(std::string_view prefix, std::string_view name) {
+    std::string k(prefix);
+    k += name;
+    return k;
+}
+
+void Tell(const GameServices::Done& done, bool success) {
+    if (done) done(success);
+}
+
+// Nobody signed in: what the game has before a provider is chosen.
+class SignedOut : public GameServices {
+public:
+    bool IsSignedIn() const override { return false; }
+    std::string LocalUserName() const override { return {}; }
+    void ReportScore(std::int64_t, std::string_view, Done done) override { Tell(done, false); }
+    void ReportProgress(std::string_view, double, Done done) override { Tell(done, false); }
+    double Progress(std::string_view) const override { return 0; }
+    std::int64_t BestScore(std::string_view) const override { return 0; }
+};
+} // namespace
+
+GameServices& GameServices::Current() {
+    auto& s = Slot();
+    if (!s) s = std::make_unique<SignedOut>();
+    return *s;
+}
+
+void GameServices::Set(std::unique_ptr<GameServices> services) { Slot() = std::move(services); }
+
+std::string LocalGameServices::LocalUserName() const {
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "Driver";
+}
+
+void LocalGameServices::ReportScore(std::int64_t score, std::string_view board, Done done) {
+    if (board.empty()) return Tell(done, false);
+    // The store holds 32-bit integers; a score beyond them is kept at their limit.
+    const auto clamped = static_cast<int>(std::clamp<std::int64_t>(score, INT32_MIN, INT32_MAX));
+    const std::string key = Key(kLeaderboardPrefix, board);
+    PlainStore& plain = store_();
+    bool ok = true;
+    if (!plain.HasKey(key) || clamped > plain.GetInt(key)) ok = plain.SetInt(key, clamped);
+    Tell(done, ok);
+}
+
+void LocalGameServices::ReportProgress(std::string_view achievement, double percent, Done done) {
+    if (achievement.empty() || !std::isfinite(percent)) {
+        Log::Warning("game services: progress ", percent, " for achievement \"", achievement, "\" refused");
+        return Tell(done, false);
+    }
+    const float p = static_cast<float>(std::clamp(percent, 0.0, 100.0));
+    const std::string key = Key(kAchievementPrefix, achievement);
+    PlainStore& plain = store_();
+    bool ok = true;
+    if (p > plain.GetFloat(key)) {
+        ok = plain.SetFloat(key, p);
+        if (ok && p >= 100) Log::Info("achievement unlocked: ", achievement);
+    }
+    Tell(done, ok);
+}
+
+double LocalGameServices::Progress(std::string_view achievement) const {
+    return store_().GetFloat(Key(kAchievementPrefix, achievement));
+}
+
+std::int64_t LocalGameServices::BestScore(std::string_view board) const {
+    return store_().GetInt(Key(kLeaderboardPrefix, board));
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The game-services client: who is signed in, leaderboard scores and achievement
+// progress. The game talks to this interface only; which provider answers is chosen at
+// start-up (the program sets it once the saved games are open; until then nobody is
+// signed in and every report fails). The one that ships is LocalGameServices: an
+// always-signed-in local player whose achievements and best scores are kept in the saved
+// games, so that they survive a crash as the rest of the save does. An online provider
+// can take its place without touching the game.
+//
+// Callbacks run when the provider answers: for the local one, before the report returns.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class GameServices {
+public:
+    using Done = std::function<void(bool success)>;
+
+    virtual ~GameServices() = default;
+
+    virtual bool IsSignedIn() const = 0;
+    virtual std::string LocalUserName() const = 0;
+    // Reports a score to a leaderboard; a board keeps each player's best.
+    virtual void ReportScore(std::int64_t score, std::string_view board, Done done) = 0;
+    // Reports progress (0..100 percent) towards an achievement; 100 unlocks it. Progress
+    // never goes back.
+    virtual void ReportProgress(std::string_view achievement, double percent, Done done) = 0;
+    // What has been reported, as the provider holds it (0 when nothing).
+    virtual double Progress(std::string_view achievement) const = 0;
+    virtual std::int64_t BestScore(std::string_view board) const = 0;
+
+    // The client in use.
+    static GameServices& Current();
+    // Replaces the client (tests put a recording or failing one in); null signs out.
+    static void Set(std::unique_ptr<GameServices> services);
+};
+
+// The local provider: the plain store holds "services.achievement.<name>" (percent) and
+// "services.leaderboard.<board>" (best score).
+class PlainStore;
+
+class LocalGameServices : public GameServices {
+public:
+    explicit LocalGameServices(std::function<PlainStore&()> store) : store_(std::move(store)) {}
+
+    static constexpr std::string_view kAchievementPrefix = "services.achievement.";
+    static constexpr std::string_view kLeaderboardPrefix = "services.leaderboard.";
+
+    bool IsSignedIn() const override { return true; }
+    std::string LocalUserName() const override;
+    void ReportScore(std::int64_t score, std::string_view board, Done done) override;
+    void ReportProgress(std::string_view achievement, double percent, Done done) override;
+    double Progress(std::string_view achievement) const override;
+    std::int64_t BestScore(std::string_view board) const override;
+
+private:
+    std::function<PlainStore&()> store_;
+};
+
+} // namespace platform
