@@ -35,6 +35,7 @@
 #include "world/CameraLookAt.h"
 #include "world/CameraMouseOrbit.h"
 #include "world/CameraOrbit.h"
+#include "world/ConnectCollider.h"
 #include "world/Init.h"
 #include "world/LoadMap.h"
 #include "world/MenuNavigationCamera.h"
@@ -54,6 +55,7 @@ void RegisterGameComponents() {
     done = true;
     using platform::RegisterComponent;
     RegisterComponent<Init>("Init");
+    RegisterComponent<ConnectCollider>("ConnectCollider");
     RegisterComponent<SettingMenuButtons>("SettingMenuButtons");
     RegisterComponent<LoadMap>("LoadMap");
     RegisterComponent<SetCity>("SetCity");
@@ -87,6 +89,17 @@ void RegisterGameComponents() {
     RegisterComponent<MenuNavigationCamera>("MenuNavigationCamera");
     RegisterComponent<CameraOrbit>("CameraOrbit");
     InstallCameraHooks();
+    // The "ConnectTrailer" button, key and pad button: the world couples, then the cockpit
+    // and the gauges pick up the trailer.
+    DashboardButtons::connectTrailer = [] {
+        Init* init = Init::Find();
+        if (!init || !init->ConnectTrailer()) return;
+        if (DashboardButtons* dash = DashboardButtons::Find()) dash->SetButtons();
+        if (platform::SceneObject* controls = platform::SceneObject::Find("UI/Controls"))
+            if (auto* touch = controls->GetComponent<Drv_MobileButtons>()) touch->SetController();
+        if (platform::SceneObject* dash = platform::SceneObject::Find("UI/DashBoard"))
+            if (auto* gauges = dash->GetComponent<Drv_DashboardInputs>()) gauges->SetLabels();
+    };
     RegisterComponent<Drv_DashboardInputs>("Drv_DashboardInputs");
     RegisterComponent<TruckDamage>("TruckDamage");
     RegisterComponent<RepairAndGas>("RepairAndGas");

@@ -12,6 +12,7 @@ void RegisterRainComponents();
 void RegisterSkyComponents();
 void RegisterSplineComponents();
 void RegisterTrafficComponents();
+void RegisterMotionComponents();
 } // namespace platform
 
 namespace app {
@@ -31,6 +32,7 @@ void RegisterPlatformComponents() {
     RegisterSkyComponents();
     RegisterSplineComponents();
     RegisterTrafficComponents();
+    RegisterMotionComponents();
 }
 
 void RegisterAllComponents() {

@@ -20,7 +20,7 @@ using K = KeyCode;
 // Pad names are the controller layer's: a b x y, back, start, leftshoulder, rightshoulder,
 // leftstick, rightstick, dpup, dpdown, dpleft, dpright. The held controls come first, in
 // the order of DriveKeys::Hold.
-constexpr std::array<DriveKeys::Binding, 19> kBindings{{
+constexpr std::array<DriveKeys::Binding, 20> kBindings{{
     {"gas", "W / Up", K::W, K::UpArrow, "", A::Held, ""},
     {"brake", "S / Down", K::S, K::DownArrow, "", A::Held, ""},
     {"steer left", "A / Left", K::A, K::LeftArrow, "", A::Held, ""},
@@ -38,6 +38,7 @@ constexpr std::array<DriveKeys::Binding, 19> kBindings{{
     {"gear down (manual gearbox)", "Page Down", K::PageDown, K::None, "leftshoulder", A::Dashboard, "GearDown"},
     {"drive / reverse", "G", K::G, K::None, "back", A::Dashboard, "Gear"},
     {"next camera", "V", K::V, K::None, "y", A::Dashboard, "Camera"},
+    {"couple the trailer (while COUPLE TRAILER shows)", "T", K::T, K::None, "a", A::Couple, ""},
     {"engine start / stop (START at the beginning)", "I", K::I, K::None, "a", A::Engine, ""},
     {"pause", "Esc / P", K::Escape, K::P, "start", A::Pause, ""},
 }};
@@ -57,6 +58,14 @@ bool PressButtonAt(const char* path) {
     Button* b = o ? o->GetComponent<Button>() : nullptr;
     return b && b->Press();
 }
+
+constexpr const char* kCoupleButton = "UI/Controls/ConnectTrailer";
+
+// The coupling button is up only while the fifth wheel is under the king-pin.
+bool CouplingOffered() {
+    SceneObject* o = SceneObject::Find(kCoupleButton);
+    return o && o->activeInHierarchy();
+}
 } // namespace
 
 void DriveKeys::Fields(FieldSet<DriveKeys>&) {}
@@ -72,8 +81,13 @@ bool DriveKeys::Held(Hold control) {
 
 void DriveKeys::Update() {
     const bool pad = Input::controllerCount() > 0;
+    // The pad's "a" couples while the coupling is offered, and starts or stops the engine
+    // otherwise: one press never does both.
+    const bool coupling = CouplingOffered();
     for (const Binding& b : kBindings) {
-        if (b.action == A::Held || !Down(b, pad)) continue;
+        if (b.action == A::Held) continue;
+        if (b.action == A::Couple && !coupling) continue;
+        if (!Down(b, pad && !(b.action == A::Engine && coupling))) continue;
         // While the game is paused only the pause key works.
         if (b.action != A::Pause)
             if (PausePanel* p = PausePanel::Find(); p && p->isOpen()) continue;
@@ -95,6 +109,7 @@ void DriveKeys::Trigger(const Binding& b) {
         if (PausePanel* p = PausePanel::Find()) p->Toggle();
         else PressButtonAt("UI/Pause");
         break;
+    case A::Couple: PressButtonAt(kCoupleButton); break;
     case A::Held: break;
     }
 }

@@ -23,6 +23,7 @@ public:
         Dashboard, // `key` is handed to DashboardButtons::OnClick
         Engine,    // the START button while the intro waits for it, else engine start / stop
         Pause,     // opens or closes the pause panel
+        Couple,    // presses COUPLE TRAILER while it is shown; the pad's button does only that then
         Held,      // held down; read each frame through Held()
     };
     // The held controls, in the table's order.

@@ -40,6 +40,8 @@ const std::string kLevelAndTrailer = " and a trailer suitable for this job \r\n\
                                      "to unlock trailer once for free</color>";
 const std::string kLevelOnly =
     " to get this job \r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
+const std::string kTrailerUnavailable =
+    "This trailer cannot be brought to the yard right now.\nThe job was cancelled at no cost.";
 const std::string kTrailerOnly = "You don't own a trailer suitable for this job, you can buy this trailer from garage "
                                  "\r\n\r\n <color=green>You can watch an ad to unlock trailer once for free</color>";
 
@@ -361,7 +363,10 @@ void JobList::GetJob(int JobID, bool sure, bool isRewarded) {
                 init->SpawnTrailer();
                 init->SetNavigation(true, false);
             } catch (const std::exception& e) {
-                Log::Warning("jobs: the trailer of the job to ", j.To, " cannot be placed (", e.what(), ")");
+                Log::Warning("jobs: the trailer of the job to ", j.To, " cannot be placed (", e.what(),
+                             "); the job is cancelled at no cost");
+                DropUnplaceableJob(e.what());
+                return;
             }
         }
         SetCurrentJobMenu();
@@ -404,12 +409,26 @@ void JobList::SetCityJobPoint(bool shown) const {
         if (SceneObject* point = Below(map, "Cities/" + C + "/" + C + "Repair/Jobs")) point->SetActive(shown);
 }
 
-void JobList::CancelJob() {
+void JobList::CancelJob() { EndJob(true); }
+
+void JobList::DropUnplaceableJob(const std::string&) {
+    EndJob(false);
+    // Back on the board, with the reason where a refused job shows its reason.
+    Show(Child("Panel"), false);
+    Show(Child("Jobs"), true);
+    SetText("Jobs/Warn/NotOk/Text", kTrailerUnavailable);
+    if (Button* ad = ButtonOf(Child("Jobs/Warn/NotOk/Ad"))) ad->SetInteractable(false);
+    Show(Child("Jobs/Warn"), true);
+    Show(Child("Jobs/Warn/NotOk"), true);
+    Show(Child("Jobs/Warn/Sure"), false);
+}
+
+void JobList::EndJob(bool charged) {
     if (auto* car = FindPlayerVehicle())
         if (SceneObject* s = Below(&car->gameObject(), "Static")) s->SetActive(true);
     Prefs::Job::SetJobID(0);
     if (SceneObject* trailer = SceneObject::FindWithTag("Trailer")) Destroy(trailer);
-    Prefs::SetMoney(Prefs::Money() + Prefs::Job::Reward() / -5.0f);
+    if (charged) Prefs::SetMoney(Prefs::Money() + Prefs::Job::Reward() / -5.0f);
     if (SceneObject* balance = Below(Headercash.get(), "Balance"))
         if (auto* t = balance->GetComponent<Text>()) t->text = TsTools::MoneyStr(Prefs::Money());
     Prefs::SetIsTrailerContacted(false);

@@ -105,6 +105,10 @@ private:
     void SetText(const std::string& path, const std::string& text) const;
     void ShowPinsPlain() const;
     void SetCityJobPoint(bool shown) const;
+    // Ends the current job as a cancellation does; `charged`: with the cancellation charge.
+    void EndJob(bool charged);
+    // A job whose trailer cannot be put into the world: ended at no cost, and the player told.
+    void DropUnplaceableJob(const std::string& why);
     void MarkerToTheStart();
 };
 

@@ -25,7 +25,14 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/motion/FollowTarget.h"
+#include "platform/motion/LookAtTarget.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostEffects.h"
@@ -226,6 +233,11 @@ void Init::Awake() {
 
     // A saved job that cannot be played is no job for this drive; it stays in the save
     // (the player may get the content back) until another job is taken.
+    // The coupled flag belongs to a job's trailer; with no job there is none to restore.
+    if (Prefs::IsTrailerContacted() && Prefs::Job::JobID() == 0) {
+        Log::Warning("world start: the save says a trailer is coupled but no job is in progress; the flag is cleared");
+        Prefs::SetIsTrailerContacted(false);
+    }
     if (SavedJob::InProgressReported()) {
         try {
             SpawnTrailer();
@@ -303,6 +315,15 @@ void Init::RejectSavedPose(const Vector3& saved, const char* why) {
                  " and the saved position is kept until the truck moves");
     keepSavedPose_ = true;
     placedAt_ = tt.position();
+    // A coupled trailer goes with the truck.
+    if (Prefs::IsTrailerContacted() && trailerTransform) {
+        trailerTransform->SetRotation(tt.rotation());
+        CoupleTrailerJoint(trailerTransform->gameObject());
+        if (auto* body = trailerTransform->gameObject().GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vector3(0));
+            body->SetAngularVelocity(Vector3(0));
+        }
+    }
 }
 
 void Init::BindTruckMaterials() {
@@ -504,26 +525,194 @@ void Init::SetUpgrade() {
     if (truck) Custom::ApplyUpgrade(*truck);
 }
 
+namespace {
+void SetLayerUnder(Transform& t, int layer) {
+    t.gameObject().SetLayer(layer);
+    for (size_t i = 0; i < t.childCount(); ++i) SetLayerUnder(*t.GetChild(i), layer);
+}
+
+void SetFirstShader(SceneObject* o, const Shader* shader) {
+    Renderer* r = o ? o->GetComponent<Renderer>() : nullptr;
+    if (Material* m = r ? r->sharedMaterial() : nullptr) m->SetShader(shader);
+}
+
+bool IsIdentity(const Quaternion& q) { return q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0; }
+} // namespace
+
+Quaternion Init::TrailerRotationToRestore(const Quaternion& saved, const Quaternion& truckRotation,
+                                          bool rememberPosition) {
+    // A rotation that is not one (not a number, or far from unit length) is no saved pose.
+    if (rememberPosition && !IsIdentity(saved) && IsFinite(saved) && glm::length(saved) > 0.5f)
+        return glm::normalize(saved);
+    return truckRotation;
+}
+
+void Init::CoupleTrailerJoint(SceneObject& trailer) {
+    Transform& tt = truck->transform();
+    Transform& rt = trailer.transform();
+    const Transform* fifth = tt.Find("Static/ConnectPoint");
+    const Transform* pin = rt.Find("Static/ConnectPoint");
+    const Vector3 fifthLocal = fifth ? fifth->localPosition() : Vector3(0);
+    const Vector3 pinLocal = pin ? pin->localPosition() : Vector3(0);
+    auto* joint = trailer.GetComponent<ConfigurableJoint>();
+    Drv_CarControllerV3* car = Controller();
+    Rigidbody* truckBody = car && car->rigid ? car->rigid.get() : truck->GetComponent<Rigidbody>();
+
+    // The joint's rest pose is the pair standing in line: it is taken with the truck turned
+    // to the trailer's heading, then the truck turns back to where it stands.
+    const Quaternion R = tt.rotation();
+    tt.SetRotation(rt.rotation());
+    if (joint) {
+        joint->autoConfigureConnectedAnchor = false;
+        joint->connectedAnchor = Vector3(0, fifthLocal.y, fifthLocal.z);
+        joint->SetConnectedBody(truckBody);
+    }
+    tt.SetRotation(R);
+
+    // The king-pin onto the fifth wheel.
+    const float yaw = rt.eulerAngles().y;
+    const Vector3 fifthWorld = fifth ? fifth->position() : tt.position();
+    rt.SetPosition(fifthWorld + Euler(0, yaw - 180, 0) * Vector3(0, std::fabs(pinLocal.y), pinLocal.z));
+    if (auto* body = trailer.GetComponent<Rigidbody>()) body->SetIsKinematic(false);
+    if (joint) joint->connectedAnchor = Vector3(0, fifthLocal.y, fifthLocal.z);
+}
+
+void Init::SetStaticChildren(SceneObject* trailer, bool on) {
+    if (SceneObject* s = Child(truck.get(), "Static")) s->SetActive(on);
+    if (SceneObject* s = Child(trailer, "Static")) s->SetActive(on);
+}
+
+void Init::RefreshOrbitTrailer() {
+    if (auto* orbit = gameObject().GetComponent<CameraMouseOrbit>()) orbit->SetTrailer();
+}
+
 void Init::SpawnTrailer() {
     const std::string name = Prefs::Job::Name();
+    const bool coupled = Prefs::IsTrailerContacted();
+    // Everything that can fail is looked at before anything is made, so that a failure
+    // leaves no trailer behind.
     const SceneObject* templ = Resources::Load("Trailer/" + name);
     if (!templ) throw std::runtime_error("no trailer template \"Trailer/" + name + "\"");
+    if (!truck) throw std::runtime_error("no truck to couple the trailer to");
+    SceneObject* spawn = SceneObject::Find("Areas/SpawnPoints/" + Prefs::Job::From() + "/TrailerSpawn");
+    if (!coupled && !spawn) throw std::runtime_error("no trailer spawn point in \"" + Prefs::Job::From() + "\"");
+
     SceneObject* parent = SceneObject::Find("Truck");
     SceneObject* trailer = Instantiate(*templ, parent ? &parent->transform() : nullptr);
     trailer->SetName(name);
     trailerTransform = &trailer->transform();
+    // The cargo's wear: the damage component lives above the world, so it is made by name.
+    if (Component* damage = ComponentRegistry::Get().Create(kDamageComponent, *trailer))
+        ComponentRegistry::WriteField(*damage, "isTrailer", true);
+
+    const Shader* shader = Shader::Find(SettingValues::Quality() == "Low" ? "Mobile/Diffuse" : "Standard");
+    if (SceneObject* body = Child(trailer, "Chassis/Body")) {
+        SetFirstShader(body, shader);
+        for (size_t i = 0; i < body->transform().childCount(); ++i)
+            SetFirstShader(&body->transform().GetChild(i)->gameObject(), shader);
+    }
+
     if (SceneObject* label = SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob"))
         if (auto* text = label->GetComponent<Text>())
             text->text = "To: " + Prefs::Job::To() + ", " + TsTools::MoneyStr(Prefs::Job::Reward());
-    SceneObject* spawn = SceneObject::Find("Areas/SpawnPoints/" + Prefs::Job::From() + "/TrailerSpawn");
-    if (!Prefs::IsTrailerContacted()) {
-        if (!spawn) throw std::runtime_error("no trailer spawn point in \"" + Prefs::Job::From() + "\"");
+
+    auto* wheels = trailer->GetComponent<Drv_TruckTrailer>();
+    if (wheels) wheels->isTrailerConnected = coupled;
+    if (coupled) {
+        isTrailer = true;
+        SetStaticChildren(trailer, false);
+        trailer->transform().SetRotation(
+            TrailerRotationToRestore(Prefs::LastTrailerRotation(), truck->transform().rotation(), RememberPosition));
+        CoupleTrailerJoint(*trailer);
+        RefreshOrbitTrailer();
+    } else {
+        // The truck standing where the trailer goes is moved to the city's truck spot first.
+        Physics::SyncTransforms();
+        for (Collider* c : Physics::OverlapSphere(spawn->transform().position(), kClearSpawnRadius, Physics::kAllLayers,
+                                                  QueryTriggerInteraction::Collide)) {
+            if (c->gameObject().name() != "PlayerTraffic") continue;
+            if (SceneObject* ts = SceneObject::Find("Areas/SpawnPoints/" + Prefs::CurrentCity() + "/TruckSpawn")) {
+                truck->transform().SetPositionAndRotation(ts->transform().position(), ts->transform().rotation());
+                if (auto* body = truck->GetComponent<Rigidbody>()) {
+                    body->SetVelocity(Vector3(0));
+                    body->SetAngularVelocity(Vector3(0));
+                }
+            }
+            break;
+        }
+        if (auto* body = trailer->GetComponent<Rigidbody>()) body->SetIsKinematic(true);
         trailer->transform().SetPositionAndRotation(spawn->transform().position(), spawn->transform().rotation());
+        SetStaticChildren(trailer, true);
+
+        SceneObject* area = SceneObject::Find("Areas/DeliverAreas/" + Prefs::Job::From());
+        auto* box = area ? area->GetComponent<BoxCollider>() : nullptr;
+        const bool inPickupArea = box && box->bounds().Contains(truck->transform().position());
+        if (!inPickupArea)
+            if (SceneObject* arrow = Child(SceneObject::Find("Truck"), "Arrow")) {
+                if (auto* look = arrow->GetComponent<LookAtTarget>()) look->target = &trailer->transform();
+                if (auto* follow = arrow->GetComponent<FollowTarget>()) {
+                    SceneObject* head = Child(truck.get(), "Chassis/Head");
+                    follow->target = head ? &head->transform() : &truck->transform();
+                    follow->Apply();
+                }
+                arrow->SetActive(true);
+            }
+    }
+
+    // In the cab view the vehicle layer is not drawn; the trailer must still be seen.
+    if (vcc && vcc->mode == 0 && SceneObject::FindWithTag("Trailer")) {
+        const int def = Layers::NameToLayer("Default");
+        SceneObject* shadow = Child(trailer, "Chassis/Shadow");
+        if (def >= 0) {
+            if (shadow) shadow->SetActive(false);
+            if (Transform* chassis = trailer->transform().Find("Chassis")) SetLayerUnder(*chassis, def);
+            if (shadow) shadow->SetActive(true);
+            if (Transform* models = trailer->transform().Find("Wheel Models")) SetLayerUnder(*models, def);
+        }
     }
 }
 
-void Init::ConnectTrailer() {
-    // Built with the coupling.
+bool Init::ConnectTrailer() {
+    SceneObject* trailer = SceneObject::FindWithTag("Trailer");
+    if (!trailer || !truck) {
+        Log::Warning("coupling: ", trailer ? "no truck" : "no trailer", " to couple");
+        return false;
+    }
+    // Pressed twice (a key and the button in one frame) it couples once.
+    if (Prefs::IsTrailerContacted()) return false;
+
+    if (SceneObject* button = SceneObject::Find("UI/Controls/ConnectTrailer")) button->SetActive(false);
+    SetStaticChildren(trailer, false);
+    if (SceneObject* arrow = Child(SceneObject::Find("Truck"), "Arrow")) arrow->SetActive(false);
+
+    CoupleTrailerJoint(*trailer);
+    trailerTransform = &trailer->transform();
+    isTrailer = true;
+
+    SetNavigation(false, true);
+
+    Drv_CarControllerV3* car = Controller();
+    if (car && (car->highBeamHeadLightsOn || car->lowBeamHeadLightsOn))
+        if (SceneObject* brake = Child(trailer, "Chassis/Lights/Brake")) brake->SetActive(true);
+    if (car && car->direction != 1)
+        if (SceneObject* reverse = Child(trailer, "Chassis/Lights/Reverse")) reverse->SetActive(true);
+
+    Prefs::SetIsTrailerContacted(true);
+    if (auto* wheels = trailer->GetComponent<Drv_TruckTrailer>()) wheels->isTrailerConnected = true;
+    RefreshOrbitTrailer();
+
+    // The coupling starts from rest.
+    Rigidbody* bodies[] = {car && car->rigid ? car->rigid.get() : truck->GetComponent<Rigidbody>(),
+                           trailer->GetComponent<Rigidbody>()};
+    for (Rigidbody* b : bodies)
+        if (b) {
+            b->SetVelocity(Vector3(0));
+            b->SetAngularVelocity(Vector3(0));
+            b->Sleep();
+        }
+    for (Rigidbody* b : bodies)
+        if (b) b->WakeUp();
+    return true;
 }
 
 // ------------------------------------------------------------------ route guidance

@@ -89,10 +89,24 @@ public:
     void SetResolution(float res);
     void LoadSettings();
     void SetTruck();
+    // Puts the job's trailer into the world: waiting at the pick-up city's trailer spot, or
+    // coupled behind the truck when the saved game says so. Throws when the template or
+    // the spot is missing; nothing is left behind then.
     void SpawnTrailer();
     // The coupling action behind the "ConnectTrailer" button: joins the waiting trailer to
-    // the truck and starts the route guidance.
-    void ConnectTrailer();
+    // the truck and starts the route guidance. False when there was nothing to couple
+    // (no trailer, or it is coupled already); the cockpit then has nothing to refresh.
+    bool ConnectTrailer();
+    // The trailer's heading when a coupled trailer is restored: the saved one, unless it is
+    // exactly the identity (never saved) or positions are not remembered here; then the truck's.
+    static platform::Quaternion TrailerRotationToRestore(const platform::Quaternion& saved,
+                                                         const platform::Quaternion& truckRotation,
+                                                         bool rememberPosition);
+    // The component that wears the cargo down, put on the trailer marked isTrailer (when
+    // the build has it).
+    static constexpr const char* kDamageComponent = "TruckDamage";
+    // A truck standing within this many metres of the trailer spot is moved off it.
+    static constexpr float kClearSpawnRadius = 7.0f;
 
     // ---- route guidance
     // Builds the current job's route (instantiate) and shows it and starts measuring the
@@ -206,6 +220,13 @@ private:
         std::string city;
     } seen_;
     void BindTruckMaterials();
+    // ---- the trailer
+    // Joins the trailer's joint to the truck with the king-pin on the fifth wheel, at the
+    // trailer's current heading, and lets the trailer's body move.
+    void CoupleTrailerJoint(platform::SceneObject& trailer);
+    // The coupling triggers of truck and trailer on or off.
+    void SetStaticChildren(platform::SceneObject* trailer, bool on);
+    void RefreshOrbitTrailer();
     void ActivateAllSections();
     void DeactivateSections();
 };

@@ -281,6 +281,23 @@ TEST(Program, AJobTakenIsStillCurrentAfterARestart) {
     EXPECT_EQ(again.status, 0) << again.output;
 }
 
+// Backing under the job's trailer and coupling it in Berlin, driving off, and the next start
+// finding the trailer on the fifth wheel (it used to come back loose at the world's origin).
+TEST(Program, ACoupledTrailerComesBackBehindTheTruck) {
+    TempFolder dir("world");
+    RunResult couple = RunWorld(dir, "world_couple.txt");
+    ASSERT_EQ(couple.status, 0) << couple.output;
+    RunResult again = RunWorld(dir, "world_couple_resume.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    double truck[3], trailer[3];
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/Renault", truck)) << again.output;
+    ASSERT_TRUE(ParsePosition(again.output, "Truck/CurtainSide", trailer)) << again.output;
+    // The king-pin (the trailer's origin) sits on the fifth wheel, 1.5 m behind the
+    // tractor's origin and 1.2 m above it.
+    EXPECT_NEAR(std::hypot(trailer[0] - truck[0], trailer[2] - truck[2]), 1.5, 0.4) << again.output;
+    EXPECT_NEAR(trailer[1] - truck[1], 1.2, 0.3) << again.output;
+}
+
 // Saved jobs that cannot be played are no job, one line each, and stay in the save until
 // the player takes another.
 TEST(Program, SavedJobsThatCannotBePlayedAreNoJobWithOneLineEach) {

@@ -338,3 +338,22 @@ TEST_F(Board, TakingAJobOverAnotherLeavesOneTrailerInTheWorld) {
     for (SceneObject* o : SceneObject::FindGameObjectsWithTag("Trailer")) trailers += o->IsDestroyed() ? 0 : 1;
     EXPECT_EQ(trailers, 1);
 }
+
+TEST_F(Board, AJobWhoseTrailerCannotBePlacedEndsAtNoCostAndSaysSo) {
+    Open();
+    Prefs::SetMoney(500);
+    board->jobs.clear();
+    AddJob("NoSuchTrailer", 1, "Berlin", "Munich", 476, 4000);
+    Prefs::SetTruckBought("NoSuchTrailer");
+    board->GetJob(1, true, false);
+    EXPECT_EQ(Prefs::Job::JobID(), 0);
+    EXPECT_FLOAT_EQ(Prefs::Money(), 500) << "no cancellation charge";
+    EXPECT_FALSE(Prefs::IsTrailerContacted());
+    EXPECT_EQ(SceneObject::FindWithTag("Trailer"), nullptr);
+    EXPECT_TRUE(Page("Jobs")->activeSelf());
+    EXPECT_FALSE(Page("Panel")->activeSelf());
+    EXPECT_TRUE(Page("Jobs/Warn/NotOk")->activeInHierarchy());
+    EXPECT_EQ(TextAt("Jobs/Warn/NotOk/Text"),
+              "This trailer cannot be brought to the yard right now.\nThe job was cancelled at no cost.");
+    EXPECT_FALSE(Page("Jobs/Warn/NotOk/Ad")->GetComponent<Button>()->interactable);
+}

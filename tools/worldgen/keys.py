@@ -7,7 +7,7 @@ KEYS = [
     ("Q", "left signal"), ("E", "right signal"), ("F", "hazard lights"), ("K", "wipers (off, slow, fast)"),
     ("C", "cruise control (above 60 km/h)"), ("Page Up", "gear up (manual gearbox)"),
     ("Page Down", "gear down (manual gearbox)"), ("G", "drive / reverse"), ("V", "next camera"),
-    ("I", "engine start / stop (START at the beginning)"), ("Esc / P", "pause"),
+    ("T", "couple the trailer (while COUPLE TRAILER shows)"), ("I", "engine start / stop (START at the beginning)"), ("Esc / P", "pause"),
 ]
 
 KEY_COLOR = "#66FF29"

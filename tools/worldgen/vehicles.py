@@ -580,8 +580,9 @@ def truck_template(e, name):
         # rolling resistance), not a damping of the body's speed.
         e.comp("Rigidbody", mass=t["mass"], drag=0, angularDrag=0.3),
         # The frame's box stays above the wheels' suspension rays (they start at the top of
-        # the travel, 0.67 m up).
-        e.comp("BoxCollider", center=vec(0, 1.25, (cab_front + tail) / 2), size=vec(2.4, 0.8, length)),
+        # the travel, 0.67 m up) and below the fifth wheel, so that the truck backs under a
+        # trailer's front.
+        e.comp("BoxCollider", center=vec(0, 1.0, (cab_front + tail) / 2), size=vec(2.4, 0.4, length)),
         e.comp("BoxCollider", center=vec(0, cab_bottom + hy, cab_cz), size=vec(cw, ch, cl)),
         e.comp("Drv_CarControllerV3", maxspeed=t["top"], engineTorque=t["torque"], maxEngineRPM=t["rpm"],
                minEngineRPM=650, totalGears=GEARS, firstGearRatio=t.get("first", 12.0),
@@ -639,6 +640,12 @@ TRAILERS = ["CurtainSide", "Container", "FoodTank", "CementTank", "Refrigerated 
 
 def _deck(e, length, front, y=0.0, width=2.5, thick=0.25, mat="Materials/Vehicle/Frame"):
     return mesh(e, "Deck", box(width, thick, length), mat, pos=(0, y, front - length / 2), layer=DRV)
+
+
+# A trailer's body clears the fifth wheel by CLEAR metres over the first OVER metres of it,
+# where the tractor stands when coupled (a tractor ends at most 1.6 m behind its fifth wheel).
+CLEAR = 0.3
+OVER = 3.4
 
 
 def trailer_template(e, name):
@@ -839,8 +846,13 @@ def trailer_template(e, name):
     ], children=[
         # The body's collider sits on a direct child at the trailer's middle: a parking
         # spot measures how close that child is to the spot's centre.
+        # Over the tractor (the first OVER metres behind the body's front) the box starts
+        # clear above the fifth wheel, so that a truck backs under it; behind, it reaches down.
         obj("Collider", pos=(0, 0, front - L / 2), layer=DRV, comps=[
-            e.comp("BoxCollider", center=vec(0, (height - 0.3) / 2 - 0.15, 0), size=vec(2.5, height + 0.3, L))]),
+            e.comp("BoxCollider", center=vec(0, (height - 0.3) / 2 - 0.15, -OVER / 2),
+                   size=vec(2.5, height + 0.3, L - OVER)),
+            e.comp("BoxCollider", center=vec(0, (height - 0.15 + CLEAR) / 2, (L - OVER) / 2),
+                   size=vec(2.5, height - 0.15 - CLEAR, OVER))]),
         chassis, models, colliders,
         obj("COM", pos=(0, 0.2, front - L * 0.55)),
         obj("Static", layer=DRV, children=[

@@ -32,8 +32,10 @@ void Drv_TruckTrailer::Start() {
     if (wheelModels.empty())
         for (auto& w : wheelColliders)
             wheelModels.emplace_back(w ? transform().Find("Wheel Models/" + w->gameObject().name()) : nullptr);
+    // A joint the game has coupled already keeps the rest pose it was coupled in.
     if (isTrailerConnected && carController)
-        if (auto* joint = gameObject().GetComponent<ConfigurableJoint>()) joint->SetConnectedBody(carController->rigid.get());
+        if (auto* joint = gameObject().GetComponent<ConfigurableJoint>())
+            if (joint->connectedBody() != carController->rigid.get()) joint->SetConnectedBody(carController->rigid.get());
 }
 
 void Drv_TruckTrailer::FixedUpdate() {
