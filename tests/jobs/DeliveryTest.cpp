@@ -324,8 +324,12 @@ TEST_F(Delivery, LeavingTheAreaWithdrawsThePrompt) {
     Open();
     DriveTruckIn();
     ASSERT_TRUE(Shown("Autopark"));
+    // The pair drives out together (the coupled trailer follows the truck).
     SceneObject* truck = SceneObject::FindWithTag("Player");
-    truck->transform().SetPosition(Area()->transform().position() + Vector3(200, -3.5f, 0));
+    SceneObject* trailer = SceneObject::FindWithTag("Trailer");
+    const Vector3 move = Area()->transform().position() + Vector3(200, -3.5f, 0) - truck->transform().position();
+    truck->transform().SetPosition(truck->transform().position() + move);
+    if (trailer) trailer->transform().SetPosition(trailer->transform().position() + move);
     Frames(5);
     EXPECT_FALSE(Shown("Autopark"));
     EXPECT_EQ(Ui("Autopark/Bg/Button")->GetComponent<Button>()->onClick.listenerCount(), 0u);
