@@ -13,6 +13,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -265,12 +266,27 @@ void RegisterPlaceCommand() {
         platform::Quaternion r = a.size() >= 5 ? platform::Euler(static_cast<float>(v[4]), static_cast<float>(v[3]),
                                                                  static_cast<float>(v[5]))
                                                : o->transform().rotation();
+        // Whatever is coupled to the object (a trailer on the truck's fifth wheel) comes along,
+        // keeping its place relative to it.
+        auto* body = o->GetComponent<platform::Rigidbody>();
+        const platform::Vector3 oldP = o->transform().position();
+        const platform::Quaternion turn = r * glm::inverse(o->transform().rotation());
+        std::vector<platform::SceneObject*> moved{o};
+        if (body)
+            for (auto* j : platform::Runtime::Current().activeScene().FindObjectsOfType<platform::ConfigurableJoint>())
+                // Its own parts (the cab on its joint) move with it as its children.
+                if (j->connectedBody() == body && !j->transform().IsChildOf(o->transform())) {
+                    platform::Transform& t = j->transform();
+                    t.SetPositionAndRotation(p + turn * (t.position() - oldP), turn * t.rotation());
+                    moved.push_back(&j->gameObject());
+                }
         o->transform().SetPositionAndRotation(p, r);
         // A body starts from rest where it is put.
-        if (auto* rb = o->GetComponent<platform::Rigidbody>()) {
-            rb->SetVelocity(platform::Vector3(0));
-            rb->SetAngularVelocity(platform::Vector3(0));
-        }
+        for (platform::SceneObject* m : moved)
+            if (auto* rb = m->GetComponent<platform::Rigidbody>()) {
+                rb->SetVelocity(platform::Vector3(0));
+                rb->SetAngularVelocity(platform::Vector3(0));
+            }
         return true;
     });
 }

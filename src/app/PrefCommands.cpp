@@ -25,6 +25,7 @@ struct Command {
     Type type = Type::Int;
     std::string key;
     std::span<const std::string> values;
+    double tolerance = 0; // expect only: how far a number may be from the value
 };
 
 struct TypeInfo {
@@ -46,6 +47,12 @@ PrefCommandResult Fail(std::string text) { return {false, std::move(text)}; }
 std::string Usage(const std::string& verb) {
     return verb == "print" ? "usage: print pref plain|protected TYPE KEY"
                            : "usage: " + verb + " pref plain|protected TYPE KEY VALUE";
+}
+
+template <typename T> bool ParseNumber(const std::string& word, T& out) {
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
 }
 
 // Checks the shape of the command; withValue says whether VALUE words follow KEY.
@@ -74,6 +81,15 @@ std::optional<Command> Parse(std::span<const std::string> words, bool withValue,
     c.key = words[4];
     c.values = words.subspan(5);
     const std::size_t wanted = withValue ? info->words : 0;
+    // expect takes a tolerance after a number: expect pref protected int KEY 470 10.
+    const bool number = info->type == Type::Int || info->type == Type::Float || info->type == Type::Long;
+    if (verb == "expect" && number && c.values.size() == wanted + 1) {
+        if (!ParseNumber(c.values.back(), c.tolerance) || !(c.tolerance >= 0)) {
+            *error = "\"" + c.values.back() + "\" is not a tolerance (a number, 0 or more)";
+            return std::nullopt;
+        }
+        c.values = c.values.first(wanted);
+    }
     if (c.values.size() != wanted) {
         *error = withValue ? std::string(info->name) + " takes " + std::to_string(wanted) + " value word(s), got " +
                                  std::to_string(c.values.size())
@@ -81,12 +97,6 @@ std::optional<Command> Parse(std::span<const std::string> words, bool withValue,
         return std::nullopt;
     }
     return c;
-}
-
-template <typename T> bool ParseNumber(const std::string& word, T& out) {
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
 }
 
 std::optional<Value> ParseValue(const Command& c, std::string* error) {
@@ -238,6 +248,18 @@ PrefCommandResult ExpectPref(std::span<const std::string> words) {
     const auto expected = ParseValue(*c, &error);
     if (!expected) return Fail(error);
     const Value actual = Read(*c);
+    if (c->tolerance > 0) {
+        const auto number = [](const Value& v) {
+            if (const auto* i = std::get_if<std::int32_t>(&v)) return static_cast<double>(*i);
+            if (const auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
+            if (const auto* l = std::get_if<std::int64_t>(&v)) return static_cast<double>(*l);
+            return std::nan("");
+        };
+        if (!(std::fabs(number(actual) - number(*expected)) <= c->tolerance))
+            return Fail(Describe(*c) + " is " + Text(actual) + ", expected " + Text(*expected) + " within " +
+                        std::to_string(c->tolerance));
+        return {true, {}};
+    }
     if (!Matches(actual, *expected)) return Fail(Describe(*c) + " is " + Text(actual) + ", expected " + Text(*expected));
     return {true, {}};
 }

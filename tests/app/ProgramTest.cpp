@@ -264,12 +264,23 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""},
                 {"world_services.txt", ""},    {"world_deliver.txt", ""},
                 {"world_route.txt", ""},       {"world_crash.txt", ""},
-                {"world_rescue.txt", ""}};
+                {"world_rescue.txt", ""},      {"world_delivery_loop.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
         EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
     }
+}
+
+// A job cut short on the highway: the next start finds the trailer coupled behind the truck
+// and the route's progress kept, and the job can be delivered.
+TEST(Program, AJobInterruptedMidRouteGoesOnWhereItStopped) {
+    TempFolder dir("world");
+    RunResult trip = RunWorld(dir, "world_delivery_trip.txt");
+    ASSERT_EQ(trip.status, 0) << trip.output;
+    RunResult resume = RunWorld(dir, "world_delivery_resume.txt");
+    EXPECT_EQ(resume.status, 0) << resume.output;
+    EXPECT_NE(resume.output.find("BerlinExit(Clone):True:"), std::string::npos) << resume.output;
 }
 
 // A job taken is saved at once: the next start finds it current, with its trailer.
