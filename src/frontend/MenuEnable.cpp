@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/vehicle/Drv_Settings.h"
+#include "jobs/JobFunctions.h"
 #include "world/CameraMouseOrbit.h"
 
 using namespace platform;
@@ -53,12 +54,19 @@ void MenuEnable::Disabled() {
     if (!gameObject().activeInHierarchy()) return;
     SetOrbit(true);
     Unmute();
+    StopMusic();
+    if (MenuNav) MenuNav->SetActive(false);
+    // Paused over the payout: the world goes back to the payout's slow motion, and the
+    // payout's Continue brings it back to speed.
+    if (JobFunctions* payout = JobFunctions::Find(); payout && payout->slowed()) {
+        Time::SetTimeScale(JobFunctions::kSlowTimeScale);
+        Time::SetFixedDeltaTime(JobFunctions::kSlowStep);
+        return;
+    }
     Time::SetTimeScale(kFadeFrom);
     Time::SetFixedDeltaTime(kFadeStepFrom);
     fading_ = true;
     StartRoutine("FadeTimeScale", FadeTimeScale());
-    StopMusic();
-    if (MenuNav) MenuNav->SetActive(false);
 }
 
 bool MenuEnable::EaseTimeBack() {
