@@ -97,6 +97,11 @@ def road(points, width, uv=1.0):
     return d
 
 
+def wall(points, width, height):
+    """A low wall along a polyline: its sides and top, `height` above the points."""
+    return {"kind": "wall", "points": [vec(*p, n=1) for p in points], "width": rnd(width), "height": rnd(height)}
+
+
 def building(x, y, z, floors):
     return {"kind": "building", "size": vec(x, y, z), "floors": floors}
 

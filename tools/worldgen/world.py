@@ -4,7 +4,7 @@ interface; and the "Navigation" route template built from the same highways.
 import math
 
 import geo
-from build import (obj, place, box, cyl, sphere, plane, road, building, terrain, vec, rnd, yaw_of, euler_matrix,
+from build import (obj, place, box, cyl, sphere, plane, road, wall, building, terrain, vec, rnd, yaw_of, euler_matrix,
                    apply)
 from geo import CITIES, CITY_ORDER, ROAD_Y
 
@@ -136,9 +136,10 @@ class World:
             children.append(mesh(e, "Median" + ("L" if side < 0 else "R"),
                                  road([(x, ROAD_Y + 0.03, z) for x, z in ml], 0.2), "Materials/Line",
                                  layer=ROAD, shadows=False))
-        children.append(mesh(e, "Barrier", road([(x, ROAD_Y + 0.6, z) for x, z in pts[::2] + [pts[-1]]], 0.5),
-                             "Materials/Barrier",
-                             layer=ROAD, shadows=False))
+        # A low concrete wall down the middle that stops a truck (and counts as a hit).
+        barrier = wall([(x, ROAD_Y, z) for x, z in pts[::2] + [pts[-1]]], 0.5, 0.85)
+        children.append(mesh(e, "Barrier", barrier, "Materials/Barrier", layer=BLDG, shadows=False,
+                             extra=[e.comp("MeshCollider")]))
         # Tunnels where the highway crosses the mountains.
         inside = [i for i, p in enumerate(pts) if geo.in_alps(p, margin=30)]
         if inside:

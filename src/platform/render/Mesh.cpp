@@ -226,6 +226,40 @@ bool BuildRoad(Mesh& m, const std::vector<Vector3>& pts, float width, float uvSc
     return true;
 }
 
+// A low wall along a polyline (a median barrier, a kerb): its two sides and its top, `width`
+// thick and `height` tall above the points, each face with flat normals.
+bool BuildWall(Mesh& m, const std::vector<Vector3>& pts, float width, float height, float uvScale, std::string& error) {
+    if (pts.size() < 2) {
+        error = "a wall needs at least 2 points, found " + std::to_string(pts.size());
+        return false;
+    }
+    const float hw = width * 0.5f;
+    float along = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vector3 dir = pts[i + 1] - pts[i];
+        dir.y = 0;
+        const float len = Magnitude(dir);
+        if (len < 1e-4f) continue;
+        dir /= len;
+        const Vector3 side = glm::cross(Vec3::up, dir); // to the right of the direction
+        const Vector3 up(0, height, 0);
+        const float v0 = along * uvScale / std::max(height, 0.01f);
+        along += len;
+        const float v1 = along * uvScale / std::max(height, 0.01f);
+        const Vector3 a = pts[i], b = pts[i + 1];
+        const Vector3 l0 = a - side * hw, l1 = b - side * hw, r0 = a + side * hw, r1 = b + side * hw;
+        const Vector2 uvSide[4] = {{v0, 0}, {v1, 0}, {v1, 1}, {v0, 1}};
+        const Vector3 right[4] = {r0, r1, r1 + up, r0 + up};
+        AddQuad(m, right, side, uvSide);
+        const Vector3 left[4] = {l1, l0, l0 + up, l1 + up};
+        AddQuad(m, left, -side, uvSide);
+        const Vector2 uvTop[4] = {{v0, 0}, {v1, 0}, {v1, 0.2f}, {v0, 0.2f}};
+        const Vector3 top[4] = {r0 + up, r1 + up, l1 + up, l0 + up};
+        AddQuad(m, top, Vec3::up, uvTop);
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- mesh
@@ -301,6 +335,9 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
     } else if (k == "road") {
         if (!positive(d.width, "width")) return nullptr;
         if (!BuildRoad(*m, d.points, d.width, d.uvScale, error)) return nullptr;
+    } else if (k == "wall") {
+        if (!positive(d.width, "width") || !positive(d.height, "height")) return nullptr;
+        if (!BuildWall(*m, d.points, d.width, d.height, d.uvScale, error)) return nullptr;
     } else if (k == "terrain") {
         if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
         float amp = d.amplitude, freq = d.frequency;
@@ -310,7 +347,7 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
         });
         m->RecalculateNormals();
     } else {
-        error = "unknown mesh kind '" + k + "' (box, plane, quad, cylinder, sphere, road, building, terrain)";
+        error = "unknown mesh kind '" + k + "' (box, plane, quad, cylinder, sphere, road, wall, building, terrain)";
         return nullptr;
     }
     OrientTriangles(*m);

@@ -134,6 +134,7 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
         {R"({"kind": "plane", "size": [10, 0, 10], "subdivisions": 4})", false},
         {R"({"kind": "plane", "size": [10, 0, 10], "holes": [[-2, -1, 3, 4]]})", false},
         {R"({"kind": "road", "points": [[0, 0, 0], [0, 1, 20], [10, 2, 40]], "width": 7})", false},
+        {R"({"kind": "wall", "points": [[0, 0, 0], [0, 0, 20]], "width": 0.5, "height": 0.8})", true},
         {R"({"kind": "terrain", "size": [100, 0, 100], "subdivisions": 16, "amplitude": 5, "seed": 3})", false},
     };
     for (const auto& c : cases) {
@@ -216,6 +217,7 @@ TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
         {R"({"kind": "box", "size": [1, 0, 1]})", "positive size"},
         {R"({"kind": "sphere", "radius": -1})", "positive radius"},
         {R"({"kind": "road", "points": [[0, 0, 0]]})", "at least 2 points"},
+        {R"({"kind": "wall", "points": [[0, 0, 0]], "height": 1})", "at least 2 points"},
     };
     for (const auto& c : cases) {
         LoadContext ctx("test");
