@@ -4,6 +4,7 @@
 #include "cockpit/DriveKeys.h"
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
+#include "cockpit/TouchControlsFade.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "condition/RepairAndGas.h"
 #include "condition/RescueTruck.h"
@@ -64,6 +65,7 @@ void RegisterGameComponents() {
     RegisterComponent<SteeringWheel>("SteeringWheel");
     RegisterComponent<DashboardButtons>("DashboardButtons");
     RegisterComponent<DriveKeys>("DriveKeys");
+    RegisterComponent<TouchControlsFade>("TouchControlsFade");
     RegisterComponent<QuickPause>("QuickPause");
     RegisterComponent<OnSettingsEnable>("OnSettingsEnable");
     RegisterComponent<MenuEnable>("MenuEnable");

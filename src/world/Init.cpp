@@ -250,6 +250,9 @@ void Init::Awake() {
     if (SceneObject* o = SceneObject::Find("UI/DashBoard/InCam/KmLeft")) KMLeftInside = o->GetComponent<Text>();
     if (SceneObject* dash = SceneObject::Find("UI/DashBoard"))
         if (Transform* n = dash->transform().Find("NavPercentage")) NavPercImage = n->gameObject().GetComponent<Image>();
+    // The strip under the mini-map shows the distance left of a route being followed; without
+    // one it would be an empty bar.
+    ShowDistanceStrip(false);
     BindTruckMaterials();
     if (sky) sky->UpdateSunAndMoon();
     _UpdateReflectionIntensity();
@@ -717,6 +720,11 @@ bool Init::ConnectTrailer() {
 
 // ------------------------------------------------------------------ route guidance
 
+void Init::ShowDistanceStrip(bool shown) {
+    if (SceneObject* dash = SceneObject::Find("UI/DashBoard"))
+        if (Transform* strip = dash->transform().Find("Nav")) strip->gameObject().SetActive(shown);
+}
+
 namespace {
 constexpr const char* kRouteRoot = "NavigationPath";
 
@@ -858,6 +866,7 @@ Routine Init::CalculateNavigationLength() {
         NavPercImage->fillAmount = 0;
         NavPercImage->gameObject().SetActive(true);
     }
+    ShowDistanceStrip(true);
     StopRoutine("CalculateLeftLength");
     StartRoutine("CalculateLeftLength", CalculateLeftLength());
 }
@@ -933,6 +942,7 @@ void Init::FinishJob() {
     _percTotatlKm = 0;
     _navPercTotalLength = 0;
     if (NavPercImage) NavPercImage->gameObject().SetActive(false);
+    ShowDistanceStrip(false);
     if (_navPath) Destroy(&_navPath->gameObject());
     _navPath = nullptr;
 }
@@ -1132,6 +1142,10 @@ void Init::IntroStep() {
 
 void Init::StartEngine() {
     if (SceneObject* b = SceneObject::Find("UI/StartEngine")) b->SetActive(false);
+    // START is the greeting's answer too: one first-start dialog at a time, and none left
+    // over the road once the drive begins (the notice comes when the camera arrives).
+    if (SceneObject* ui = SceneObject::Find("UI"))
+        if (Transform* greeting = ui->transform().Find("Tutorial(Clone)")) greeting->gameObject().SetActive(false);
     for (const Hidden& h : hidden_)
         if (h.item) StartRoutine(StartAnim(h.delay, h.item.get()));
     StartRoutine("ShakeMotor", ShakeMotor());

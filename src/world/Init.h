@@ -116,6 +116,8 @@ public:
     platform::Routine CalculateLeftLength();
     // Removes the route and forgets its progress (a job delivered or cancelled).
     void FinishJob();
+    // The distance strip under the mini-map, shown while a route is followed.
+    void ShowDistanceStrip(bool shown);
     // The saved form of the route progress, and back.
     static std::string FormatNavPercentage(const std::vector<NavPercentage>& list);
     static std::vector<NavPercentage> ParseNavPercentage(std::string_view saved);

@@ -164,6 +164,7 @@ FIELDS = {
     "MirrorCamera": dict(),
     "NavigationCamera": dict(navShader="navShader", distance="distance", height="height", marker="marker"),
     "RescueTruck": dict(),
+    "TouchControlsFade": dict(),
     # ---- the navigation page: job board, current job, menu map
     "ScrollRect": dict(content="content", viewport="viewport", vertical="vertical", horizontal="horizontal",
                        clamped="clamped"),
@@ -181,6 +182,7 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
               "RescueTruck", "OnSettingsEnable", "MenuEnable", "MenuChange", "SettingMenuButtons", "CompanyStats",
               "AdsControl", "Banner"}
 
+GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
 

@@ -226,7 +226,9 @@ def controls(u):
                     airButton="UI/Controls/Air", leftButton="UI/Controls/Button/Left",
                     rightButton="UI/Controls/Button/Right",
                     steeringWheel="UI/Controls/SteeeringWheel/Steering Wheel", handbrakeButton="UI/Controls/Handbrake",
-                    ccButton="UI/Controls/CC", gearButton="UI/Controls/Gear", hornButton="UI/Controls/Button/Horn")]
+                    ccButton="UI/Controls/CC", gearButton="UI/Controls/Gear", hornButton="UI/Controls/Button/Horn"),
+             # Driven from the keyboard or a pad, the on-screen controls fade out of the way.
+             e.comp("CanvasGroup"), e.comp("TouchControlsFade")]
     # The pedals' first child is the graphic the tilt layout mirrors when it moves them to the
     # left: a grip strip on the side toward the screen's edge. The label comes after it and
     # always reads the right way round.
@@ -518,7 +520,8 @@ def build_ui(e):
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
                  active=False, label="START", font=44),
-        u.image("Warn", MC, (0, -60), (900, 170), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
+        # The one-time notice comes up high on the screen, clear of the road and the truck.
+        u.image("Warn", TC, (0, -250), (900, 170), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
                 extra=[e.comp("ActiveSwitch")], children=[
                     u.text("Text", "Drive carefully: collisions damage your truck and its cargo.", pos=(0, 35),
                            size=(860, 80), font=30),
