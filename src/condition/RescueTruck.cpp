@@ -5,6 +5,7 @@
 
 #include "cockpit/ServicePanel.h"
 #include "platform/content/Fields.h"
+#include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -131,6 +132,13 @@ Transform* RescueTruck::NearestRoutePoint(const Vector3& position, bool* reverse
 void RescueTruck::ResetCab(SceneObject& truck) {
     Transform* head = truck.transform().Find("Chassis/Head");
     if (!head) return;
+    // The cab's rest pose is its template's; a truck without one rests as these models did.
+    if (const SceneObject* templ = Resources::Load("Truck/" + truck.name()))
+        if (Transform* rest = templ->transform().Find("Chassis/Head")) {
+            head->SetLocalPosition(rest->localPosition());
+            head->SetLocalRotation(rest->localRotation());
+            return;
+        }
     const std::string& n = truck.name();
     const bool tilted = n == "Daf" || n == "Iveco" || n == "Ford" || n == "Renault" || n == "Scania";
     head->SetLocalPosition(Vector3(0, 1.85f, 1.7f));

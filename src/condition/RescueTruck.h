@@ -40,7 +40,8 @@ public:
     // driven against its direction; null without a route.
     static platform::Transform* NearestRoutePoint(const platform::Vector3& position, bool* reverse,
                                                   int* index = nullptr);
-    // The cab's rest pose for a truck of this name.
+    // Puts the cab back in its rest pose: its template's, or for a truck without one the
+    // pose these cabs were modelled in (tipped forward on some).
     static void ResetCab(platform::SceneObject& truck);
 
     // The one on the scene's rescue panel (shown or not), or null.

@@ -172,6 +172,7 @@ TEST_F(Rescue, WithTheTrailerThePairGoesBackOnTheRouteCoupledAndTheRoadIsCleared
     EXPECT_TRUE(farCar->activeSelf());
 }
 
+// Trucks without a template in the content at hand (as here) rest as the original cabs did.
 TEST_F(Rescue, TheCabOfSomeTrucksRestsTippedForward) {
     for (const char* name : {"Scania", "Daf", "Iveco", "Ford", "Renault", "Volvo", "Mercedes"}) {
         truck->SetName(name);
