@@ -161,6 +161,16 @@ struct GlBackend::Impl {
     PostDesc post;
     bool composed = false; // the frame is waiting for its final pass
     int composeBits = 0;
+    // The UI of an effects frame without masks is drawn over the final pass, straight into
+    // the picture shown: exactly what drawing it over the frame would give, and no layer to
+    // clear or read. Its vertices stay in uiVbo until then; these are its draws.
+    struct UiDraw {
+        GLuint tex;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<UiDraw> uiLater;
+    bool uiDeferred = false, uiLayerDrawn = false; // what this frame's UI did
     GLuint bloomTex = 0;
     std::string renderer;
 
@@ -588,6 +598,20 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene.tex);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (uiDeferred) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glUseProgram(this->ui.id);
+            glUniform2f(this->ui.screen, static_cast<float>(frameW), static_cast<float>(frameH));
+            glUniform1i(this->ui.tex, 0);
+            glUniform1i(this->ui.maskWrite, 0);
+            glBindVertexArray(uiVao);
+            for (const UiDraw& u : uiLater) {
+                glBindTexture(GL_TEXTURE_2D, u.tex);
+                glDrawArrays(GL_TRIANGLES, u.first, u.count);
+            }
+            glDisable(GL_BLEND);
+        }
         glBindVertexArray(0);
         // Leave the units as the views expect them: nothing of ours bound where they sample.
         glActiveTexture(GL_TEXTURE1);
@@ -977,20 +1001,12 @@ void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    // Nothing drawn yet is black, never what the last frame left; the UI's layer is clear.
+    // Nothing drawn yet is black, never what the last frame left.
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (d.effectsFrame) {
-        const GLfloat clear[] = {0, 0, 0, 0};
-        if (d.msaaFbo) {
-            glBindFramebuffer(GL_FRAMEBUFFER, d.uiLayerFbo);
-            glClearBufferfv(GL_COLOR, 0, clear);
-            glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
-        } else {
-            glClearBufferfv(GL_COLOR, 1, clear);
-        }
-    }
+    d.uiDeferred = d.uiLayerDrawn = false;
+    d.uiLater.clear();
 }
 
 void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
@@ -1086,12 +1102,41 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     if (d.dead || list.commands.empty()) return;
     if (!d.frameFbo) d.EnsureFrame(std::max(1, width), std::max(1, height), 0);
-    // Over effects still to come the UI goes on its layer: in the same framebuffer as the
-    // views, or (multisampled) its own.
+    bool masks = std::any_of(list.commands.begin(), list.commands.end(),
+                             [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
+    if (d.effectsFrame && !masks) {
+        // Drawn over the final pass (see Impl::uiLater).
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        d.uiLater.clear();
+        for (const UiCommand& c : list.commands) {
+            if (c.vertexCount == 0) continue;
+            d.uiLater.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
+                                 static_cast<GLsizei>(c.vertexCount)});
+            ++d.stats.drawCalls;
+            ++d.stats.uiDrawCalls;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.white);
+        d.uiDeferred = true;
+        d.frameDrawn = true;
+        return;
+    }
+    // With masks, over effects still to come, the UI goes on its clear layer: in the same
+    // framebuffer as the views, or (multisampled) its own.
     const bool onLayer = d.effectsFrame && !d.msaaFbo;
     const Impl::UiProgram& ui = onLayer ? d.uiOnLayer : d.ui;
     glBindFramebuffer(GL_FRAMEBUFFER, d.effectsFrame && d.msaaFbo ? d.uiLayerFbo : d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
+    if (d.effectsFrame) {
+        const GLfloat clear[] = {0, 0, 0, 0};
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        glClearBufferfv(GL_COLOR, onLayer ? 1 : 0, clear);
+        d.uiLayerDrawn = true;
+    }
     auto colourMask = [onLayer](bool show) {
         if (!onLayer) return glColorMask(show, show, show, show);
         glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -1103,8 +1148,6 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    bool masks = std::any_of(list.commands.begin(), list.commands.end(),
-                             [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
     if (masks) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
@@ -1177,7 +1220,7 @@ void GlBackend::EndFrame() {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const bool bloom = d.hasPost && d.post.bloom;
         d.bloomTex = bloom ? d.Bloom(d.post) : 0;
-        d.composeBits = Impl::kComposeUi | (bloom ? Impl::kComposeBloom : 0) |
+        d.composeBits = (d.uiLayerDrawn ? Impl::kComposeUi : 0) | (bloom ? Impl::kComposeBloom : 0) |
                         (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0);
         d.composed = true;
         glBindVertexArray(0);
