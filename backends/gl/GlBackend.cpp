@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitLut = 4;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -43,7 +43,8 @@ struct PostTarget {
 
 struct PostProgram {
     GLuint id = 0;
-    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, lut = -1, intensity = -1, lutScaleOffset = -1;
+    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, ui = -1, intensity = -1, grade = -1,
+          gradeLift = -1, gradeGain = -1;
 };
 
 struct Program {
@@ -120,8 +121,11 @@ struct GlBackend::Impl {
     std::unordered_map<uint64_t, TargetGpu> targets;
     std::unordered_map<int, Program> programs;
     Program depth;
-    GLuint uiProgram = 0;
-    GLint uiScreen = -1, uiTex = -1, uiMaskWrite = -1;
+    struct UiProgram {
+        GLuint id = 0;
+        GLint screen = -1, tex = -1, maskWrite = -1;
+    } ui, uiOnLayer; // into the frame; into the second image of the effects' frame
+
     GLuint uiVao = 0, uiVbo = 0;
     GLuint instanceVbo = 0;
     GLuint white = 0, blackCube = 0;
@@ -139,11 +143,35 @@ struct GlBackend::Impl {
 
     // Post passes: made on first use.
     bool postTried = false, postReady = false;
-    PostProgram prefilter, down, up, composite[3]; // bloom, grade, both
-    PostTarget copy;
+    PostProgram prefilter, down, up;
+    PostProgram composite[16]; // by the kCompose* bits, linked when first needed
     std::vector<PostTarget> levels;
-    GLuint postVao = 0, lutTex = 0;
-    uint64_t lutVersion = 0;
+    GLuint postVao = 0;
+    // A frame with effects is drawn into `effectsFbo`: the scene into `scene`, the UI into
+    // `uiLayer` (a clear layer, its second image), with the frame's depth and stencil. Views
+    // and UI mask off each other's image, so both stay one batch of drawing, as in a frame
+    // without effects. (Multisampled, the scene goes to the multisampled image and the UI to
+    // the layer alone, `uiLayerFbo`.) At the end of the frame the bloom chain reads the scene;
+    // the one pass that adds everything up is made when the frame is shown or read: its
+    // final pass is the one that puts the frame on the screen.
+    PostTarget scene, uiLayer;
+    GLuint effectsFbo = 0, uiLayerFbo = 0, effectsDepth = 0;
+    bool effectsFrame = false; // this frame is drawn for effects
+    bool hasPost = false;      // DrawPost has said which
+    PostDesc post;
+    bool composed = false; // the frame is waiting for its final pass
+    int composeBits = 0;
+    // The UI of an effects frame without masks is drawn over the final pass, straight into
+    // the picture shown: exactly what drawing it over the frame would give, and no layer to
+    // clear or read. Its vertices stay in uiVbo until then; these are its draws.
+    struct UiDraw {
+        GLuint tex;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<UiDraw> uiLater;
+    bool uiDeferred = false, uiLayerDrawn = false; // what this frame's UI did
+    GLuint bloomTex = 0;
     std::string renderer;
 
     // ---- resources
@@ -355,7 +383,11 @@ struct GlBackend::Impl {
         }
     }
 
-    GLuint DrawFbo() const { return msaaFbo ? msaaFbo : frameFbo; }
+    GLuint DrawFbo() const { return msaaFbo ? msaaFbo : effectsFrame ? effectsFbo : frameFbo; }
+    // The views of an effects frame leave the UI's layer alone.
+    void MaskUiLayer() const {
+        if (effectsFrame && !msaaFbo) glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
 
     static GLuint MakeDepthTexture(int size) {
         GLuint t;
@@ -390,28 +422,46 @@ struct GlBackend::Impl {
 
     // ---- post passes
 
+    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeUi = 4, kComposeScaled = 8;
+
+    static bool MakePostProgram(PostProgram& p, const std::string& defines, const char* fs, std::string& error) {
+        p.id = Link(defines, kPostVertex, fs, error);
+        if (!p.id) return false;
+        auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
+        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.ui = loc("u_ui");
+        p.intensity = loc("u_intensity"), p.grade = loc("u_grade"), p.gradeLift = loc("u_gradeLift");
+        p.gradeGain = loc("u_gradeGain");
+        glUseProgram(p.id);
+        glUniform1i(p.source, 0);
+        glUniform1i(p.frame, 0);
+        glUniform1i(p.bloom, 1);
+        glUniform1i(p.ui, static_cast<GLint>(kUnitUi));
+        return true;
+    }
+
+    // The final pass for this mix (kCompose* bits); null if it does not compile.
+    const PostProgram* ComposeProgram(int bits) {
+        PostProgram& p = composite[bits & 15];
+        if (p.id) return &p;
+        std::string error;
+        std::string defines = std::string(bits & kComposeBloom ? "#define BLOOM\n" : "") +
+                              (bits & kComposeGrade ? "#define GRADE\n" : "") +
+                              (bits & kComposeUi ? "#define UI\n" : "") +
+                              (bits & kComposeScaled ? "#define SCALED\n" : "");
+        if (MakePostProgram(p, defines, kCompositeFragment, error)) return &p;
+        Log::Error("the final picture pass does not compile on ", renderer, ": ", error);
+        return nullptr;
+    }
+
     bool EnsurePostPrograms() {
         if (postTried) return postReady;
         postTried = true;
         std::string error;
-        auto make = [&](PostProgram& p, const std::string& defines, const char* fs) {
-            p.id = Link(defines, kPostVertex, fs, error);
-            if (!p.id) return false;
-            auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-            p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
-            p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.lut = loc("u_lut");
-            p.intensity = loc("u_intensity"), p.lutScaleOffset = loc("u_lutScaleOffset");
-            glUseProgram(p.id);
-            glUniform1i(p.source, 0);
-            glUniform1i(p.frame, 0);
-            glUniform1i(p.bloom, 1);
-            glUniform1i(p.lut, static_cast<GLint>(kUnitLut));
-            return true;
-        };
-        postReady = make(prefilter, "#define TAP 1.0\n#define PREFILTER\n", kBloomFragment) &&
-                    make(down, "#define TAP 1.0\n", kBloomFragment) && make(up, "#define TAP 0.5\n", kBloomFragment) && make(composite[0], "#define BLOOM\n", kCompositeFragment) &&
-                    make(composite[1], "#define GRADE\n", kCompositeFragment) &&
-                    make(composite[2], "#define BLOOM\n#define GRADE\n", kCompositeFragment);
+        postReady = MakePostProgram(prefilter, "#define PREFILTER\n", kBloomFragment, error) &&
+                    MakePostProgram(down, "", kBloomFragment, error) &&
+                    MakePostProgram(up, "#define UP\n", kBloomFragment, error) &&
+                    ComposeProgram(kComposeBloom | kComposeGrade | kComposeUi);
         if (!postReady) {
             Log::Error("the post passes do not compile on ", renderer, " (bloom and grading stay off): ", error);
             return false;
@@ -443,14 +493,40 @@ struct GlBackend::Impl {
     }
 
     void FreePost() {
-        DeletePostTarget(copy);
+        DeletePostTarget(scene);
+        DeletePostTarget(uiLayer);
+        if (effectsFbo) glDeleteFramebuffers(1, &effectsFbo), effectsFbo = 0;
+        if (uiLayerFbo) glDeleteFramebuffers(1, &uiLayerFbo), uiLayerFbo = 0;
+        effectsDepth = 0;
         for (PostTarget& t : levels) DeletePostTarget(t);
         levels.clear();
-        for (PostProgram* p : {&prefilter, &down, &up, &composite[0], &composite[1], &composite[2]})
+        for (PostProgram* p : {&prefilter, &down, &up})
             if (p->id) glDeleteProgram(p->id), p->id = 0;
+        for (PostProgram& p : composite)
+            if (p.id) glDeleteProgram(p.id), p.id = 0;
         if (postVao) glDeleteVertexArrays(1, &postVao), postVao = 0;
-        if (lutTex) glDeleteTextures(1, &lutTex), lutTex = 0;
         postTried = postReady = false;
+        effectsFrame = hasPost = composed = false;
+    }
+
+    // The scene's image and the UI's layer at the frame's size, and the framebuffers that
+    // draw into them.
+    void EnsureEffectsTargets() {
+        GLuint sceneBefore = scene.tex, uiBefore = uiLayer.tex;
+        SizePostTarget(scene, frameW, frameH);
+        SizePostTarget(uiLayer, frameW, frameH);
+        if (effectsFbo && sceneBefore == scene.tex && uiBefore == uiLayer.tex && effectsDepth == frameDepth) return;
+        if (!effectsFbo) glGenFramebuffers(1, &effectsFbo), glGenFramebuffers(1, &uiLayerFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, effectsFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.tex, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, uiLayer.tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+        glBindFramebuffer(GL_FRAMEBUFFER, uiLayerFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiLayer.tex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        effectsDepth = frameDepth;
     }
 
     // One pass of `p` reading `source` (of sw x sh) into `target`.
@@ -465,11 +541,10 @@ struct GlBackend::Impl {
         ++stats.drawCalls;
     }
 
-    // The bloom of the frame copied into `copy`: the bright part at quarter size (four
-    // bilinear taps cover the sixteen pixels under each), blurred down a chain of images each
-    // a quarter the width of the last (the same four taps), and summed back up. Few, small
-    // passes: a software renderer pays for every pass that reads the one before.
-    // Returns its texture.
+    // The bloom of the scene: the bright part at an eighth of the width (sixteen bilinear
+    // taps cover the sixty-four pixels under each), blurred down a chain of images each a
+    // quarter the width of the last, and summed back up. Few, small passes: a software renderer pays for
+    // every pass that reads the one before, however small. Returns its texture.
     GLuint Bloom(const PostDesc& p) {
         int count = std::clamp(p.levels, 1, 8);
         if (static_cast<int>(levels.size()) > count) {
@@ -477,11 +552,11 @@ struct GlBackend::Impl {
         }
         levels.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            SizePostTarget(levels[i], std::max(1, frameW >> (2 + 2 * i)), std::max(1, frameH >> (2 + 2 * i)));
+            SizePostTarget(levels[i], std::max(1, frameW >> (3 + 2 * i)), std::max(1, frameH >> (3 + 2 * i)));
         glBindVertexArray(postVao);
         glUseProgram(prefilter.id);
         glUniform2f(prefilter.params, p.threshold, p.knee);
-        PostPass(prefilter, copy.tex, copy.w, copy.h, levels[0]);
+        PostPass(prefilter, scene.tex, scene.w, scene.h, levels[0]);
         for (int i = 1; i < count; ++i) PostPass(down, levels[i - 1].tex, levels[i - 1].w, levels[i - 1].h, levels[i]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -490,21 +565,81 @@ struct GlBackend::Impl {
         return levels[0].tex;
     }
 
-    void UploadLut(const PostDesc& p) {
-        if (lutTex && lutVersion == p.lutVersion) return;
-        if (!lutTex) glGenTextures(1, &lutTex);
-        glActiveTexture(GL_TEXTURE0 + kUnitLut);
-        glBindTexture(GL_TEXTURE_3D, lutTex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, p.lutSize, p.lutSize, p.lutSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     p.lut->data());
-        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    // The frame with its effects and UI, drawn into `fbo` over w x h.
+    void Compose(GLuint fbo, int w, int h) {
+        const int bits = composeBits | (w != frameW || h != frameH ? kComposeScaled : 0);
+        const PostProgram* c = ComposeProgram(bits);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (!c) {
+            // Without its pass, the scene as it is.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, effectsFbo);
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            return;
+        }
+        glBindVertexArray(postVao);
+        glUseProgram(c->id);
+        glUniform1f(c->intensity, post.intensity);
+        const ColorGrade& g = post.grade;
+        glUniform4f(c->grade, g.exposure, g.contrast, g.pivot, g.saturation);
+        glUniform3f(c->gradeLift, g.lift.x, g.lift.y, g.lift.z);
+        glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
+        glActiveTexture(GL_TEXTURE0 + kUnitUi);
+        glBindTexture(GL_TEXTURE_2D, uiLayer.tex);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloomTex ? bloomTex : noShadow);
         glActiveTexture(GL_TEXTURE0);
-        lutVersion = p.lutVersion;
+        glBindTexture(GL_TEXTURE_2D, scene.tex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (uiDeferred) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glUseProgram(this->ui.id);
+            glUniform2f(this->ui.screen, static_cast<float>(frameW), static_cast<float>(frameH));
+            glUniform1i(this->ui.tex, 0);
+            glUniform1i(this->ui.maskWrite, 0);
+            glBindVertexArray(uiVao);
+            for (const UiDraw& u : uiLater) {
+                glBindTexture(GL_TEXTURE_2D, u.tex);
+                glDrawArrays(GL_TRIANGLES, u.first, u.count);
+            }
+            glDisable(GL_BLEND);
+        }
+        glBindVertexArray(0);
+        // Leave the units as the views expect them: nothing of ours bound where they sample.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, noShadow);
+        glActiveTexture(GL_TEXTURE0 + kUnitUi);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white);
+    }
+
+    // The composed frame at w x h, read back (RGBA8, bottom row first).
+    bool ReadComposed(int w, int h, std::vector<uint8_t>& rgba) {
+        GLuint tex, fbo;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        Compose(fbo, w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        rgba.resize(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+        return glGetError() == GL_NO_ERROR;
     }
 
     // ---- programs
@@ -750,15 +885,18 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
             return nullptr;
         }
     d.depth.id = Link("", kDepthVertex, kDepthFragment, error);
-    d.uiProgram = Link("", kUiVertex, kUiFragment, error);
-    if (!d.depth.id || !d.uiProgram) {
+    auto makeUi = [&](Impl::UiProgram& u, const char* defines) {
+        u.id = Link(defines, kUiVertex, kUiFragment, error);
+        u.screen = glGetUniformLocation(u.id, "u_screen");
+        u.tex = glGetUniformLocation(u.id, "u_tex");
+        u.maskWrite = glGetUniformLocation(u.id, "u_maskWrite");
+        return u.id != 0;
+    };
+    if (!d.depth.id || !makeUi(d.ui, "") || !makeUi(d.uiOnLayer, "#define UI_LAYER\n")) {
         error = "a GPU program does not compile on " + d.renderer + ": " + error;
         return nullptr;
     }
     d.depth.viewProj = glGetUniformLocation(d.depth.id, "u_viewProj");
-    d.uiScreen = glGetUniformLocation(d.uiProgram, "u_screen");
-    d.uiTex = glGetUniformLocation(d.uiProgram, "u_tex");
-    d.uiMaskWrite = glGetUniformLocation(d.uiProgram, "u_maskWrite");
 
     glGenBuffers(1, &d.instanceVbo);
     glGenVertexArrays(1, &d.uiVao);
@@ -811,7 +949,8 @@ void GlBackend::Shutdown() {
     for (auto& [k, p] : d.programs)
         if (p.id) glDeleteProgram(p.id);
     if (d.depth.id) glDeleteProgram(d.depth.id);
-    if (d.uiProgram) glDeleteProgram(d.uiProgram);
+    for (GLuint u : {d.ui.id, d.uiOnLayer.id})
+        if (u) glDeleteProgram(u);
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteBuffers(1, &d.uiVbo);
     glDeleteVertexArrays(1, &d.uiVao);
@@ -848,11 +987,14 @@ FrameStats GlBackend::TakeStats() {
     return s;
 }
 
-void GlBackend::BeginFrame(int width, int height, int msaa) {
+void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     Impl& d = *impl_;
     if (d.dead) return;
     d.ReleaseDrained();
     d.EnsureFrame(std::max(1, width), std::max(1, height), msaa);
+    d.effectsFrame = effects && d.EnsurePostPrograms();
+    d.hasPost = d.composed = false;
+    if (d.effectsFrame) d.EnsureEffectsTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
     glDisable(GL_SCISSOR_TEST);
@@ -863,6 +1005,8 @@ void GlBackend::BeginFrame(int width, int height, int msaa) {
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    d.uiDeferred = d.uiLayerDrawn = false;
+    d.uiLater.clear();
 }
 
 void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
@@ -902,6 +1046,7 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!v.target) d.MaskUiLayer();
     glDepthMask(GL_TRUE);
     GLbitfield clear = 0;
     if (v.clearColor) {
@@ -947,79 +1092,62 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
 
 void GlBackend::DrawPost(const PostDesc& p) {
     Impl& d = *impl_;
-    if (d.dead || !d.frameFbo || !(p.bloom || p.grading)) return;
-    const bool grading = p.grading && p.lut && p.lutSize >= 2 &&
-                         p.lut->size() >= static_cast<size_t>(p.lutSize) * p.lutSize * p.lutSize * 4;
-    if (!p.bloom && !grading) return;
-    if (!d.EnsurePostPrograms()) return;
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The passes read a single-sample image: a multisampled frame is resolved first.
-    if (d.msaaFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
-        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    // Both passes read the frame as a texture: one copy serves them.
-    Impl::SizePostTarget(d.copy, d.frameW, d.frameH);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copy.fbo);
-    glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (grading) d.UploadLut(p);
-    GLuint bloom = p.bloom ? d.Bloom(p) : 0;
-
-    // Back into the frame being drawn, from the copy.
-    const PostProgram& c = d.composite[p.bloom && grading ? 2 : grading ? 1 : 0];
-    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
-    glViewport(0, 0, d.frameW, d.frameH);
-    glBindVertexArray(d.postVao);
-    glUseProgram(c.id);
-    glUniform1f(c.intensity, p.intensity);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.copy.tex);
-    if (grading) {
-        float n = static_cast<float>(p.lutSize);
-        glUniform2f(c.lutScaleOffset, (n - 1.0f) / n, 0.5f / n);
-        glActiveTexture(GL_TEXTURE0 + kUnitLut);
-        glBindTexture(GL_TEXTURE_3D, d.lutTex);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    if (bloom) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, bloom);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++d.stats.drawCalls;
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    // Leave the units as the views expect them: nothing of ours bound where they sample.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, d.noShadow);
-    glActiveTexture(GL_TEXTURE0 + kUnitLut);
-    glBindTexture(GL_TEXTURE_3D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.white);
-    d.frameDrawn = true;
+    if (d.dead || !d.effectsFrame) return;
+    // The passes run when the frame ends, after the UI: they read the scene alone.
+    d.post = p;
+    d.hasPost = true;
 }
 
 void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     if (d.dead || list.commands.empty()) return;
     if (!d.frameFbo) d.EnsureFrame(std::max(1, width), std::max(1, height), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
+    bool masks = std::any_of(list.commands.begin(), list.commands.end(),
+                             [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
+    if (d.effectsFrame && !masks) {
+        // Drawn over the final pass (see Impl::uiLater).
+        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        d.uiLater.clear();
+        for (const UiCommand& c : list.commands) {
+            if (c.vertexCount == 0) continue;
+            d.uiLater.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
+                                 static_cast<GLsizei>(c.vertexCount)});
+            ++d.stats.drawCalls;
+            ++d.stats.uiDrawCalls;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.white);
+        d.uiDeferred = true;
+        d.frameDrawn = true;
+        return;
+    }
+    // With masks, over effects still to come, the UI goes on its clear layer: in the same
+    // framebuffer as the views, or (multisampled) its own.
+    const bool onLayer = d.effectsFrame && !d.msaaFbo;
+    const Impl::UiProgram& ui = onLayer ? d.uiOnLayer : d.ui;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.effectsFrame && d.msaaFbo ? d.uiLayerFbo : d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
+    if (d.effectsFrame) {
+        const GLfloat clear[] = {0, 0, 0, 0};
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        glClearBufferfv(GL_COLOR, onLayer ? 1 : 0, clear);
+        d.uiLayerDrawn = true;
+    }
+    auto colourMask = [onLayer](bool show) {
+        if (!onLayer) return glColorMask(show, show, show, show);
+        glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glColorMaski(1, show, show, show, show);
+    };
+    colourMask(true);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    bool masks = std::any_of(list.commands.begin(), list.commands.end(),
-                             [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
     if (masks) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
@@ -1031,9 +1159,9 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     } else {
         glDisable(GL_STENCIL_TEST);
     }
-    glUseProgram(d.uiProgram);
-    glUniform2f(d.uiScreen, static_cast<float>(d.frameW), static_cast<float>(d.frameH));
-    glUniform1i(d.uiTex, 0);
+    glUseProgram(ui.id);
+    glUniform2f(ui.screen, static_cast<float>(d.frameW), static_cast<float>(d.frameH));
+    glUniform1i(ui.tex, 0);
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
@@ -1049,18 +1177,18 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
         }
         int write = c.kind == UiCommand::Kind::Draw ? 0 : 1;
         if (write != maskWrite) {
-            glUniform1i(d.uiMaskWrite, write);
+            glUniform1i(ui.maskWrite, write);
             maskWrite = write;
         }
         if (masks) {
             glStencilFunc(GL_EQUAL, c.maskDepth, 0xFF);
             if (c.kind == UiCommand::Kind::Draw) {
                 glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                colourMask(true);
             } else {
                 glStencilOp(GL_KEEP, GL_KEEP, c.kind == UiCommand::Kind::PushMask ? GL_INCR : GL_DECR);
                 bool show = c.kind == UiCommand::Kind::PushMask && c.showMaskGraphic;
-                glColorMask(show, show, show, show);
+                colourMask(show);
             }
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
@@ -1080,8 +1208,26 @@ void GlBackend::EndFrame() {
     if (d.dead || !d.frameFbo) return;
     if (d.msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.effectsFrame ? d.scene.fbo : d.frameFbo);
         glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (d.effectsFrame) {
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const bool bloom = d.hasPost && d.post.bloom;
+        d.bloomTex = bloom ? d.Bloom(d.post) : 0;
+        d.composeBits = (d.uiLayerDrawn ? Impl::kComposeUi : 0) | (bloom ? Impl::kComposeBloom : 0) |
+                        (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0);
+        d.composed = true;
+        glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.white);
+        // The final pass, made when the frame is shown.
+        ++d.stats.drawCalls;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameDrawn = true;
@@ -1096,6 +1242,10 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    if (d.composed) {
+        d.Compose(0, windowWidth, windowHeight);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     bool same = d.frameW == windowWidth && d.frameH == windowHeight;
     glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -1106,6 +1256,7 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
 bool GlBackend::ReadFrame(int width, int height, std::vector<uint8_t>& rgba) {
     Impl& d = *impl_;
     if (d.dead || !d.frameFbo || width <= 0 || height <= 0) return false;
+    if (d.composed) return d.ReadComposed(width, height, rgba);
     if (width == d.frameW && height == d.frameH) {
         int w, h;
         return ReadPixels(nullptr, -1, rgba, w, h);
@@ -1141,6 +1292,10 @@ bool GlBackend::ReadPixels(const RenderTexture* source, int face, std::vector<ui
         width = t.width, height = t.height;
     } else {
         if (!d.frameFbo) return false;
+        if (d.composed) {
+            width = d.frameW, height = d.frameH;
+            return d.ReadComposed(width, height, rgba);
+        }
         fbo = d.frameFbo;
         width = d.frameW, height = d.frameH;
     }

@@ -21,7 +21,7 @@ public:
     // backend draws nothing.
     void Shutdown();
 
-    void BeginFrame(int width, int height, int msaa) override;
+    void BeginFrame(int width, int height, int msaa, bool effects) override;
     void DrawView(const ViewDesc& view, const DrawList& list) override;
     void DrawPost(const PostDesc& post) override;
     void DrawUi(const UiDrawList& list, int width, int height) override;

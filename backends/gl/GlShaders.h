@@ -275,7 +275,13 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
 uniform int u_maskWrite;
+#ifdef UI_LAYER
+// Over a frame with picture effects still to come, the interface is drawn into the frame's
+// second image, its own layer, and the scene's image is left alone.
+layout(location = 1) out vec4 o_color;
+#else
 layout(location = 0) out vec4 o_color;
+#endif
 void main() {
     vec4 c = v_color * texture(u_tex, v_uv);
     // A mask marks the stencil only where its graphic is visible.
@@ -298,11 +304,11 @@ void main() {
 }
 )GLSL";
 
-// One pass of the bloom chain: four bilinear taps TAP source texels round each output pixel,
-// averaged. Going down (TAP 1.0) the taps cover the sixteen pixels under a pixel a quarter the
-// width; going back up (TAP 0.5, blending adds) they make a tent over the smaller image.
-// PREFILTER, the first pass, keeps only the bright part of the frame: a soft knee below the
-// threshold keeps the edge of what blooms from showing.
+// One pass of the bloom chain. Going down each output pixel averages the source under it,
+// four texels a side, in four bilinear taps (one tap reads four texels); going back up (UP,
+// blending adds) nine taps make a smooth, round tent over the smaller image. PREFILTER, the
+// first pass down (an eighth of the frame's width), keeps only the bright part of the frame:
+// a soft knee below the threshold keeps the edge of what blooms from showing.
 inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
@@ -311,11 +317,35 @@ uniform vec2 u_texel;  // one texel of the source
 uniform vec2 u_params; // threshold, knee
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 c = texture(u_source, v_uv + u_texel * vec2(-TAP, -TAP)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(TAP, -TAP)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(-TAP, TAP)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(TAP, TAP)).rgb;
+#ifdef UP
+    // A round tent two texels of the smaller image out: the centre, the four diagonals and
+    // the four neighbours one further along the axes, each tap blending its four texels.
+    vec3 c = texture(u_source, v_uv).rgb * 0.25;
+    c += texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb * 0.125;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb * 0.125;
+    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb * 0.125;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb * 0.125;
+    c += texture(u_source, v_uv + u_texel * vec2(-2.0, 0.0)).rgb * 0.0625;
+    c += texture(u_source, v_uv + u_texel * vec2(2.0, 0.0)).rgb * 0.0625;
+    c += texture(u_source, v_uv + u_texel * vec2(0.0, -2.0)).rgb * 0.0625;
+    c += texture(u_source, v_uv + u_texel * vec2(0.0, 2.0)).rgb * 0.0625;
+    // The wide part of the glow weighs twice its core: the soft halo round a lamp is most of it.
+    c *= 2.0;
+#elif defined(PREFILTER)
+    // Sixteen taps, one in each two-by-two square of the eight by eight pixels under the
+    // output pixel: every pixel of the frame counts once, so small lamps do not flicker.
+    vec3 c = vec3(0.0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            c += texture(u_source, v_uv + u_texel * vec2(float(2 * x - 3), float(2 * y - 3))).rgb;
+    c *= 0.0625;
+#else
+    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
     c *= 0.25;
+#endif
 #ifdef PREFILTER
     // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
     float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -329,25 +359,46 @@ void main() {
 }
 )GLSL";
 
-// The frame put back together: the bloom added (BLOOM) and every colour looked up in the
-// grade's table (GRADE), from the copy of the frame, back into the frame.
+// The frame as it is shown, in one pass straight into the picture shown: the bloom added
+// (BLOOM), the colour grade applied (GRADE: the curve of ColorGrade::Apply, worked out per
+// pixel, which a software renderer does faster than a lookup in a 3D table), and the
+// interface laid over it (UI). The interface was drawn on its own clear layer, so its colour
+// is already weighted by its coverage: "ui + frame x (1 - coverage)" is what drawing it over
+// the frame would have made, and it neither glows nor takes the grade. SCALED: the frame is
+// shown at another size, filtered; otherwise each pixel reads its own texel.
 inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
-precision mediump sampler3D;
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform sampler2D u_bloom;
-uniform sampler3D u_lut;
+uniform sampler2D u_ui;
 uniform float u_intensity;
-uniform vec2 u_lutScaleOffset; // (n - 1) / n and 0.5 / n: texel centres of the table
+uniform vec4 u_grade;     // exposure, contrast, pivot, saturation
+uniform vec3 u_gradeLift; // added to the shadows, fading out towards white
+uniform vec3 u_gradeGain; // multiplies the highlights
 layout(location = 0) out vec4 o_color;
+vec4 Frame(sampler2D s) {
+#ifdef SCALED
+    return texture(s, v_uv);
+#else
+    return texelFetch(s, ivec2(gl_FragCoord.xy), 0);
+#endif
+}
 void main() {
-    vec3 c = texture(u_frame, v_uv).rgb;
+    vec3 c = Frame(u_frame).rgb;
 #ifdef BLOOM
     c += texture(u_bloom, v_uv).rgb * u_intensity;
 #endif
 #ifdef GRADE
-    c = texture(u_lut, clamp(c, 0.0, 1.0) * u_lutScaleOffset.x + u_lutScaleOffset.y).rgb;
+    c = clamp(c, 0.0, 1.0) * u_grade.x;
+    c = c * u_gradeGain + u_gradeLift * (1.0 - min(c, 1.0));
+    c = (c - u_grade.z) * u_grade.y + u_grade.z;
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = clamp(luma + (c - luma) * u_grade.w, 0.0, 1.0);
+#endif
+#ifdef UI
+    vec4 ui = Frame(u_ui);
+    c = ui.rgb + c * (1.0 - ui.a);
 #endif
     o_color = vec4(c, 1.0);
 }

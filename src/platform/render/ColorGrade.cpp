@@ -28,22 +28,6 @@ Vector3 ColorGrade::Apply(const Vector3& rgb) const {
     return Vector3(Finite01(c.x), Finite01(c.y), Finite01(c.z));
 }
 
-void ColorGrade::Bake(int size, std::vector<uint8_t>& rgba) const {
-    size = std::max(size, 2);
-    rgba.resize(static_cast<size_t>(size) * size * size * 4);
-    const float scale = 1.0f / static_cast<float>(size - 1);
-    size_t o = 0;
-    for (int b = 0; b < size; ++b)
-        for (int g = 0; g < size; ++g)
-            for (int r = 0; r < size; ++r) {
-                Vector3 c = Apply(Vector3(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)) * scale);
-                rgba[o++] = static_cast<uint8_t>(std::lround(c.x * 255.0f));
-                rgba[o++] = static_cast<uint8_t>(std::lround(c.y * 255.0f));
-                rgba[o++] = static_cast<uint8_t>(std::lround(c.z * 255.0f));
-                rgba[o++] = 255;
-            }
-}
-
 const ColorGrade& ColorGrade::current() { return S().grade; }
 uint64_t ColorGrade::version() { return S().version; }
 void ColorGrade::Set(const ColorGrade& grade) {

@@ -1,13 +1,13 @@
 #pragma once
 // The picture's colour grade: how the drawn frame's colours are turned into the ones shown
-// when colour grading is on. The grade is a function of the colour alone, so the renderer
-// bakes it into a small 3D lookup table that the GPU reads once a pixel.
+// when colour grading is on. The grade is a function of the colour alone: a tone curve
+// (exposure, lift, gain, contrast) and a saturation, which the GPU works out once a pixel in
+// the pass that shows the frame.
 //
 // The defaults are the game's own look: a touch of warmth in the highlights and of blue in
 // the shadows, a little more contrast round the middle and a little more colour, so the
 // countryside reads late-afternoon rather than flat noon.
 #include <cstdint>
-#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -23,9 +23,6 @@ struct ColorGrade {
 
     // The graded colour of `rgb` (each 0..1); the result is 0..1.
     Vector3 Apply(const Vector3& rgb) const;
-    // A size x size x size table of the graded colours, RGBA8, red fastest, then green,
-    // then blue; entry (r, g, b) is the grade of (r, g, b) / (size - 1).
-    void Bake(int size, std::vector<uint8_t>& rgba) const;
 
     // The grade the frame is drawn with; `version` changes when it is replaced.
     static const ColorGrade& current();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ColorGrade.h"
 
 namespace platform {
 
@@ -86,7 +87,7 @@ struct ViewDesc {
     bool frontFaceClockwise = false;
 };
 
-// The passes over the finished frame, before the UI is drawn on it.
+// The effects over the finished frame, under the UI drawn on it.
 struct PostDesc {
     // Bloom: what is brighter (by luminance) than `threshold`, with a soft knee below it, is
     // blurred over a chain of ever smaller images and added back, `intensity` times.
@@ -94,12 +95,10 @@ struct PostDesc {
     float threshold = 0.85f;
     float knee = 0.1f;
     float intensity = 0.4f;
-    int levels = 3; // images in the chain: a quarter, a sixteenth, a sixty-fourth of the width
-    // Grading: every pixel looked up in a 3D table (see ColorGrade::Bake).
+    int levels = 2; // images in the chain: an eighth and a thirty-second of the width
+    // Grading: every pixel turned into its grade (ColorGrade::Apply).
     bool grading = false;
-    const std::vector<uint8_t>* lut = nullptr;
-    int lutSize = 0;
-    uint64_t lutVersion = 0; // changes when the table does
+    ColorGrade grade;
 };
 
 // One UI vertex in frame pixels (origin bottom-left).
@@ -141,10 +140,11 @@ struct FrameStats {
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
-    // Starts a frame of width x height pixels with `msaa` samples (0 or 1: none).
-    virtual void BeginFrame(int width, int height, int msaa) = 0;
+    // Starts a frame of width x height pixels with `msaa` samples (0 or 1: none); `effects`:
+    // DrawPost follows the views, so the frame keeps its UI apart from the scene under it.
+    virtual void BeginFrame(int width, int height, int msaa, bool effects) = 0;
     virtual void DrawView(const ViewDesc& view, const DrawList& list) = 0;
-    // Runs the post passes over the frame drawn so far.
+    // The effects for the frame drawn so far; they go under the UI drawn after them.
     virtual void DrawPost(const PostDesc&) {}
     // Draws the UI over the frame.
     virtual void DrawUi(const UiDrawList& list, int width, int height) = 0;

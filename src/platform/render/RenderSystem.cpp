@@ -509,7 +509,10 @@ void RenderSystem::Render() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->gameObject().serial() < b->gameObject().serial();
     });
-    if (backend_) backend_->BeginFrame(Screen::width(), Screen::height(), QualitySettings::current().antiAliasing);
+    const PostDesc post = PostFor();
+    const bool effects = post.bloom || post.grading;
+    if (backend_)
+        backend_->BeginFrame(Screen::width(), Screen::height(), QualitySettings::current().antiAliasing, effects);
     // A camera's hook may switch another camera off: re-check before each one.
     for (Camera* c : cams) {
         auto& all = Camera::allCameras();
@@ -517,8 +520,7 @@ void RenderSystem::Render() {
         RenderCamera(*c);
     }
     if (backend_) {
-        PostDesc post = PostFor();
-        if (post.bloom || post.grading) backend_->DrawPost(post);
+        if (effects) backend_->DrawPost(post);
         if (drawUi) {
             UiDrawList& list = ui_->Build(Screen::width(), Screen::height());
             if (!list.commands.empty()) backend_->DrawUi(list, Screen::width(), Screen::height());
@@ -534,16 +536,7 @@ PostDesc RenderSystem::PostFor() {
     PostDesc p;
     p.bloom = PostEffects::bloom();
     p.grading = PostEffects::colorGrading();
-    if (p.grading) {
-        constexpr int kLutSize = 32;
-        if (lutVersion_ != ColorGrade::version() || lut_.empty()) {
-            ColorGrade::current().Bake(kLutSize, lut_);
-            lutVersion_ = ColorGrade::version();
-        }
-        p.lut = &lut_;
-        p.lutSize = kLutSize;
-        p.lutVersion = lutVersion_;
-    }
+    if (p.grading) p.grade = ColorGrade::current();
     return p;
 }
 

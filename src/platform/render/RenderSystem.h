@@ -64,8 +64,6 @@ private:
     std::vector<Camera*> cameras_;
     ViewDesc view_;
     DrawList scratch_;
-    std::vector<uint8_t> lut_; // the grade, baked
-    uint64_t lutVersion_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

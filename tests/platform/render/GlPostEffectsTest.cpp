@@ -4,6 +4,10 @@
 #include "platform/render/ColorGrade.h"
 #include "platform/render/GrassField.h"
 #include "platform/render/PostEffects.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 using namespace rendertest;
@@ -25,6 +29,23 @@ protected:
         PostEffects::SetColorGrading(false);
         PostEffects::SetGrass(true);
         ColorGrade::Reset();
+    }
+    // A UI image of `size` pixels at `pos` from the screen's centre, under `parent` (or a canvas).
+    Image* UiImage(const char* name, Vector2 pos, Vector2 size, const Color& c, Transform* parent = nullptr) {
+        if (!parent) {
+            SceneObject* canvas = SceneObject::Create("UI");
+            canvas->AddComponent<Canvas>();
+            canvas->AddComponent<RectTransform>();
+            parent = &canvas->transform();
+        }
+        auto* o = SceneObject::Create(name, parent);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vector2(0.5f, 0.5f);
+        rt->anchoredPosition = pos;
+        rt->SetSizeDelta(size);
+        auto* img = o->AddComponent<Image>();
+        img->color = c;
+        return img;
     }
     // A flat, unlit square of `size` metres facing the camera at the origin.
     SceneObject* Square(const Vector3& pos, float size, const Color& c) {
@@ -100,6 +121,44 @@ TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
     // The game's grade is not the identity: it changes what it is given.
     Rgba a = plain.At(at[0]), b = graded.At(at[0]);
     EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 12) << Show(a) << " " << Show(b);
+}
+
+// The UI lies over the bloom and the grade and takes neither: an opaque image beside a
+// bright spot shows its own colour, a half-transparent one shows half of the graded frame
+// under it. The UI with a mask in it takes another way to the screen; both must agree.
+TEST_F(GlPostEffects, TheUiLiesOverTheEffectsAndTakesNeither) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    Square({0, 0, 0}, 1.0f, Color(1, 1, 1));
+    Square({4, 0, 0}, 1.5f, Color(0.5f, 0.5f, 0.5f));
+    const Vector3 c = cam->WorldToScreenPoint({0, 0, 0}), g = cam->WorldToScreenPoint({4, 0, 0});
+    const int ox = static_cast<int>(c.x) + 45, oy = static_cast<int>(c.y);
+    const int gx = static_cast<int>(g.x), gy = static_cast<int>(g.y);
+    const Vector2 centre(640, 360);
+    // Opaque, where the glow would be; and half-transparent black over the grey square.
+    Image* opaque = UiImage("Opaque", Vector2(static_cast<float>(ox), static_cast<float>(oy)) - centre, {16, 16},
+                            Color(0.6f, 0.3f, 0.2f, 1));
+    Transform* canvas = opaque->transform().parent();
+    UiImage("Veil", Vector2(static_cast<float>(gx), static_cast<float>(gy)) - centre, {30, 30}, Color(0, 0, 0, 0.5f),
+            canvas);
+    Vector3 graded = ColorGrade().Apply({0.5f, 0.5f, 0.5f}) * 0.5f;
+    auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+
+    for (bool withMask : {false, true}) {
+        SCOPED_TRACE(withMask ? "UI with a mask" : "UI without masks");
+        if (withMask) UiImage("Masked", {-500, -300}, {40, 40}, Color(0, 0, 1, 1), canvas)->gameObject().AddComponent<Mask>();
+        PostEffects::SetBloom(false);
+        PostEffects::SetColorGrading(false);
+        Pixels plain = Frame();
+        PostEffects::SetBloom(true);
+        PostEffects::SetColorGrading(true);
+        Pixels on = Frame();
+        EXPECT_TRUE(Near(plain.At(ox, oy), 153, 77, 51, 2)) << Show(plain.At(ox, oy));
+        EXPECT_TRUE(Near(on.At(ox, oy), 153, 77, 51, 2)) << "the UI took the effects: " << Show(on.At(ox, oy));
+        EXPECT_GT(Glow(on, ox + 16, oy), 10) << "no glow beside the UI";
+        EXPECT_TRUE(Near(plain.At(gx, gy), 64, 64, 64, 2)) << Show(plain.At(gx, gy));
+        EXPECT_TRUE(Near(on.At(gx, gy), byte(graded.x), byte(graded.y), byte(graded.z), 3))
+            << Show(on.At(gx, gy)) << " wanted half the graded grey";
+    }
 }
 
 // Green enough to be grass, against the grey ground.

@@ -602,7 +602,7 @@ public:
 };
 
 struct RecordingBackend : RenderBackend {
-    void BeginFrame(int, int, int) override {}
+    void BeginFrame(int, int, int, bool) override {}
     void DrawView(const ViewDesc& v, const DrawList&) override { fogSeen.push_back(v.fog); }
     void DrawUi(const UiDrawList&, int, int) override {}
     void EndFrame() override {}
