@@ -96,6 +96,30 @@ void SetBottomRight(const Vector2& size, const Vector2& pos) {
 
 } // namespace
 
+void CameraAttachTo::PlaceGauges(bool insideCab) {
+    // Smaller and lower in the cab, under the dials the cab shows itself.
+    constexpr float kCabScale = 0.75f;
+    constexpr float kCabDrop = 40.0f;
+    const char* paths[2] = {"UI/DashBoard/Fuel", "UI/DashBoard/TruckDamage"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = FindMaybeHidden(paths[i]);
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rt) continue;
+        GaugeHome& home = gaugeHome_[i];
+        if (!home.known) {
+            if (!insideCab) continue;
+            home = {rt->anchoredPosition, o->transform().localScale(), true};
+        }
+        if (insideCab) {
+            rt->SetAnchoredPosition({home.position.x, home.position.y - kCabDrop});
+            o->transform().SetLocalScale(home.scale * kCabScale);
+        } else {
+            rt->SetAnchoredPosition(home.position);
+            o->transform().SetLocalScale(home.scale);
+        }
+    }
+}
+
 void CameraAttachTo::Fields(FieldSet<CameraAttachTo>& f) {
     using C = CameraAttachTo;
     f("attachTarget", &C::attachTarget)("isEditor", &C::isEditor)("orbitArea", &C::orbitArea);
@@ -133,6 +157,7 @@ void CameraAttachTo::OnActivate(Transform& self, Transform* target, const Vector
     SetActiveAt(FindMaybeHidden("UI/DashBoard/Nav"), false);
     SetBottomRight({600, 60}, {392, 30});
     SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), true);
+    PlaceGauges(true);
 
     // The gauges drive the cab's own needles instead of the flat ones.
     if (auto* gauges = ComponentAt<CabGauges>("UI/DashBoard"))
@@ -169,12 +194,14 @@ void CameraAttachTo::OnDeactivate(Transform& self, Transform* target, const Vect
     if (gauges) gauges->UseNeedles(false, FindMaybeHidden("UI/DashBoard/RPM/RpmNeedle"), nullptr);
     SetBottomRight({400, 60}, {492, 30});
     SetActiveAt(FindMaybeHidden("UI/DashBoard/InCam"), false);
+    PlaceGauges(false);
     Init* init = Init::Find();
     if (init) init->isInside = false;
 
     SetActiveAt(FindMaybeHidden("UI/NavMask"), true);
     SetActiveAt(FindMaybeHidden("UI/DashBoard/RPM"), true);
-    SetActiveAt(FindMaybeHidden("UI/DashBoard/Nav"), true);
+    // The distance strip only while a route is followed.
+    if (init) init->ShowDistanceStrip(init->_calculatePerc);
     SetActiveAt(Child(truck, "Wheel Models"), true);
 
     if (init) init->isInterior = false;

@@ -42,6 +42,13 @@ public:
                       float z) override;
 
 private:
+    // The flat fuel and damage rings make room for the cab's own dials while inside.
+    void PlaceGauges(bool insideCab);
+    struct GaugeHome {
+        platform::Vector2 position{0};
+        platform::Vector3 scale{1};
+        bool known = false;
+    } gaugeHome_[2];
     void Look(const platform::Touch& touch);
 };
 
