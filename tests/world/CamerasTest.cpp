@@ -333,7 +333,7 @@ TEST_F(Cameras, CabViewRearrangesTheDashboardAndTakesTheCabNeedles) {
     vcc->mode = 2;
     Frame();
     EXPECT_TRUE(rpm->activeSelf()) << "hidden parts are found again";
-    EXPECT_TRUE(nav->activeSelf());
+    EXPECT_FALSE(nav->activeSelf()) << "the distance strip shows only while a route is followed";
     EXPECT_TRUE(navMask->activeSelf());
     EXPECT_FALSE(inCam->activeSelf());
     EXPECT_EQ(right->sizeDelta, Vector2(400, 60));
