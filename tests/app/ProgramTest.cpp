@@ -2,6 +2,7 @@
 // and the lines that explain a failure.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,24 +254,38 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 // signal, the three cameras), the desktop keys, a minute on cruise control with a held
 // steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
 // from one city to another, and an empty tank.
-TEST(Program, WorldScriptsPlayThrough) {
-    const struct {
-        const char* script;
-        const char* flags;
-    } runs[] = {{"world_first_drive.txt", ""}, {"world_keys.txt", ""},
-                {"world_cruise.txt", ""},      {"world_editor_input.txt", "--editor-input"},
-                {"menu_play.txt", ""},         {"world_zones.txt", ""},
-                {"world_empty_tank.txt", ""},  {"world_jobs_board.txt", ""},
-                {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""},
-                {"world_services.txt", ""},    {"world_deliver.txt", ""},
-                {"world_route.txt", ""},       {"world_crash.txt", ""},
-                {"world_rescue.txt", ""},      {"world_delivery_loop.txt", ""}};
-    for (const auto& run : runs) {
-        TempFolder dir("world");
-        RunResult r = RunWorld(dir, run.script, run.flags);
-        EXPECT_EQ(r.status, 0) << run.script << "\n" << r.output;
-    }
+struct ScriptRun {
+    const char* script;
+    const char* flags;
+};
+
+// One test each, so that each script has the whole time-out to itself (under the sanitizers a
+// long script takes a minute).
+class WorldScript : public ::testing::TestWithParam<ScriptRun> {};
+
+TEST_P(WorldScript, PlaysThrough) {
+    TempFolder dir("world");
+    RunResult r = RunWorld(dir, GetParam().script, GetParam().flags);
+    EXPECT_EQ(r.status, 0) << GetParam().script << "\n" << r.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WorldScript,
+    ::testing::Values(ScriptRun{"world_first_drive.txt", ""}, ScriptRun{"world_keys.txt", ""},
+                      ScriptRun{"world_cruise.txt", ""}, ScriptRun{"world_editor_input.txt", "--editor-input"},
+                      ScriptRun{"menu_play.txt", ""}, ScriptRun{"world_zones.txt", ""},
+                      ScriptRun{"world_empty_tank.txt", ""}, ScriptRun{"world_jobs_board.txt", ""},
+                      ScriptRun{"world_jobs_cancel.txt", ""}, ScriptRun{"world_jobs_refusals.txt", ""},
+                      ScriptRun{"world_services.txt", ""}, ScriptRun{"world_deliver.txt", ""},
+                      ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
+                      ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""}),
+    [](const ::testing::TestParamInfo<ScriptRun>& run) {
+        std::string name = run.param.script;
+        name = name.substr(0, name.find('.'));
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 // A job cut short on the highway: the next start finds the trailer coupled behind the truck
 // and the route's progress kept, and the job can be delivered.

@@ -369,7 +369,9 @@ TEST_F(Delivery, TheSpotJudgesHeadingAndDistance) {
             EXPECT_FLOAT_EQ(Prefs::Money(), money + 3100); // with the parking bonus
             EXPECT_EQ(TextAt("JobDone/Panel/Content/Park"), "€ 100");
             EXPECT_TRUE(jf->gameObject().activeSelf());
-            EXPECT_GE(park->perc, 95.0f);
+            // The spot itself did it (it sets the slider full as it hands over), and is gone:
+            // it is not read again.
+            EXPECT_FLOAT_EQ(Ui("Autopark/Bg/Slider")->GetComponent<Slider>()->value, 1.0f);
             Frames(1);
             EXPECT_EQ(SceneObject::Find("Areas/DeliverAreas/Berlin/ParkSpot(Clone)"), nullptr);
             continue;
