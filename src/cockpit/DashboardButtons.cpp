@@ -406,7 +406,7 @@ void DashboardButtons::ToggleOtherButtons() {
     SceneObject* group = SceneObject::Find("UI/OtherButtons");
     if (!group) return;
     // Hidden children cannot be found by path; they are found through the parent.
-    for (const char* n : {"Wiper", "Hazard", "StartEngine", "Rescue"})
+    for (const char* n : {"Wiper", "Hazard", "StartEngine"})
         if (Transform* c = group->transform().Find(n)) c->gameObject().SetActive(!otherButtons);
     otherButtons = !otherButtons;
 }

@@ -182,7 +182,9 @@ def dashboard(u):
         u.button("Change Camera Button", "Camera", TR, (-90, -90), (110, 110), children=[
             u.text("Text", "1/3", size=(110, 110), font=30, color=(0.08, 0.1, 0.12, 1))]),
         u.button("Headlights Button", "Headlight", TR, (-220, -90), (110, 110), label="LIGHT", font=24),
-        u.button("Tow Button", None, TR, (-350, -90), (110, 110), label="TOW", font=24),
+        # The tow truck: road assistance for a truck that is stuck or on its side.
+        u.button("Tow Button", None, TR, (-350, -90), (110, 110), label="TOW", font=24,
+                 calls=[u.e.call(RESCUE, "RescueTruck", "ShowUI")]),
         u.image("LeftIndicator", TC, (-70, -60), (60, 52), color=(1, 1, 1, 1), sprite="Sprites/ArrowLeft"),
         u.image("RightIndicator", TC, (70, -60), (60, 52), color=(1, 1, 1, 1), sprite="Sprites/ArrowRight"),
     ])
@@ -471,7 +473,7 @@ RESCUE = "UI/RescueMenu"
 
 def rescue_menu(u, panel):
     """Road assistance: the offer, pay, an advertisement instead, or close; the dashboard's
-    "SOS" button opens it."""
+    "TOW" button opens it."""
     e = u.e
     menu = panel("RescueMenu", "Call road assistance?", [
         u.button("Yes", None, MC, (-200, -170), (320, 100), sprite="Sprites/RoundRect", label="Pay",
@@ -514,8 +516,6 @@ def build_ui(e):
             u.button("Wiper", "Wiper", MC, (130, 0), (110, 110), label="WIPE", font=22, active=False),
             u.button("Hazard", "HazardLights", MC, (260, 0), (110, 110), label="HAZ", font=24, active=False),
             u.button("StartEngine", "StartStop", MC, (390, 0), (110, 110), label="ENG", font=24, active=False),
-            u.button("Rescue", None, MC, (520, 0), (110, 110), label="SOS", font=24, active=False,
-                     calls=[e.call(RESCUE, "RescueTruck", "ShowUI")]),
             u.button("Quit", "Quit", MC, (0, -130), (110, 110), label="MENU", font=22)]),
         controls(u),
         u.button("StartEngine", "StartEngine", MC, (0, -120), (260, 260), color=(0.9, 0.2, 0.15, 0.9),
