@@ -52,7 +52,7 @@ struct Program {
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, ambientSky = -1, ambientGround = -1, sunDir = -1,
           sunColor = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1, spotCount = -1,
           spotPos = -1, spotDir = -1, spotColor = -1, fogMode = -1, fogColor = -1, fogParams = -1, skyColor = -1,
-          reflectionIntensity = -1;
+          reflectionIntensity = -1, nightLight = -1;
     // Per material
     GLint color = -1, mainTex = -1, detailTex = -1, uvST = -1, emission = -1, glossiness = -1, metallic = -1, specColor = -1,
           specHighlights = -1, reflection = -1, hasReflection = -1;
@@ -512,6 +512,7 @@ struct GlBackend::Impl {
     struct Features {
         bool specularSetup = false, specOff = false, flat = false, shadows = false, spots = false;
         bool emissionLights = false;
+        bool nightEmission = false;
     };
 
     Program* ProgramFor(ShaderProgram p, Features f, std::string* errorOut = nullptr) {
@@ -519,7 +520,8 @@ struct GlBackend::Impl {
         if (p != ShaderProgram::Unlit) f.flat = f.emissionLights = false;
         if (p == ShaderProgram::Unlit) f.shadows = f.spots = false;
         int key = static_cast<int>(p) | (f.specularSetup ? 8 : 0) | (f.specOff ? 16 : 0) | (f.flat ? 32 : 0) |
-                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0);
+                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0) |
+                  (f.nightEmission ? 512 : 0);
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.id ? &it->second : nullptr;
         std::string defines;
@@ -535,6 +537,7 @@ struct GlBackend::Impl {
         if (f.emissionLights) defines += "#define EMISSION_LIGHTS\n";
         if (f.shadows) defines += "#define SHADOWS\n";
         if (f.spots) defines += "#define SPOTS\n";
+        if (f.nightEmission) defines += "#define NIGHT_EMISSION\n";
         std::string error;
         Program prog;
         prog.id = Link(defines, kLitVertex, kLitFragment, error);
@@ -570,6 +573,7 @@ struct GlBackend::Impl {
         prog.detailTex = loc("u_detailTex");
         prog.uvST = loc("u_uvST");
         prog.emission = loc("u_emission");
+        prog.nightLight = loc("u_nightLight");
         prog.glossiness = loc("u_glossiness");
         prog.metallic = loc("u_metallic");
         prog.specColor = loc("u_specColor");
@@ -620,6 +624,7 @@ struct GlBackend::Impl {
         glUniform3f(p.fogParams, v.fogDensity, v.fogStart, v.fogEnd);
         SetColor3(p.skyColor, v.skyColor);
         glUniform1f(p.reflectionIntensity, v.reflectionIntensity);
+        glUniform1f(p.nightLight, v.nightLight);
     }
 
     void SetMaterialUniforms(Program& p, const Material& m, const ViewDesc& v) {
@@ -711,6 +716,7 @@ struct GlBackend::Impl {
             f.emissionLights = s->emissionLights;
             f.shadows = v.shadows && b.receiveShadows;
             f.spots = !v.spots.empty();
+            f.nightEmission = b.material->IsKeywordEnabled("_NIGHT_EMISSION");
             Program* prog = ProgramFor(p, f);
             if (!prog) continue;
             glUseProgram(prog->id);

@@ -9,6 +9,8 @@
 //   SPECULAR_OFF      no highlights
 //   FLAT              no lights, no fog: the colour as it is (map views)
 //   SHADOWS, SPOTS    the sun's shadow map, and spot lights (u_spotCount of them)
+//   NIGHT_EMISSION    the emission shows only at night (u_nightLight), where the main
+//                     texture's alpha says (lit windows); the surface itself is opaque
 // Features are compiled in or out rather than switched by uniforms: a software
 // renderer runs both sides of a branch, so code that is not needed costs every pixel.
 
@@ -100,6 +102,7 @@ uniform sampler2D u_mainTex;
 uniform sampler2D u_detailTex;
 uniform vec3 u_emission;
 uniform vec3 u_cameraPos;
+uniform float u_nightLight;
 
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
@@ -157,11 +160,17 @@ void main() {
     vec4 tex = texture(u_mainTex, v_uv);
     vec4 base = u_color * tex;
     base.rgb *= texture(u_detailTex, v_uv).rgb;
+#ifdef NIGHT_EMISSION
+    vec3 emission = u_emission * (tex.a * u_nightLight);
+    base.a = u_color.a;
+#else
+    vec3 emission = u_emission;
+#endif
 #if defined(PROGRAM_UNLIT)
 #ifdef EMISSION_LIGHTS
     vec3 c = base.rgb * u_emission;
 #else
-    vec3 c = base.rgb + u_emission;
+    vec3 c = base.rgb + emission;
 #endif
 #ifndef FLAT
     c = ApplyFog(c);
@@ -169,7 +178,7 @@ void main() {
     o_color = vec4(c, base.a);
 #elif defined(PROGRAM_VERTEXLIT)
     vec3 n = normalize(v_normal);
-    vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + u_emission;
+    vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + emission;
     o_color = vec4(ApplyFog(c), base.a);
 #else
     vec3 n = normalize(v_normal);
@@ -229,7 +238,7 @@ void main() {
     vec3 reflectance = specColor + (max(vec3(u_glossiness), specColor) - specColor) * fresnel;
     c += env * reflectance * (u_reflectionIntensity * u_glossiness);
 #endif
-    c += u_emission;
+    c += emission;
     o_color = vec4(ApplyFog(c), base.a);
 #endif
 }

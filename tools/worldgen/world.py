@@ -31,9 +31,7 @@ STYLE = {
 
 def city_materials(materials):
     for c, st in STYLE.items():
-        for i, w in enumerate(st["walls"]):
-            materials.matte("Materials/City/%s/Wall%d" % (c, i), w, texture="Textures/Windows")
-        materials.matte("Materials/City/%s/Roof" % c, st["roof"])
+        materials.city_walls(c, st["walls"], st["roof"])
 
 
 class World:
@@ -442,7 +440,7 @@ class World:
                          shadows=False)]),
             ])
         children = [
-            mesh(e, "Pad", box(150, 0.3, 100), "Materials/Road", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+            mesh(e, "Pad", box(150, 0.3, 100), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
                  layer=ROAD, shadows=False),
             obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
@@ -475,7 +473,7 @@ class World:
             # Driving on the right: the right-hand stop faces along the highway, the other back.
             face = yaw if side > 0 else yaw + 180
             stops.append(obj(name, pos=(x, 0, z), rot=(0, face, 0), children=[
-                mesh(e, "Pad", box(24, 0.3, 90), "Materials/Road", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
+                mesh(e, "Pad", box(24, 0.3, 90), "Materials/StopAsphalt", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
                      shadows=False),
                 obj("Fuel", pos=(2, 0, -14), comps=[
                     e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
