@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/render/ProceduralNoise.h"
@@ -21,12 +22,62 @@ Rgb Mix(Rgb a, Rgb b, float t) {
 }
 Rgb FromColor(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Tiling noise in 0..1: `cells` noise cells across the texture (a whole number, so the
-// pattern meets itself where the texture repeats).
-float Noise(float u, float v, int cells, int seed, int octaves = 4) {
-    return noise::Fractal(u * cells, v * cells, seed, octaves, cells);
-}
 float Hash(int x, int y, int seed) { return noise::Hash(x, y, seed); }
+
+// Runs rows(y0, y1) over bands of rows on a few threads: each pixel depends on its own
+// position only, so the image is the same however it is split.
+template <typename F> void ForRows(int h, F&& rows) {
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    if (threads == 1 || h < 64) return rows(0, h);
+    std::vector<std::thread> pool;
+    const int band = (h + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        int y0 = t * band, y1 = std::min(h, y0 + band);
+        if (y0 < y1) pool.emplace_back([&rows, y0, y1] { rows(y0, y1); });
+    }
+    rows(0, std::min(h, band));
+    for (auto& th : pool) th.join();
+}
+
+// Tiling fractal noise in 0..1 over a w x h image, `cells` noise cells across (a whole number,
+// so the pattern meets itself where the texture repeats). Worked out on a coarse lattice no
+// finer than its smallest cells and read back bilinearly: the same look for a small share
+// of the cost.
+class Noise {
+public:
+    Noise(int w, int h, int cells, int seed, int octaves = 4) {
+        const float finest = static_cast<float>(std::min(w, h)) / (cells << (octaves - 1)); // pixels a cell
+        step_ = 1;
+        for (int s : {8, 4, 2})
+            if (s <= std::max(1.0f, finest) && w % s == 0 && h % s == 0) {
+                step_ = s;
+                break;
+            }
+        gw_ = w / step_, gh_ = h / step_;
+        v_.resize(static_cast<size_t>(gw_) * gh_);
+        ForRows(gh_, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j)
+                for (int i = 0; i < gw_; ++i)
+                    v_[static_cast<size_t>(j) * gw_ + i] = noise::Fractal(static_cast<float>(i) / gw_ * cells,
+                                                                          static_cast<float>(j) / gh_ * cells, seed,
+                                                                          octaves, cells);
+        });
+    }
+    float At(int x, int y) const {
+        if (step_ == 1) return v_[static_cast<size_t>(y) * gw_ + x];
+        const int i0 = x / step_, j0 = y / step_;
+        const float tx = static_cast<float>(x % step_) / step_, ty = static_cast<float>(y % step_) / step_;
+        const int i1 = (i0 + 1) % gw_, j1 = (j0 + 1) % gh_;
+        const float a = v_[static_cast<size_t>(j0) * gw_ + i0], b = v_[static_cast<size_t>(j0) * gw_ + i1];
+        const float c = v_[static_cast<size_t>(j1) * gw_ + i0], d = v_[static_cast<size_t>(j1) * gw_ + i1];
+        const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
+        return top + (bottom - top) * ty;
+    }
+
+private:
+    int step_ = 1, gw_ = 1, gh_ = 1;
+    std::vector<float> v_;
+};
 
 // The image being drawn: colour and alpha per pixel, rows from the bottom.
 struct Canvas {
@@ -47,11 +98,13 @@ struct Canvas {
 };
 
 template <typename F> void Fill(Canvas& c, F&& shade) {
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            float u = (x + 0.5f) / c.w, v = (y + 0.5f) / c.h;
-            c.rgb[static_cast<size_t>(y) * c.w + x] = shade(u, v, x, y);
-        }
+    ForRows(c.h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                float u = (x + 0.5f) / c.w, v = (y + 0.5f) / c.h;
+                c.rgb[static_cast<size_t>(y) * c.w + x] = shade(u, v, x, y);
+            }
+    });
 }
 
 bool In(float x, float lo, float hi) { return x >= lo && x < hi; }
@@ -124,8 +177,10 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
     const Rgb doorWood{0.27f, 0.18f, 0.11f};
     const Rgb shopFrame{0.16f, 0.17f, 0.18f};
     const float px = 1.0f / (c.w / static_cast<float>(bays)); // one pixel in cell units
+    const Noise stains(c.w, c.h, 8, seed);
 
-    for (int y = 0; y < c.h; ++y)
+    ForRows(c.h, [&](int ya, int yb) {
+    for (int y = ya; y < yb; ++y)
         for (int x = 0; x < c.w; ++x) {
             const float u = (x + 0.5f) / c.w, v = (y + 0.5f) / c.h;
             const int bay = std::min(bays - 1, static_cast<int>(u * bays));
@@ -133,7 +188,7 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
             const float lx = u * bays - bay, ly = v * rows - row;
 
             // The wall itself, by style.
-            Rgb col = wall * (0.94f + 0.12f * Noise(u, v, 8, seed));
+            Rgb col = wall * (0.94f + 0.12f * stains.At(x, y));
             col = col * (0.97f + 0.06f * Hash(x, y, seed + 7));
             switch (style) {
             case FacadeStyle::Brick: {
@@ -215,7 +270,7 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
                         float fx = (lx - door.x0) / (door.x1 - door.x0), fy = ly / door.y1;
                         float leafX = std::fmod(fx * 2, 1.0f), panelY = std::fmod(fy * 2, 1.0f);
                         bool panel = In(leafX, 0.18f, 0.82f) && In(panelY, 0.12f, 0.88f);
-                        col = doorWood * (panel ? 1.15f : 0.85f) * (0.95f + 0.1f * Noise(u * 4, v, 16, seed + 19, 2));
+                        col = doorWood * (panel ? 1.15f : 0.85f) * (0.95f + 0.1f * stains.At(x * 4 % c.w, y));
                         if (std::abs(fx - 0.5f) < 0.02f) col = doorWood * 0.5f;
                     }
                 } else if (In(lx, transom.x0, transom.x1) && In(ly, transom.y0, transom.y1)) {
@@ -238,6 +293,7 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
             c.rgb[i] = col;
             c.alpha[i] = lit;
         }
+    });
 }
 
 // ---- ground and materials
@@ -245,20 +301,22 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
 void DrawAsphalt(Canvas& c, Rgb base, Rgb stone, int seed) {
     // A repaired patch somewhere in the tile, lined with sealant.
     float pu = 0.1f + 0.5f * Hash(1, 2, seed), pv = 0.1f + 0.5f * Hash(3, 4, seed);
+    const Noise tone(c.w, c.h, 4, seed), fine(c.w, c.h, 32, seed + 1, 2), worn(c.w, c.h, 3, seed + 3),
+        cracks(c.w, c.h, 6, seed + 4, 3), cracked(c.w, c.h, 2, seed + 5, 2);
     Fill(c, [&](float u, float v, int x, int y) {
-        Rgb col = base * (0.9f + 0.2f * Noise(u, v, 4, seed)) * (0.94f + 0.12f * Noise(u, v, 32, seed + 1, 2));
+        Rgb col = base * (0.9f + 0.2f * tone.At(x, y)) * (0.94f + 0.12f * fine.At(x, y));
         float grain = Hash(x, y, seed + 2);
         if (grain > 0.9f) col = Mix(col, stone, (grain - 0.9f) * 6);
         else if (grain < 0.08f) col = col * 0.8f;
         // Polished, oil-darkened wear, and sealed cracks.
-        float wear = Noise(u, v, 3, seed + 3);
+        float wear = worn.At(x, y);
         if (wear > 0.58f) col = col * (1.0f - std::min(0.18f, (wear - 0.58f) * 0.9f));
-        float crack = std::abs(Noise(u, v, 6, seed + 4, 3) - 0.5f);
-        if (crack < 0.011f && Noise(u, v, 2, seed + 5, 2) > 0.55f) col = base * 0.5f;
+        float crack = std::abs(cracks.At(x, y) - 0.5f);
+        if (crack < 0.006f && cracked.At(x, y) > 0.62f) col = col * 0.62f;
         bool inPatch = In(u, pu, pu + 0.28f) && In(v, pv, pv + 0.22f);
         if (inPatch) {
-            col = col * 0.86f;
-            if (!In(u, pu + 0.006f, pu + 0.274f) || !In(v, pv + 0.008f, pv + 0.212f)) col = base * 0.45f;
+            col = col * 0.93f;
+            if (!In(u, pu + 0.006f, pu + 0.274f) || !In(v, pv + 0.008f, pv + 0.212f)) col = col * 0.8f;
         }
         return col;
     });
@@ -269,7 +327,8 @@ void DrawPaving(Canvas& c, Rgb slab, Rgb joint, int cells, int seed) {
     const float rowH = static_cast<float>(c.h) / rows, slabW = std::max(2.0f, rowH * 2);
     const int perRow = std::max(1, static_cast<int>(std::round(c.w / slabW)));
     const float sw = static_cast<float>(c.w) / perRow;
-    Fill(c, [&](float u, float v, int x, int y) {
+    const Noise dirt(c.w, c.h, 4, seed + 2);
+    Fill(c, [&](float, float, int x, int y) {
         int row = static_cast<int>(y / rowH);
         float off = (row & 1) ? sw * 0.5f : 0.0f;
         float fx = std::fmod(x + 0.5f + off, static_cast<float>(c.w));
@@ -277,7 +336,7 @@ void DrawPaving(Canvas& c, Rgb slab, Rgb joint, int cells, int seed) {
         float ex = std::min(fx - col * sw, (col + 1) * sw - fx), ey = std::min(y + 0.5f - row * rowH, (row + 1) * rowH - y - 0.5f);
         float edge = std::min(ex, ey);
         Rgb p = slab * (0.9f + 0.16f * Hash(col, row, seed)) * (0.95f + 0.1f * Hash(x, y, seed + 1));
-        p = p * (0.92f + 0.1f * Noise(u, v, 4, seed + 2));
+        p = p * (0.92f + 0.1f * dirt.At(x, y));
         if (edge < 1.0f) return joint;
         if (edge < 2.0f) return p * 0.9f;
         return p;
@@ -286,21 +345,23 @@ void DrawPaving(Canvas& c, Rgb slab, Rgb joint, int cells, int seed) {
 
 void DrawGrass(Canvas& c, Rgb dark, Rgb light, int seed) {
     const Rgb dry{0.62f, 0.58f, 0.34f};
-    Fill(c, [&](float u, float v, int x, int y) {
-        Rgb col = Mix(dark, light, Noise(u, v, 4, seed) * 1.3f - 0.15f);
+    const Noise tone(c.w, c.h, 4, seed), patches(c.w, c.h, 3, seed + 2);
+    Fill(c, [&](float, float, int x, int y) {
+        Rgb col = Mix(dark, light, tone.At(x, y) * 1.3f - 0.15f);
         // Blades: streaks a few pixels tall, lighter and darker.
         float blade = Hash(x, y / 3 + (x * 7 % 3), seed + 1);
         col = col * (0.82f + 0.36f * blade);
-        float patch = Noise(u, v, 3, seed + 2);
+        float patch = patches.At(x, y);
         if (patch > 0.6f) col = Mix(col, dry, (patch - 0.6f) * 1.5f);
         return col;
     });
 }
 
 void DrawEarth(Canvas& c, Rgb dark, Rgb light, bool furrows, int seed) {
-    Fill(c, [&](float u, float v, int x, int y) {
-        Rgb col = Mix(dark, light, Noise(u, v, 6, seed));
-        col = col * (0.85f + 0.3f * Noise(u, v, 24, seed + 1, 2));
+    const Noise tone(c.w, c.h, 6, seed), clods(c.w, c.h, 24, seed + 1, 2);
+    Fill(c, [&](float u, float, int x, int y) {
+        Rgb col = Mix(dark, light, tone.At(x, y));
+        col = col * (0.85f + 0.3f * clods.At(x, y));
         if (furrows) col = col * (0.8f + 0.3f * (0.5f + 0.5f * std::sin(u * 6.2831853f * 16)));
         float stone = Hash(x / 2, y / 2, seed + 2);
         if (stone > 0.985f) col = Rgb{0.62f, 0.6f, 0.56f} * (0.8f + 0.4f * Hash(x, y, seed));
@@ -309,24 +370,26 @@ void DrawEarth(Canvas& c, Rgb dark, Rgb light, bool furrows, int seed) {
 }
 
 void DrawRock(Canvas& c, Rgb dark, Rgb light, int seed) {
-    Fill(c, [&](float u, float v, int x, int y) {
+    const Noise bend(c.w, c.h, 3, seed), tone(c.w, c.h, 12, seed + 2), cracks(c.w, c.h, 5, seed + 3, 3);
+    Fill(c, [&](float, float v, int x, int y) {
         // Strata, bent by the noise, each layer its own tone; cracks across them.
-        float t = v * 6 + 0.9f * Noise(u, v, 3, seed);
+        float t = v * 6 + 0.9f * bend.At(x, y);
         int layer = static_cast<int>(std::floor(t));
         Rgb col = Mix(dark, light, 0.25f + 0.6f * Hash(layer, 0, seed + 1));
-        col = col * (0.82f + 0.3f * Noise(u, v, 12, seed + 2));
+        col = col * (0.82f + 0.3f * tone.At(x, y));
         float f = t - layer;
         if (f < 0.05f) col = col * 0.7f;
-        float crack = std::abs(Noise(u, v, 5, seed + 3, 3) - 0.5f);
+        float crack = std::abs(cracks.At(x, y) - 0.5f);
         if (crack < 0.012f) col = col * 0.55f;
         return col * (0.95f + 0.1f * Hash(x, y, seed + 4));
     });
 }
 
 void DrawConcrete(Canvas& c, Rgb base, Rgb stain, int seed) {
+    const Noise tone(c.w, c.h, 8, seed), stains(c.w, c.h, 2, seed + 1);
     Fill(c, [&](float u, float v, int x, int y) {
-        Rgb col = base * (0.95f + 0.08f * Noise(u, v, 8, seed));
-        col = Mix(col, stain, std::max(0.0f, Noise(u, v, 2, seed + 1) - 0.55f) * 1.2f);
+        Rgb col = base * (0.95f + 0.08f * tone.At(x, y));
+        col = Mix(col, stain, std::max(0.0f, stains.At(x, y) - 0.55f) * 1.2f);
         // Rain streaks down from the top, pores, the formwork's tie holes and joints.
         col = col * (0.96f + 0.05f * Hash(x / 2, 0, seed + 2));
         if (Hash(x, y, seed + 3) < 0.015f) col = col * 0.75f;
@@ -348,10 +411,11 @@ void DrawRoof(Canvas& c, RoofStyle style, Rgb base, int rows, int seed) {
     const int perRow = style == RoofStyle::Slate ? rows : rows / 2 + 1;
     const float tw = static_cast<float>(c.w) / perRow;
     const Rgb moss{0.35f, 0.38f, 0.22f};
-    Fill(c, [&](float u, float v, int x, int y) {
+    const Noise tone(c.w, c.h, 6, seed + 1), mossy(c.w, c.h, 3, seed + 2);
+    Fill(c, [&](float, float, int x, int y) {
         if (style == RoofStyle::Flat) {
-            Rgb col = base * (0.85f + 0.3f * Hash(x, y, seed)) * (0.92f + 0.12f * Noise(u, v, 6, seed + 1));
-            return Mix(col, moss, std::max(0.0f, Noise(u, v, 3, seed + 2) - 0.62f) * 1.5f);
+            Rgb col = base * (0.85f + 0.3f * Hash(x, y, seed)) * (0.92f + 0.12f * tone.At(x, y));
+            return Mix(col, moss, std::max(0.0f, mossy.At(x, y) - 0.62f) * 1.5f);
         }
         int row = static_cast<int>(y / rowH);
         float ly = (y + 0.5f - row * rowH) / rowH; // 0 at the bottom edge of a course
@@ -371,7 +435,7 @@ void DrawRoof(Canvas& c, RoofStyle style, Rgb base, int rows, int seed) {
         col = col * (0.72f + 0.35f * ly);
         if (ly < 0.08f) col = col * 0.65f;
         col = col * (0.95f + 0.1f * Hash(x, y, seed + 3));
-        return Mix(col, moss, std::max(0.0f, Noise(u, v, 3, seed + 4) - 0.64f) * 1.4f);
+        return Mix(col, moss, std::max(0.0f, mossy.At(x, y) - 0.64f) * 1.4f);
     });
 }
 
