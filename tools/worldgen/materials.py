@@ -95,6 +95,12 @@ CITY_LOOK = {
 WINDOW_LIGHT = [1.0, 0.80, 0.52]
 
 
+def _lighter(hex_color):
+    """A tint that, over the light grey concrete, gives about the colour itself."""
+    r, g, b = (int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
+    return "#%02X%02X%02X" % tuple(min(255, int(c * 1.35)) for c in (r, g, b))
+
+
 def city_walls(city, walls, roof):
     """The materials "Materials/City/<city>/Wall<i>" (a façade per wall colour, windows lit at
     night) and "Materials/City/<city>/Roof"."""
@@ -104,6 +110,8 @@ def city_walls(city, walls, roof):
                 height=320, color=w, color2=glass, seed=len(city) * 7 + i)
         matte("Materials/City/%s/Wall%d" % (city, i), "#FFFFFF", texture=t, emission=WINDOW_LIGHT,
               keywords=["_NIGHT_EMISSION"])
+    # Landmarks and other walls without storeys: the first wall colour on plain stone.
+    matte("Materials/City/%s/Trim" % city, _lighter(walls[0]), texture="Textures/Concrete", tiling=[2, 2])
     t = tex("Textures/City/%s/Roof" % city, kind="roof", style=roof_style, width=256, height=256, color=roof,
             cells=16, seed=len(city))
     matte("Materials/City/%s/Roof" % city, "#FFFFFF", texture=t, tiling=[3, 3])

@@ -335,10 +335,10 @@ void DrawPaving(Canvas& c, Rgb slab, Rgb joint, int cells, int seed) {
         int col = static_cast<int>(fx / sw);
         float ex = std::min(fx - col * sw, (col + 1) * sw - fx), ey = std::min(y + 0.5f - row * rowH, (row + 1) * rowH - y - 0.5f);
         float edge = std::min(ex, ey);
-        Rgb p = slab * (0.9f + 0.16f * Hash(col, row, seed)) * (0.95f + 0.1f * Hash(x, y, seed + 1));
-        p = p * (0.92f + 0.1f * dirt.At(x, y));
-        if (edge < 1.0f) return joint;
-        if (edge < 2.0f) return p * 0.9f;
+        Rgb p = slab * (0.96f + 0.07f * Hash(col, row, seed)) * (0.95f + 0.1f * Hash(x, y, seed + 1));
+        p = p * (0.9f + 0.14f * dirt.At(x, y));
+        if (edge < 1.0f) return Mix(joint, p, 0.35f);
+        if (edge < 2.0f) return p * 0.95f;
         return p;
     });
 }
