@@ -64,8 +64,8 @@ void BM_SurfaceTexturesOfTheWorld(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_SurfaceTexture, facade_plaster, "facade", "plaster", 256, 320)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SurfaceTexture, facade_glass, "facade", "glass", 256, 320)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SurfaceTexture, facade_plaster, "facade", "plaster", 256, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SurfaceTexture, facade_glass, "facade", "glass", 256, 256)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SurfaceTexture, roof_tiles, "roof", "tiles", 256, 256)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SurfaceTexture, asphalt, "asphalt", "", 256, 256)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SurfaceTexture, grass, "grass", "", 256, 256)->Unit(benchmark::kMillisecond);

@@ -55,7 +55,7 @@ struct Program {
           reflectionIntensity = -1, nightLight = -1;
     // Per material
     GLint color = -1, mainTex = -1, detailTex = -1, uvST = -1, emission = -1, glossiness = -1, metallic = -1, specColor = -1,
-          specHighlights = -1, reflection = -1, hasReflection = -1;
+          specHighlights = -1, reflection = -1, hasReflection = -1, nightMask = -1;
     uint64_t viewSerial = 0;
     const Material* lastMaterial = nullptr;
     uint64_t lastMaterialVersion = 0;
@@ -512,7 +512,6 @@ struct GlBackend::Impl {
     struct Features {
         bool specularSetup = false, specOff = false, flat = false, shadows = false, spots = false;
         bool emissionLights = false;
-        bool nightEmission = false;
     };
 
     Program* ProgramFor(ShaderProgram p, Features f, std::string* errorOut = nullptr) {
@@ -520,8 +519,7 @@ struct GlBackend::Impl {
         if (p != ShaderProgram::Unlit) f.flat = f.emissionLights = false;
         if (p == ShaderProgram::Unlit) f.shadows = f.spots = false;
         int key = static_cast<int>(p) | (f.specularSetup ? 8 : 0) | (f.specOff ? 16 : 0) | (f.flat ? 32 : 0) |
-                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0) |
-                  (f.nightEmission ? 512 : 0);
+                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0);
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.id ? &it->second : nullptr;
         std::string defines;
@@ -537,7 +535,6 @@ struct GlBackend::Impl {
         if (f.emissionLights) defines += "#define EMISSION_LIGHTS\n";
         if (f.shadows) defines += "#define SHADOWS\n";
         if (f.spots) defines += "#define SPOTS\n";
-        if (f.nightEmission) defines += "#define NIGHT_EMISSION\n";
         std::string error;
         Program prog;
         prog.id = Link(defines, kLitVertex, kLitFragment, error);
@@ -574,6 +571,7 @@ struct GlBackend::Impl {
         prog.uvST = loc("u_uvST");
         prog.emission = loc("u_emission");
         prog.nightLight = loc("u_nightLight");
+        prog.nightMask = loc("u_nightMask");
         prog.glossiness = loc("u_glossiness");
         prog.metallic = loc("u_metallic");
         prog.specColor = loc("u_specColor");
@@ -640,6 +638,7 @@ struct GlBackend::Impl {
         glUniform1f(p.metallic, Clamp01(m.GetFloat("_Metallic", 0.0f)));
         SetColor3(p.specColor, m.GetColor("_SpecColor"));
         glUniform1f(p.specHighlights, m.GetFloat("_SpecularHighlights", 1.0f));
+        glUniform1f(p.nightMask, m.IsKeywordEnabled("_NIGHT_EMISSION") ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0 + kUnitMain);
         glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture().get()));
         // The paint layer over the base look (white when there is none).
@@ -716,7 +715,6 @@ struct GlBackend::Impl {
             f.emissionLights = s->emissionLights;
             f.shadows = v.shadows && b.receiveShadows;
             f.spots = !v.spots.empty();
-            f.nightEmission = b.material->IsKeywordEnabled("_NIGHT_EMISSION");
             Program* prog = ProgramFor(p, f);
             if (!prog) continue;
             glUseProgram(prog->id);

@@ -9,10 +9,10 @@
 //   SPECULAR_OFF      no highlights
 //   FLAT              no lights, no fog: the colour as it is (map views)
 //   SHADOWS, SPOTS    the sun's shadow map, and spot lights (u_spotCount of them)
-//   NIGHT_EMISSION    the emission shows only at night (u_nightLight), where the main
-//                     texture's alpha says (lit windows); the surface itself is opaque
 // Features are compiled in or out rather than switched by uniforms: a software
 // renderer runs both sides of a branch, so code that is not needed costs every pixel.
+// The one exception is the night-only emission (u_nightMask): a mix, not a branch, and
+// compiling a variant for it would cost the software renderer a program build at load.
 
 namespace platform::gl {
 
@@ -102,7 +102,8 @@ uniform sampler2D u_mainTex;
 uniform sampler2D u_detailTex;
 uniform vec3 u_emission;
 uniform vec3 u_cameraPos;
-uniform float u_nightLight;
+uniform float u_nightLight; // 0 by day .. 1 at night
+uniform float u_nightMask;  // 1: the emission shows at night only, where the texture's alpha says
 
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
@@ -160,12 +161,9 @@ void main() {
     vec4 tex = texture(u_mainTex, v_uv);
     vec4 base = u_color * tex;
     base.rgb *= texture(u_detailTex, v_uv).rgb;
-#ifdef NIGHT_EMISSION
-    vec3 emission = u_emission * (tex.a * u_nightLight);
-    base.a = u_color.a;
-#else
-    vec3 emission = u_emission;
-#endif
+    // Lit windows: the alpha of a façade marks them, and the surface itself stays opaque.
+    vec3 emission = u_emission * mix(1.0, tex.a * u_nightLight, u_nightMask);
+    base.a = mix(base.a, u_color.a, u_nightMask);
 #if defined(PROGRAM_UNLIT)
 #ifdef EMISSION_LIGHTS
     vec3 c = base.rgb * u_emission;

@@ -95,21 +95,33 @@ CITY_LOOK = {
 WINDOW_LIGHT = [1.0, 0.80, 0.52]
 
 
+def _rgb(hex_color):
+    return tuple(int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
+
+
 def _lighter(hex_color):
     """A tint that, over the light grey concrete, gives about the colour itself."""
-    r, g, b = (int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
-    return "#%02X%02X%02X" % tuple(min(255, int(c * 1.35)) for c in (r, g, b))
+    return "#%02X%02X%02X" % tuple(min(255, int(c * 1.35)) for c in _rgb(hex_color))
 
 
 def city_walls(city, walls, roof):
     """The materials "Materials/City/<city>/Wall<i>" (a façade per wall colour, windows lit at
     night) and "Materials/City/<city>/Roof"."""
     styles, glass, roof_style = CITY_LOOK[city]
+    # One texture a style, drawn in the brightest of its walls' colours; the other walls of
+    # that style tint it down to theirs (fewer textures to draw at load and to keep).
+    by_style = {}
     for i, w in enumerate(walls):
-        t = tex("Textures/City/%s/Facade%d" % (city, i), kind="facade", style=styles[i % len(styles)], width=256,
-                height=320, color=w, color2=glass, seed=len(city) * 7 + i)
-        matte("Materials/City/%s/Wall%d" % (city, i), "#FFFFFF", texture=t, emission=WINDOW_LIGHT,
-              keywords=["_NIGHT_EMISSION"])
+        by_style.setdefault(styles[i % len(styles)], []).append((i, w))
+    for style, members in by_style.items():
+        top = max((w for _, w in members), key=lambda w: sum(_rgb(w)))
+        t = tex("Textures/City/%s/Facade%s" % (city, style.capitalize()), kind="facade", style=style, width=256,
+                height=256, color=top, color2=glass, seed=len(city) * 7 + members[0][0])
+        for i, w in members:
+            tint = "#%02X%02X%02X" % tuple(min(255, round(255 * c / max(1, t0)))
+                                           for c, t0 in zip(_rgb(w), _rgb(top)))
+            matte("Materials/City/%s/Wall%d" % (city, i), tint, texture=t, emission=WINDOW_LIGHT,
+                  keywords=["_NIGHT_EMISSION"])
     # Landmarks and other walls without storeys: the first wall colour on plain stone.
     matte("Materials/City/%s/Trim" % city, _lighter(walls[0]), texture="Textures/Concrete", tiling=[2, 2])
     t = tex("Textures/City/%s/Roof" % city, kind="roof", style=roof_style, width=256, height=256, color=roof,

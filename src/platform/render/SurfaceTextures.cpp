@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "platform/render/ProceduralNoise.h"
@@ -24,20 +23,10 @@ Rgb FromColor(const Color& c) { return {c.r, c.g, c.b}; }
 
 float Hash(int x, int y, int seed) { return noise::Hash(x, y, seed); }
 
-// Runs rows(y0, y1) over bands of rows on a few threads: each pixel depends on its own
-// position only, so the image is the same however it is split.
-template <typename F> void ForRows(int h, F&& rows) {
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-    if (threads == 1 || h < 64) return rows(0, h);
-    std::vector<std::thread> pool;
-    const int band = (h + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        int y0 = t * band, y1 = std::min(h, y0 + band);
-        if (y0 < y1) pool.emplace_back([&rows, y0, y1] { rows(y0, y1); });
-    }
-    rows(0, std::min(h, band));
-    for (auto& th : pool) th.join();
-}
+// Runs rows(y0, y1) over the image's rows. On the loading thread alone: the whole world's
+// surfaces take a few tens of milliseconds, and threads that must all finish before the
+// next texture starts cost more than that on a busy machine.
+template <typename F> void ForRows(int h, F&& rows) { rows(0, h); }
 
 // Tiling fractal noise in 0..1 over a w x h image, `cells` noise cells across (a whole number,
 // so the pattern meets itself where the texture repeats). Worked out on a coarse lattice no
@@ -88,12 +77,14 @@ struct Canvas {
     void Store(Texture& t) const {
         auto& px = t.pixels();
         auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        for (size_t i = 0; i < rgb.size(); ++i) {
-            px[i * 4 + 0] = byte(rgb[i].r);
-            px[i * 4 + 1] = byte(rgb[i].g);
-            px[i * 4 + 2] = byte(rgb[i].b);
-            px[i * 4 + 3] = byte(alpha[i]);
-        }
+        ForRows(h, [&](int y0, int y1) {
+            for (size_t i = static_cast<size_t>(y0) * w; i < static_cast<size_t>(y1) * w; ++i) {
+                px[i * 4 + 0] = byte(rgb[i].r);
+                px[i * 4 + 1] = byte(rgb[i].g);
+                px[i * 4 + 2] = byte(rgb[i].b);
+                px[i * 4 + 3] = byte(alpha[i]);
+            }
+        });
     }
 };
 
@@ -178,6 +169,16 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
     const Rgb shopFrame{0.16f, 0.17f, 0.18f};
     const float px = 1.0f / (c.w / static_cast<float>(bays)); // one pixel in cell units
     const Noise stains(c.w, c.h, 8, seed);
+    // Each window's room: whether its light is on at night, how bright, and a curtain.
+    struct Room {
+        float hLit, level, tint;
+    };
+    Room rooms[kFacadeBays * kFacadeRows];
+    for (int row = 0; row < rows; ++row)
+        for (int bay = 0; bay < bays; ++bay)
+            rooms[row * bays + bay] = {Hash(bay * 7 + 3, row * 5 + 1, seed + 11),
+                                       0.55f + 0.45f * Hash(bay * 13 + 1, row * 3 + 2, seed + 13),
+                                       Hash(bay * 5 + 2, row * 11 + 4, seed + 17) < 0.3f ? 0.35f : 0.0f};
 
     ForRows(c.h, [&](int ya, int yb) {
     for (int y = ya; y < yb; ++y)
@@ -225,9 +226,8 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
             if (style == FacadeStyle::Glass && !In(ly, 0.1f, 0.98f)) col = col * 0.85f; // spandrel
 
             float lit = 0;
-            const float hLit = Hash(bay * 7 + 3, row * 5 + 1, seed + 11);
-            const float level = 0.55f + 0.45f * Hash(bay * 13 + 1, row * 3 + 2, seed + 13);
-            const float tint = Hash(bay * 5 + 2, row * 11 + 4, seed + 17) < 0.3f ? 0.35f : 0.0f;
+            const Room& room = rooms[row * bays + bay];
+            const float hLit = room.hLit, level = room.level, tint = room.tint;
             auto glow = [&](float share, float ly01) {
                 if (hLit < share) lit = level * (0.78f + 0.22f * ly01);
             };

@@ -3,7 +3,7 @@
 // concrete. Each is drawn from its description alone (colours, style, seed), so it looks the
 // same on every run, and tiles where the texture repeats.
 //
-//   {"asset": "Texture", "kind": "facade", "style": "brick", "width": 256, "height": 320,
+//   {"asset": "Texture", "kind": "facade", "style": "brick", "width": 256, "height": 256,
 //    "color": "#9C4A32", "color2": "#27313C", "seed": 4}
 //
 // A façade holds kFacadeBays bays side by side and, from the bottom, the ground storey (shop

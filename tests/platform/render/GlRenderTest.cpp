@@ -257,7 +257,7 @@ TEST_F(GlRender, SurfacesAreMipmappedAndTheirWindowsLightUpOnlyAtNight) {
     RenderSettings::SetAmbientLight(Color(0.05f, 0.05f, 0.06f, 1));
     d = TextureDescription();
     d.kind = "facade";
-    d.width = 256, d.height = 320;
+    d.width = d.height = 256;
     d.color = Color(0.8f, 0.75f, 0.65f, 1);
     d.color2 = Color(0.12f, 0.15f, 0.2f, 1);
     auto facade = MakeMaterial(Color::White(), "Legacy Shaders/Diffuse");

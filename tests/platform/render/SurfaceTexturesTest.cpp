@@ -57,9 +57,10 @@ TEST(SurfaceTextures, EachKindIsTheSameForItsDescriptionOnlyAndAsLargeAsAsked) {
 
 TEST(SurfaceTextures, AFacadeIsAGridOfWindowsOnItsWallWithSomeLitAndNoneInThePlainTexel) {
     std::string error;
-    auto t = Texture::Generate(Surface("facade", "plaster", 256, 320), error);
+    auto t = Texture::Generate(Surface("facade", "plaster", 256, 256), error);
     ASSERT_TRUE(t) << error;
-    const int cellW = 256 / kFacadeBays, cellH = 320 / kFacadeRows;
+    const float cellW = 256.0f / kFacadeBays, cellH = 256.0f / kFacadeRows;
+    auto at = [&](float x, float y) { return t->GetPixel(static_cast<int>(x), static_cast<int>(y)); };
     const Color wall(0.80f, 0.72f, 0.60f, 1);
     int lit = 0;
     for (int row = 1; row < kFacadeRows; ++row)
@@ -67,8 +68,8 @@ TEST(SurfaceTextures, AFacadeIsAGridOfWindowsOnItsWallWithSomeLitAndNoneInThePla
             SCOPED_TRACE("bay " + std::to_string(bay) + ", storey " + std::to_string(row));
             // Mid-pane (clear of the glazing bars) is glass, well darker than the wall even with
             // a curtain behind it; the pier beside the window is wall.
-            Color glass = t->GetPixel(bay * cellW + cellW * 4 / 10, row * cellH + cellH / 2);
-            Color pier = t->GetPixel(bay * cellW + cellW / 10, row * cellH + cellH / 2);
+            Color glass = at(bay * cellW + cellW * 0.4f, row * cellH + cellH / 2);
+            Color pier = at(bay * cellW + cellW / 10, row * cellH + cellH / 2);
             EXPECT_LT(Luma(glass), Luma(wall) - 0.3f);
             EXPECT_NEAR(Luma(pier), Luma(wall), 0.12f);
             EXPECT_EQ(pier.a, 0.0f) << "only glass lights up at night";
@@ -79,7 +80,7 @@ TEST(SurfaceTextures, AFacadeIsAGridOfWindowsOnItsWallWithSomeLitAndNoneInThePla
     // The ground storey has a door: a bay whose middle, low down, is neither glass nor wall.
     int doors = 0;
     for (int bay = 0; bay < kFacadeBays; ++bay) {
-        Color c = t->GetPixel(bay * cellW + cellW / 2 - 4, cellH / 4);
+        Color c = at(bay * cellW + cellW / 2 - 4, cellH / 4);
         doors += c.r > c.b * 1.5f && Luma(c) < 0.4f ? 1 : 0; // wood
     }
     EXPECT_EQ(doors, 1);
@@ -96,7 +97,7 @@ TEST(SurfaceTextures, AFacadeIsAGridOfWindowsOnItsWallWithSomeLitAndNoneInThePla
     EXPECT_FLOAT_EQ(maxU, 5.0f / kFacadeBays);
     EXPECT_FLOAT_EQ(maxV, 1.0f) << "the upper storeys stay within the texture";
     const Vector2 plain = m->uv.back();
-    Color roof = t->GetPixel(static_cast<int>(plain.x * 256), static_cast<int>(plain.y * 320));
+    Color roof = at(plain.x * 256, plain.y * 256);
     EXPECT_NEAR(Luma(roof), Luma(wall), 0.12f);
 }
 
