@@ -9,9 +9,9 @@
 #include "platform/content/Fields.h"
 #include "platform/render/MeshFields.h"
 #include "platform/render/ProceduralNoise.h"
-#include "platform/render/SurfaceTextures.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace platform {
 
@@ -112,8 +112,10 @@ void BuildBuilding(Mesh& m, const Vector3& size, int floors) {
         Vector3 n, u; // normal, face right (face up is +Y)
         float width;
     };
-    const Face walls[4] = {{{0, 0, -1}, {1, 0, 0}, size.x}, {{0, 0, 1}, {-1, 0, 0}, size.x},
-                           {{1, 0, 0}, {0, 0, 1}, size.z}, {{-1, 0, 0}, {0, 0, -1}, size.z}};
+    const Face walls[4] = {{{0, 0, -1}, {1, 0, 0}, size.x},
+                           {{0, 0, 1}, {-1, 0, 0}, size.x},
+                           {{1, 0, 0}, {0, 0, 1}, size.z},
+                           {{-1, 0, 0}, {0, 0, -1}, size.z}};
     for (const Face& f : walls) {
         const float bays = std::max(1.0f, std::round(f.width / floorH));
         const float tu = bays / kFacadeBays;

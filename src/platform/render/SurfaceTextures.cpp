@@ -47,9 +47,8 @@ public:
         ForRows(gh_, [&](int j0, int j1) {
             for (int j = j0; j < j1; ++j)
                 for (int i = 0; i < gw_; ++i)
-                    v_[static_cast<size_t>(j) * gw_ + i] = noise::Fractal(static_cast<float>(i) / gw_ * cells,
-                                                                          static_cast<float>(j) / gh_ * cells, seed,
-                                                                          octaves, cells);
+                    v_[static_cast<size_t>(j) * gw_ + i] = noise::Fractal(
+                        static_cast<float>(i) / gw_ * cells, static_cast<float>(j) / gh_ * cells, seed, octaves, cells);
         });
     }
     float At(int x, int y) const {
@@ -73,7 +72,8 @@ struct Canvas {
     int w, h;
     std::vector<Rgb> rgb;
     std::vector<float> alpha;
-    Canvas(int w_, int h_) : w(w_), h(h_), rgb(static_cast<size_t>(w_) * h_), alpha(static_cast<size_t>(w_) * h_, 1.0f) {}
+    Canvas(int w_, int h_)
+        : w(w_), h(h_), rgb(static_cast<size_t>(w_) * h_), alpha(static_cast<size_t>(w_) * h_, 1.0f) {}
     void Store(Texture& t) const {
         auto& px = t.pixels();
         auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -154,8 +154,8 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
     const int bays = kFacadeBays, rows = kFacadeRows;
     const int doorBay = 1 + (seed & 1);
     const Opening up = UpperWindow(style);
-    const Opening shop = style == FacadeStyle::Glass ? Opening{0.04f, 0.96f, 0.04f, 0.86f}
-                                                     : Opening{0.08f, 0.92f, 0.14f, 0.76f};
+    const Opening shop =
+        style == FacadeStyle::Glass ? Opening{0.04f, 0.96f, 0.04f, 0.86f} : Opening{0.08f, 0.92f, 0.14f, 0.76f};
     const Opening door = {0.30f, 0.70f, 0.0f, 0.70f};
     const Opening transom = {0.30f, 0.70f, 0.73f, 0.84f};
     static const Rgb shutterColors[] = {{0.24f, 0.36f, 0.24f}, {0.42f, 0.27f, 0.16f}, {0.20f, 0.36f, 0.38f}};
@@ -181,118 +181,119 @@ void DrawFacade(Canvas& c, FacadeStyle style, Rgb wall, Rgb glass, int seed) {
                                        Hash(bay * 5 + 2, row * 11 + 4, seed + 17) < 0.3f ? 0.35f : 0.0f};
 
     ForRows(c.h, [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            const float u = (x + 0.5f) / c.w, v = (y + 0.5f) / c.h;
-            const int bay = std::min(bays - 1, static_cast<int>(u * bays));
-            const int row = std::min(rows - 1, static_cast<int>(v * rows));
-            const float lx = u * bays - bay, ly = v * rows - row;
+        for (int y = ya; y < yb; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const float u = (x + 0.5f) / c.w, v = (y + 0.5f) / c.h;
+                const int bay = std::min(bays - 1, static_cast<int>(u * bays));
+                const int row = std::min(rows - 1, static_cast<int>(v * rows));
+                const float lx = u * bays - bay, ly = v * rows - row;
 
-            // The wall itself, by style.
-            Rgb col = wall * (0.94f + 0.12f * stains.At(x, y));
-            col = col * (0.97f + 0.06f * Hash(x, y, seed + 7));
-            switch (style) {
-            case FacadeStyle::Brick: {
-                int course = y / 4, off = (course & 1) * 4;
-                bool mortar = y % 4 == 0 || (x + off) % 8 == 0;
-                col = mortar ? Rgb{0.72f, 0.69f, 0.63f} * (0.9f + 0.1f * Hash(x, y, seed))
-                             : wall * (0.82f + 0.3f * Hash((x + off) / 8, course, seed + 3));
-                break;
-            }
-            case FacadeStyle::Stone: {
-                int course = y / 8, off = (course & 1) * 8;
-                bool joint = y % 8 == 0 || (x + off) % 16 == 0;
-                col = col * (0.93f + 0.12f * Hash((x + off) / 16, course, seed + 3));
-                if (joint) col = col * 0.78f;
-                break;
-            }
-            case FacadeStyle::Panel: {
-                bool joint = std::abs(lx - 0.0f) < px || std::abs(ly - 0.0f) < px * 1.2f;
-                col = col * (0.95f + 0.08f * Hash(bay, row, seed + 5)) * (0.94f + 0.1f * Hash(x, y, seed + 9));
-                if (joint) col = col * 0.62f;
-                break;
-            }
-            default: break;
-            }
-            // Storeys read by a cornice under each floor line and a darker plinth.
-            if (style != FacadeStyle::Glass && style != FacadeStyle::Panel) {
-                if (ly > 0.955f) col = col * 1.1f;
-                else if (ly > 0.93f) col = col * 0.8f;
-                if (row == 0 && ly < 0.1f) col = col * 0.72f;
-                if (row == 0 && style == FacadeStyle::Plaster && static_cast<int>(ly * 8) != 0 &&
-                    std::fmod(ly * 8, 1.0f) < 0.08f)
-                    col = col * 0.86f; // rusticated ground storey
-            }
-            if (style == FacadeStyle::Glass && !In(ly, 0.1f, 0.98f)) col = col * 0.85f; // spandrel
-
-            float lit = 0;
-            const Room& room = rooms[row * bays + bay];
-            const float hLit = room.hLit, level = room.level, tint = room.tint;
-            auto glow = [&](float share, float ly01) {
-                if (hLit < share) lit = level * (0.78f + 0.22f * ly01);
-            };
-            if (row > 0) {
-                if (style == FacadeStyle::Shutters && In(ly, up.y0, up.y1) &&
-                    (In(lx, up.x0 - 0.17f, up.x0 - 0.01f) || In(lx, up.x1 + 0.01f, up.x1 + 0.17f))) {
-                    // Open shutters either side, with their slats.
-                    col = shutter * (std::fmod(ly * 40, 1.0f) < 0.35f ? 0.75f : 1.0f);
+                // The wall itself, by style.
+                Rgb col = wall * (0.94f + 0.12f * stains.At(x, y));
+                col = col * (0.97f + 0.06f * Hash(x, y, seed + 7));
+                switch (style) {
+                case FacadeStyle::Brick: {
+                    int course = y / 4, off = (course & 1) * 4;
+                    bool mortar = y % 4 == 0 || (x + off) % 8 == 0;
+                    col = mortar ? Rgb{0.72f, 0.69f, 0.63f} * (0.9f + 0.1f * Hash(x, y, seed))
+                                 : wall * (0.82f + 0.3f * Hash((x + off) / 8, course, seed + 3));
+                    break;
                 }
+                case FacadeStyle::Stone: {
+                    int course = y / 8, off = (course & 1) * 8;
+                    bool joint = y % 8 == 0 || (x + off) % 16 == 0;
+                    col = col * (0.93f + 0.12f * Hash((x + off) / 16, course, seed + 3));
+                    if (joint) col = col * 0.78f;
+                    break;
+                }
+                case FacadeStyle::Panel: {
+                    bool joint = std::abs(lx - 0.0f) < px || std::abs(ly - 0.0f) < px * 1.2f;
+                    col = col * (0.95f + 0.08f * Hash(bay, row, seed + 5)) * (0.94f + 0.1f * Hash(x, y, seed + 9));
+                    if (joint) col = col * 0.62f;
+                    break;
+                }
+                default: break;
+                }
+                // Storeys read by a cornice under each floor line and a darker plinth.
                 if (style != FacadeStyle::Glass && style != FacadeStyle::Panel) {
-                    // The sill, and its shadow on the wall.
-                    if (In(lx, up.x0 - 0.03f, up.x1 + 0.03f) && In(ly, up.y0 - 0.05f, up.y0)) col = frame * 0.95f;
-                    else if (In(lx, up.x0 - 0.03f, up.x1 + 0.03f) && In(ly, up.y0 - 0.08f, up.y0 - 0.05f))
-                        col = col * 0.7f;
-                    if (style == FacadeStyle::Brick && In(lx, up.x0 - 0.03f, up.x1 + 0.03f) &&
-                        In(ly, up.y1, up.y1 + 0.06f))
-                        col = wall * 0.6f * (0.9f + 0.2f * Hash(x / 3, y, seed)); // the lintel
-                    if (style == FacadeStyle::Stone && In(lx, up.x0 - 0.06f, up.x1 + 0.06f) &&
-                        In(ly, up.y0, up.y1 + 0.06f) && !In(lx, up.x0, up.x1))
-                        col = frame; // the surround
-                    if (style == FacadeStyle::Stone && In(lx, up.x0 - 0.06f, up.x1 + 0.06f) &&
-                        In(ly, up.y1, up.y1 + 0.08f))
-                        col = frame * 1.02f;
+                    if (ly > 0.955f) col = col * 1.1f;
+                    else if (ly > 0.93f) col = col * 0.8f;
+                    if (row == 0 && ly < 0.1f) col = col * 0.72f;
+                    if (row == 0 && style == FacadeStyle::Plaster && static_cast<int>(ly * 8) != 0 &&
+                        std::fmod(ly * 8, 1.0f) < 0.08f)
+                        col = col * 0.86f; // rusticated ground storey
                 }
-                if (In(lx, up.x0, up.x1) && In(ly, up.y0, up.y1)) {
-                    bool cross = style != FacadeStyle::Glass;
-                    Pane p = Window(up, lx, ly, glass, frame, cross, style == FacadeStyle::Glass ? 0.012f : 0.035f, tint);
-                    col = p.color;
-                    if (p.glass) glow(style == FacadeStyle::Glass ? 0.3f : 0.4f, (ly - up.y0) / (up.y1 - up.y0));
-                }
-            } else if (bay == doorBay) {
-                if (In(lx, door.x0 - 0.05f, door.x1 + 0.05f) && ly < transom.y1 + 0.04f) col = frame * 0.92f;
-                if (In(lx, door.x0, door.x1) && ly < door.y1) {
-                    if (style == FacadeStyle::Glass) {
-                        Pane p = Window({door.x0, door.x1, 0.0f, door.y1}, lx, ly, glass, frame, true, 0.03f, 0);
-                        col = p.color;
-                        if (p.glass) glow(0.9f, 0.5f);
-                    } else {
-                        // Two leaves, each with two raised panels.
-                        float fx = (lx - door.x0) / (door.x1 - door.x0), fy = ly / door.y1;
-                        float leafX = std::fmod(fx * 2, 1.0f), panelY = std::fmod(fy * 2, 1.0f);
-                        bool panel = In(leafX, 0.18f, 0.82f) && In(panelY, 0.12f, 0.88f);
-                        col = doorWood * (panel ? 1.15f : 0.85f) * (0.95f + 0.1f * stains.At(x * 4 % c.w, y));
-                        if (std::abs(fx - 0.5f) < 0.02f) col = doorWood * 0.5f;
+                if (style == FacadeStyle::Glass && !In(ly, 0.1f, 0.98f)) col = col * 0.85f; // spandrel
+
+                float lit = 0;
+                const Room& room = rooms[row * bays + bay];
+                const float hLit = room.hLit, level = room.level, tint = room.tint;
+                auto glow = [&](float share, float ly01) {
+                    if (hLit < share) lit = level * (0.78f + 0.22f * ly01);
+                };
+                if (row > 0) {
+                    if (style == FacadeStyle::Shutters && In(ly, up.y0, up.y1) &&
+                        (In(lx, up.x0 - 0.17f, up.x0 - 0.01f) || In(lx, up.x1 + 0.01f, up.x1 + 0.17f))) {
+                        // Open shutters either side, with their slats.
+                        col = shutter * (std::fmod(ly * 40, 1.0f) < 0.35f ? 0.75f : 1.0f);
                     }
-                } else if (In(lx, transom.x0, transom.x1) && In(ly, transom.y0, transom.y1)) {
-                    Pane p = Window(transom, lx, ly, glass, frame, false, 0.03f, 0);
-                    col = p.color;
-                    if (p.glass) glow(0.7f, 0.5f);
+                    if (style != FacadeStyle::Glass && style != FacadeStyle::Panel) {
+                        // The sill, and its shadow on the wall.
+                        if (In(lx, up.x0 - 0.03f, up.x1 + 0.03f) && In(ly, up.y0 - 0.05f, up.y0)) col = frame * 0.95f;
+                        else if (In(lx, up.x0 - 0.03f, up.x1 + 0.03f) && In(ly, up.y0 - 0.08f, up.y0 - 0.05f))
+                            col = col * 0.7f;
+                        if (style == FacadeStyle::Brick && In(lx, up.x0 - 0.03f, up.x1 + 0.03f) &&
+                            In(ly, up.y1, up.y1 + 0.06f))
+                            col = wall * 0.6f * (0.9f + 0.2f * Hash(x / 3, y, seed)); // the lintel
+                        if (style == FacadeStyle::Stone && In(lx, up.x0 - 0.06f, up.x1 + 0.06f) &&
+                            In(ly, up.y0, up.y1 + 0.06f) && !In(lx, up.x0, up.x1))
+                            col = frame; // the surround
+                        if (style == FacadeStyle::Stone && In(lx, up.x0 - 0.06f, up.x1 + 0.06f) &&
+                            In(ly, up.y1, up.y1 + 0.08f))
+                            col = frame * 1.02f;
+                    }
+                    if (In(lx, up.x0, up.x1) && In(ly, up.y0, up.y1)) {
+                        bool cross = style != FacadeStyle::Glass;
+                        Pane p = Window(up, lx, ly, glass, frame, cross, style == FacadeStyle::Glass ? 0.012f : 0.035f,
+                                        tint);
+                        col = p.color;
+                        if (p.glass) glow(style == FacadeStyle::Glass ? 0.3f : 0.4f, (ly - up.y0) / (up.y1 - up.y0));
+                    }
+                } else if (bay == doorBay) {
+                    if (In(lx, door.x0 - 0.05f, door.x1 + 0.05f) && ly < transom.y1 + 0.04f) col = frame * 0.92f;
+                    if (In(lx, door.x0, door.x1) && ly < door.y1) {
+                        if (style == FacadeStyle::Glass) {
+                            Pane p = Window({door.x0, door.x1, 0.0f, door.y1}, lx, ly, glass, frame, true, 0.03f, 0);
+                            col = p.color;
+                            if (p.glass) glow(0.9f, 0.5f);
+                        } else {
+                            // Two leaves, each with two raised panels.
+                            float fx = (lx - door.x0) / (door.x1 - door.x0), fy = ly / door.y1;
+                            float leafX = std::fmod(fx * 2, 1.0f), panelY = std::fmod(fy * 2, 1.0f);
+                            bool panel = In(leafX, 0.18f, 0.82f) && In(panelY, 0.12f, 0.88f);
+                            col = doorWood * (panel ? 1.15f : 0.85f) * (0.95f + 0.1f * stains.At(x * 4 % c.w, y));
+                            if (std::abs(fx - 0.5f) < 0.02f) col = doorWood * 0.5f;
+                        }
+                    } else if (In(lx, transom.x0, transom.x1) && In(ly, transom.y0, transom.y1)) {
+                        Pane p = Window(transom, lx, ly, glass, frame, false, 0.03f, 0);
+                        col = p.color;
+                        if (p.glass) glow(0.7f, 0.5f);
+                    }
+                } else {
+                    // A shop window with its fascia above.
+                    if (style != FacadeStyle::Glass && In(lx, 0.04f, 0.96f) && In(ly, 0.8f, 0.92f))
+                        col = Mix(wall * 0.45f, Rgb{0.12f, 0.14f, 0.2f}, Hash(bay, 0, seed + 23) * 0.8f);
+                    if (In(lx, shop.x0, shop.x1) && In(ly, shop.y0, shop.y1)) {
+                        Pane p = Window(shop, lx, ly, glass, style == FacadeStyle::Glass ? frame : shopFrame, false,
+                                        0.03f, 0);
+                        col = p.color;
+                        if (p.glass) glow(0.65f, (ly - shop.y0) / (shop.y1 - shop.y0));
+                    }
                 }
-            } else {
-                // A shop window with its fascia above.
-                if (style != FacadeStyle::Glass && In(lx, 0.04f, 0.96f) && In(ly, 0.8f, 0.92f))
-                    col = Mix(wall * 0.45f, Rgb{0.12f, 0.14f, 0.2f}, Hash(bay, 0, seed + 23) * 0.8f);
-                if (In(lx, shop.x0, shop.x1) && In(ly, shop.y0, shop.y1)) {
-                    Pane p = Window(shop, lx, ly, glass, style == FacadeStyle::Glass ? frame : shopFrame, false,
-                                    0.03f, 0);
-                    col = p.color;
-                    if (p.glass) glow(0.65f, (ly - shop.y0) / (shop.y1 - shop.y0));
-                }
+                size_t i = static_cast<size_t>(y) * c.w + x;
+                c.rgb[i] = col;
+                c.alpha[i] = lit;
             }
-            size_t i = static_cast<size_t>(y) * c.w + x;
-            c.rgb[i] = col;
-            c.alpha[i] = lit;
-        }
     });
 }
 
@@ -333,7 +334,8 @@ void DrawPaving(Canvas& c, Rgb slab, Rgb joint, int cells, int seed) {
         float off = (row & 1) ? sw * 0.5f : 0.0f;
         float fx = std::fmod(x + 0.5f + off, static_cast<float>(c.w));
         int col = static_cast<int>(fx / sw);
-        float ex = std::min(fx - col * sw, (col + 1) * sw - fx), ey = std::min(y + 0.5f - row * rowH, (row + 1) * rowH - y - 0.5f);
+        float ex = std::min(fx - col * sw, (col + 1) * sw - fx),
+              ey = std::min(y + 0.5f - row * rowH, (row + 1) * rowH - y - 0.5f);
         float edge = std::min(ex, ey);
         Rgb p = slab * (0.96f + 0.07f * Hash(col, row, seed)) * (0.95f + 0.1f * Hash(x, y, seed + 1));
         p = p * (0.9f + 0.14f * dirt.At(x, y));

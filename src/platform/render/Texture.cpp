@@ -24,7 +24,8 @@ void TextureDescription::Fields(FieldSet<TextureDescription>& f) {
     f("kind", &TextureDescription::kind)("width", &TextureDescription::width)("height", &TextureDescription::height);
     f("color", &TextureDescription::color)("color2", &TextureDescription::color2)("cells", &TextureDescription::cells);
     f("count", &TextureDescription::count)("vertical", &TextureDescription::vertical)("flip", &TextureDescription::flip)("scale", &TextureDescription::scale);
-    f("thickness", &TextureDescription::thickness)("seed", &TextureDescription::seed)("style", &TextureDescription::style);
+    f("thickness", &TextureDescription::thickness)("seed", &TextureDescription::seed);
+    f("style", &TextureDescription::style);
     f("filter", &TextureDescription::filter)("wrap", &TextureDescription::wrap)("border", &TextureDescription::border);
 }
 

@@ -39,7 +39,7 @@ struct TextureDescription {
     float scale = 8.0f;
     float thickness = 0.25f;
     int seed = 0;
-    std::string style; // surfaces: which look of the kind ("" its first)
+    std::string style;                // surfaces: which look of the kind ("" its first)
     std::string filter = "trilinear"; // point, bilinear, trilinear
     std::string wrap = "repeat";      // repeat, clamp
     // Sprite borders in pixels (left, bottom, right, top) for sliced images.

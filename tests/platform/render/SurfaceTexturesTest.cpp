@@ -17,7 +17,7 @@ TextureDescription Surface(const char* kind, const char* style, int w, int h, in
     d.style = style;
     d.width = w;
     d.height = h;
-    d.color = Color(0.80f, 0.72f, 0.60f, 1); // a light wall
+    d.color = Color(0.80f, 0.72f, 0.60f, 1);  // a light wall
     d.color2 = Color(0.10f, 0.13f, 0.18f, 1); // dark glass
     d.seed = seed;
     return d;
@@ -31,9 +31,9 @@ TEST(SurfaceTextures, EachKindIsTheSameForItsDescriptionOnlyAndAsLargeAsAsked) {
     const struct {
         const char* kind;
         const char* style;
-    } kinds[] = {{"facade", "plaster"}, {"facade", "brick"},   {"facade", "stone"}, {"facade", "panel"},
-                 {"facade", "glass"},   {"facade", "shutters"}, {"roof", "tiles"},  {"roof", "slate"},
-                 {"roof", "flat"},      {"paving", ""},         {"asphalt", ""},    {"grass", ""},
+    } kinds[] = {{"facade", "plaster"}, {"facade", "brick"},    {"facade", "stone"}, {"facade", "panel"},
+                 {"facade", "glass"},   {"facade", "shutters"}, {"roof", "tiles"},   {"roof", "slate"},
+                 {"roof", "flat"},      {"paving", ""},         {"asphalt", ""},     {"grass", ""},
                  {"earth", "furrows"},  {"rock", ""},           {"concrete", ""}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(std::string(k.kind) + " " + k.style);
@@ -50,7 +50,8 @@ TEST(SurfaceTextures, EachKindIsTheSameForItsDescriptionOnlyAndAsLargeAsAsked) {
         EXPECT_EQ(a->filterMode, FilterMode::Trilinear);
         float lo = 1, hi = 0;
         for (int y = 0; y < a->height(); y += 3)
-            for (int x = 0; x < a->width(); x += 3) lo = std::min(lo, Luma(a->GetPixel(x, y))), hi = std::max(hi, Luma(a->GetPixel(x, y)));
+            for (int x = 0; x < a->width(); x += 3)
+                lo = std::min(lo, Luma(a->GetPixel(x, y))), hi = std::max(hi, Luma(a->GetPixel(x, y)));
         EXPECT_GT(hi - lo, 0.1f);
     }
 }
