@@ -53,10 +53,10 @@ struct Program {
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, ambientSky = -1, ambientGround = -1, sunDir = -1,
           sunColor = -1, shadowMap = -1, shadowStrength = -1, shadowTexel = -1, spotCount = -1,
           spotPos = -1, spotDir = -1, spotColor = -1, fogMode = -1, fogColor = -1, fogParams = -1, skyColor = -1,
-          reflectionIntensity = -1;
+          reflectionIntensity = -1, nightLight = -1;
     // Per material
     GLint color = -1, mainTex = -1, detailTex = -1, uvST = -1, emission = -1, glossiness = -1, metallic = -1, specColor = -1,
-          specHighlights = -1, reflection = -1, hasReflection = -1;
+          specHighlights = -1, reflection = -1, hasReflection = -1, nightMask = -1;
     uint64_t viewSerial = 0;
     const Material* lastMaterial = nullptr;
     uint64_t lastMaterialVersion = 0;
@@ -705,6 +705,8 @@ struct GlBackend::Impl {
         prog.detailTex = loc("u_detailTex");
         prog.uvST = loc("u_uvST");
         prog.emission = loc("u_emission");
+        prog.nightLight = loc("u_nightLight");
+        prog.nightMask = loc("u_nightMask");
         prog.glossiness = loc("u_glossiness");
         prog.metallic = loc("u_metallic");
         prog.specColor = loc("u_specColor");
@@ -755,6 +757,7 @@ struct GlBackend::Impl {
         glUniform3f(p.fogParams, v.fogDensity, v.fogStart, v.fogEnd);
         SetColor3(p.skyColor, v.skyColor);
         glUniform1f(p.reflectionIntensity, v.reflectionIntensity);
+        glUniform1f(p.nightLight, v.nightLight);
     }
 
     void SetMaterialUniforms(Program& p, const Material& m, const ViewDesc& v) {
@@ -770,6 +773,7 @@ struct GlBackend::Impl {
         glUniform1f(p.metallic, Clamp01(m.GetFloat("_Metallic", 0.0f)));
         SetColor3(p.specColor, m.GetColor("_SpecColor"));
         glUniform1f(p.specHighlights, m.GetFloat("_SpecularHighlights", 1.0f));
+        glUniform1f(p.nightMask, m.IsKeywordEnabled("_NIGHT_EMISSION") ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0 + kUnitMain);
         glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture().get()));
         // The paint layer over the base look (white when there is none).

@@ -11,6 +11,8 @@
 //   SHADOWS, SPOTS    the sun's shadow map, and spot lights (u_spotCount of them)
 // Features are compiled in or out rather than switched by uniforms: a software
 // renderer runs both sides of a branch, so code that is not needed costs every pixel.
+// The one exception is the night-only emission (u_nightMask): a mix, not a branch, and
+// compiling a variant for it would cost the software renderer a program build at load.
 
 namespace platform::gl {
 
@@ -100,6 +102,8 @@ uniform sampler2D u_mainTex;
 uniform sampler2D u_detailTex;
 uniform vec3 u_emission;
 uniform vec3 u_cameraPos;
+uniform float u_nightLight; // 0 by day .. 1 at night
+uniform float u_nightMask;  // 1: the emission shows at night only, where the texture's alpha says
 
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
@@ -157,11 +161,14 @@ void main() {
     vec4 tex = texture(u_mainTex, v_uv);
     vec4 base = u_color * tex;
     base.rgb *= texture(u_detailTex, v_uv).rgb;
+    // Lit windows: the alpha of a façade marks them, and the surface itself stays opaque.
+    vec3 emission = u_emission * mix(1.0, tex.a * u_nightLight, u_nightMask);
+    base.a = mix(base.a, u_color.a, u_nightMask);
 #if defined(PROGRAM_UNLIT)
 #ifdef EMISSION_LIGHTS
     vec3 c = base.rgb * u_emission;
 #else
-    vec3 c = base.rgb + u_emission;
+    vec3 c = base.rgb + emission;
 #endif
 #ifndef FLAT
     c = ApplyFog(c);
@@ -169,7 +176,7 @@ void main() {
     o_color = vec4(c, base.a);
 #elif defined(PROGRAM_VERTEXLIT)
     vec3 n = normalize(v_normal);
-    vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + u_emission;
+    vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + emission;
     o_color = vec4(ApplyFog(c), base.a);
 #else
     vec3 n = normalize(v_normal);
@@ -229,7 +236,7 @@ void main() {
     vec3 reflectance = specColor + (max(vec3(u_glossiness), specColor) - specColor) * fresnel;
     c += env * reflectance * (u_reflectionIntensity * u_glossiness);
 #endif
-    c += u_emission;
+    c += emission;
     o_color = vec4(ApplyFog(c), base.a);
 #endif
 }

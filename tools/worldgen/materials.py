@@ -57,38 +57,96 @@ def tex(path, **kw):
 
 
 # ---- textures
-tex("Textures/Asphalt", kind="noise", width=128, height=128, color="#3A3C3F", color2="#4A4C50", scale=16, seed=3)
+# The world's surfaces are drawn by the runtime from these descriptions (SurfaceTextures.h):
+# a few hundred pixels each, mipmapped, generated once and shared by every material that
+# names them.
+tex("Textures/Asphalt", kind="asphalt", width=256, height=256, color="#3C3E41", color2="#77766F", seed=3)
 tex("Textures/Dash", kind="stripes", width=4, height=32, color="#EDEDE6", color2="#43464A", count=1)
-tex("Textures/Grass", kind="noise", width=128, height=128, color="#4E7A34", color2="#6C9446", scale=8, seed=7)
-tex("Textures/Meadow", kind="noise", width=64, height=64, color="#5F8F3C", color2="#7FA552", scale=6, seed=11)
-tex("Textures/Rock", kind="noise", width=128, height=128, color="#6D6A66", color2="#9A968F", scale=12, seed=5)
+tex("Textures/Grass", kind="grass", width=256, height=256, color="#46702E", color2="#6E9646", seed=7)
+tex("Textures/Meadow", kind="grass", width=256, height=256, color="#5A8A38", color2="#86AC56", seed=11)
+tex("Textures/Field", kind="earth", style="furrows", width=256, height=256, color="#8C7444", color2="#B89C58",
+    seed=15)
+tex("Textures/Rock", kind="rock", width=256, height=256, color="#67645F", color2="#A29D95", seed=5)
 tex("Textures/Snow", kind="noise", width=64, height=64, color="#DCE3EA", color2="#FFFFFF", scale=8, seed=9)
-tex("Textures/Windows", kind="checker", width=64, height=64, color="#D8D4CC", color2="#2E3846", cells=2)
 tex("Textures/Curtain", kind="stripes", width=64, height=8, color="#1E4C9A", color2="#1A4389", count=24,
     vertical=True)
 tex("Textures/Corrugated", kind="stripes", width=64, height=4, color="#FFFFFF", color2="#C8C8C8", count=20,
     vertical=True)
 tex("Textures/Hazard", kind="stripes", width=4, height=16, color="#F2C318", color2="#1B1C1F", count=4)
 tex("Textures/Water", kind="noise", width=64, height=64, color="#2D5E7A", color2="#3F7C98", scale=6, seed=13)
-tex("Textures/Pavement", kind="checker", width=64, height=64, color="#A9A59C", color2="#9C978E", cells=8)
+tex("Textures/Pavement", kind="paving", width=256, height=256, color="#ABA79E", color2="#75716A", cells=8, seed=17)
+tex("Textures/Concrete", kind="concrete", width=256, height=256, color="#B4B1AA", color2="#8A877F", seed=19)
 tex("Textures/Bark", kind="stripes", width=16, height=16, color="#5A4128", color2="#6E5234", count=4, vertical=True)
 tex("Textures/LogEnd", kind="ring", width=32, height=32, color="#C9A46A", color2="#8A6A3C", thickness=0.5)
 
+# Each city's walls: one façade style for each of its wall colours, the glass, and its roofs.
+CITY_LOOK = {
+    "Berlin": (["plaster", "plaster", "stone", "panel"], "#2A3440", "slate"),
+    "Bremen": (["brick", "brick", "brick", "plaster"], "#28313A", "tiles"),
+    "Leipzig": (["plaster", "stone", "plaster", "stone"], "#2C3540", "tiles"),
+    "Frankfurt": (["glass", "glass", "panel", "glass"], "#36546E", "flat"),
+    "Prague": (["plaster", "stone", "shutters", "plaster"], "#2E3640", "tiles"),
+    "Munich": (["plaster", "shutters", "plaster", "stone"], "#2C3542", "tiles"),
+    "Vienna": (["stone", "plaster", "stone", "plaster"], "#2B3440", "slate"),
+    "Milan": (["stone", "shutters", "panel", "stone"], "#2E3741", "tiles"),
+    "Venice": (["shutters", "shutters", "plaster", "shutters"], "#2E3640", "tiles"),
+}
+# Lamplight in the windows at night.
+WINDOW_LIGHT = [1.0, 0.80, 0.52]
+
+
+def _rgb(hex_color):
+    return tuple(int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def _lighter(hex_color):
+    """A tint that, over the light grey concrete, gives about the colour itself."""
+    return "#%02X%02X%02X" % tuple(min(255, int(c * 1.35)) for c in _rgb(hex_color))
+
+
+def city_walls(city, walls, roof):
+    """The materials "Materials/City/<city>/Wall<i>" (a façade per wall colour, windows lit at
+    night) and "Materials/City/<city>/Roof"."""
+    styles, glass, roof_style = CITY_LOOK[city]
+    # One texture a style, drawn in the brightest of its walls' colours; the other walls of
+    # that style tint it down to theirs (fewer textures to draw at load and to keep).
+    by_style = {}
+    for i, w in enumerate(walls):
+        by_style.setdefault(styles[i % len(styles)], []).append((i, w))
+    for style, members in by_style.items():
+        top = max((w for _, w in members), key=lambda w: sum(_rgb(w)))
+        t = tex("Textures/City/%s/Facade%s" % (city, style.capitalize()), kind="facade", style=style, width=256,
+                height=256, color=top, color2=glass, seed=len(city) * 7 + members[0][0])
+        for i, w in members:
+            tint = "#%02X%02X%02X" % tuple(min(255, round(255 * c / max(1, t0)))
+                                           for c, t0 in zip(_rgb(w), _rgb(top)))
+            matte("Materials/City/%s/Wall%d" % (city, i), tint, texture=t, emission=WINDOW_LIGHT,
+                  keywords=["_NIGHT_EMISSION"])
+    # Landmarks and other walls without storeys: the first wall colour on plain stone.
+    matte("Materials/City/%s/Trim" % city, _lighter(walls[0]), texture="Textures/Concrete", tiling=[2, 2])
+    t = tex("Textures/City/%s/Roof" % city, kind="roof", style=roof_style, width=256, height=256, color=roof,
+            cells=16, seed=len(city))
+    matte("Materials/City/%s/Roof" % city, "#FFFFFF", texture=t, tiling=[3, 3])
+
+
 # ---- ground and roads
 mat("Materials/Road", "#FFFFFF", texture="Textures/Asphalt", tiling=[1, 1], gloss=0.15)
+# The yards' and stops' asphalt pads are boxes, textured once a face: tiled to about 8 m.
+mat("Materials/YardAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[19, 12], gloss=0.15)
+mat("Materials/StopAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[3, 11], gloss=0.15)
 mat("Materials/Line", "#EDEDE6", gloss=0.1)
 mat("Materials/LineDash", "#FFFFFF", texture="Textures/Dash", gloss=0.1)
-matte("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[40, 40], gloss=0.02)
+matte("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[160, 160], gloss=0.02)
 matte("Materials/Meadow", "#FFFFFF", texture="Textures/Meadow", tiling=[4, 4], gloss=0.02)
-matte("Materials/Field", "#B59A4E", gloss=0.02)
-matte("Materials/FieldGreen", "#6E9C3A", gloss=0.02)
-matte("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[6, 6], gloss=0.02)
+matte("Materials/Field", "#FFFFFF", texture="Textures/Field", tiling=[6, 6], gloss=0.02)
+matte("Materials/FieldGreen", "#C8E0A0", texture="Textures/Meadow", tiling=[10, 10], gloss=0.02)
+matte("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[30, 30], gloss=0.02)
 matte("Materials/Rock", "#FFFFFF", texture="Textures/Rock", tiling=[8, 8], gloss=0.05)
 mat("Materials/Snow", "#FFFFFF", texture="Textures/Snow", tiling=[4, 4], gloss=0.2)
 mat("Materials/Water", "#FFFFFF", texture="Textures/Water", tiling=[6, 6], gloss=0.8)
-matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[30, 30], gloss=0.05)
-matte("Materials/Concrete", "#A7A49D", gloss=0.05)
-matte("Materials/TunnelWall", "#8E8A82", gloss=0.05)
+matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[290, 290], gloss=0.05)
+matte("Materials/Concrete", "#FFFFFF", texture="Textures/Concrete", gloss=0.05)
+matte("Materials/TunnelWall", "#C8C4BC", texture="Textures/Concrete", tiling=[4, 1], gloss=0.05)
 mat("Materials/TunnelLight", "#FFE9B0", emission=[1.0, 0.9, 0.6])
 mat("Materials/Barrier", "#B9BCC0", gloss=0.5, metal=0.6)
 matte("Materials/Grass", "#4F8A2E", gloss=0.02)

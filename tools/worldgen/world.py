@@ -31,9 +31,7 @@ STYLE = {
 
 def city_materials(materials):
     for c, st in STYLE.items():
-        for i, w in enumerate(st["walls"]):
-            materials.matte("Materials/City/%s/Wall%d" % (c, i), w, texture="Textures/Windows")
-        materials.matte("Materials/City/%s/Roof" % c, st["roof"])
+        materials.city_walls(c, st["walls"], st["roof"])
 
 
 class World:
@@ -263,7 +261,7 @@ class World:
         return obj(name, pos=(x, 0, z), rot=(0, ang, 0), layer=BLDG, children=[
             mesh(e, "House", box(10, 6, 14), "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG),
             mesh(e, "Roof", box(11, 1.2, 15), "Materials/City/Bremen/Roof", pos=(0, 6.6, 0), layer=BLDG),
-            mesh(e, "Barn", box(14, 8, 22), "Materials/City/Bremen/Wall0", pos=(18, 4, 4), layer=BLDG),
+            mesh(e, "Barn", box(14, 8, 22), "Materials/City/Bremen/Trim", pos=(18, 4, 4), layer=BLDG),
             mesh(e, "Silo", cyl(3, 14, 12), "Materials/Concrete", pos=(-10, 7, 8), layer=BLDG),
         ])
 
@@ -443,7 +441,7 @@ class World:
                          shadows=False)]),
             ])
         children = [
-            mesh(e, "Pad", box(150, 0.3, 100), "Materials/Road", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+            mesh(e, "Pad", box(150, 0.3, 100), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
                  layer=ROAD, shadows=False),
             obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
@@ -476,7 +474,7 @@ class World:
             # Driving on the right: the right-hand stop faces along the highway, the other back.
             face = yaw if side > 0 else yaw + 180
             stops.append(obj(name, pos=(x, 0, z), rot=(0, face, 0), children=[
-                mesh(e, "Pad", box(24, 0.3, 90), "Materials/Road", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
+                mesh(e, "Pad", box(24, 0.3, 90), "Materials/StopAsphalt", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
                      shadows=False),
                 obj("Fuel", pos=(2, 0, -14), comps=[
                     e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
@@ -537,7 +535,7 @@ class World:
                 break
         x, z = best or (cx + 150, cz + 150)
         L = lambda name, parts: obj("Landmark", pos=(x, 0, z), layer=BLDG, children=parts)
-        wall = "Materials/City/%s/Wall0" % city
+        wall = "Materials/City/%s/Trim" % city
         roof = "Materials/City/%s/Roof" % city
         col = [e.comp("BoxCollider")]
         if city == "Berlin":
@@ -596,12 +594,12 @@ class World:
         if city == "Munich":
             # Twin towers with round domes beside a blue-and-white hall.
             return L(city, [
-                mesh(e, "Hall", box(30, 30, 70), "Materials/City/Munich/Wall0", pos=(0, 15, 0), layer=BLDG,
+                mesh(e, "Hall", box(30, 30, 70), "Materials/City/Munich/Trim", pos=(0, 15, 0), layer=BLDG,
                      extra=col),
                 mesh(e, "Roof", box(31, 4, 71), roof, pos=(0, 32, 0), layer=BLDG),
-                mesh(e, "TowerL", box(12, 80, 12), "Materials/City/Bremen/Wall0", pos=(-9, 40, 38), layer=BLDG,
+                mesh(e, "TowerL", box(12, 80, 12), "Materials/City/Bremen/Trim", pos=(-9, 40, 38), layer=BLDG,
                      extra=col),
-                mesh(e, "TowerR", box(12, 80, 12), "Materials/City/Bremen/Wall0", pos=(9, 40, 38), layer=BLDG,
+                mesh(e, "TowerR", box(12, 80, 12), "Materials/City/Bremen/Trim", pos=(9, 40, 38), layer=BLDG,
                      extra=col),
                 mesh(e, "DomeL", sphere(7, 14, 8), "Materials/GrassDark", pos=(-9, 84, 38), scale=(1, 1.3, 1),
                      layer=BLDG),
@@ -624,7 +622,7 @@ class World:
                      layer=BLDG, extra=col),
                 mesh(e, "LegR", box(2, 40, 2), "Materials/Vehicle/DarkGrey", pos=(10, 18, 0), rot=(0, 0, 16),
                      layer=BLDG, extra=col),
-                mesh(e, "Palace", box(110, 22, 26), "Materials/City/Vienna/Wall0", pos=(0, 11, -70), layer=BLDG,
+                mesh(e, "Palace", box(110, 22, 26), "Materials/City/Vienna/Trim", pos=(0, 11, -70), layer=BLDG,
                      extra=col),
                 mesh(e, "PalaceRoof", box(112, 3, 28), roof, pos=(0, 23.5, -70), layer=BLDG),
             ])

@@ -11,6 +11,8 @@
 // "_EmissionColor" (also read as "_EmisColor"), "_Glossiness", "_Metallic", "_SpecColor",
 // "_SpecularHighlights", "_Cube" (reflection cube map; the scene's reflection otherwise).
 // Keyword "_SPECULARHIGHLIGHTS_OFF" switches highlights off.
+// Keyword "_NIGHT_EMISSION" shows the emission only at night (RenderSettings::nightLight),
+// masked by the main texture's alpha: a façade's lit windows; the surface stays opaque.
 #include <map>
 #include <memory>
 #include <set>

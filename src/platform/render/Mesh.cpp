@@ -11,6 +11,7 @@
 #include "platform/render/ProceduralNoise.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace platform {
 
@@ -96,6 +97,48 @@ void BuildBox(Mesh& m, const Vector3& size, const Vector3& tiles) {
         Vector3 p[4] = {c - du - dv, c + du - dv, c + du + dv, c - du + dv};
         Vector2 uv[4] = {{0, 0}, {f.tu, 0}, {f.tu, f.tv}, {0, f.tv}};
         AddQuad(m, p, f.n, uv);
+    }
+}
+
+// A building: a box whose walls show a façade texture (SurfaceTextures.h) storey by storey,
+// a whole number of bays to each wall: the ground storey from the texture's bottom row, the
+// storeys above in runs of the texture's upper storeys. Top and bottom take a plain bit of wall.
+void BuildBuilding(Mesh& m, const Vector3& size, int floors) {
+    floors = std::max(1, floors);
+    const Vector3 h = size * 0.5f;
+    const float floorH = size.y / floors;
+    const float row = 1.0f / kFacadeRows;
+    struct Face {
+        Vector3 n, u; // normal, face right (face up is +Y)
+        float width;
+    };
+    const Face walls[4] = {{{0, 0, -1}, {1, 0, 0}, size.x},
+                           {{0, 0, 1}, {-1, 0, 0}, size.x},
+                           {{1, 0, 0}, {0, 0, 1}, size.z},
+                           {{-1, 0, 0}, {0, 0, -1}, size.z}};
+    for (const Face& f : walls) {
+        const float bays = std::max(1.0f, std::round(f.width / floorH));
+        const float tu = bays / kFacadeBays;
+        const Vector3 c = f.n * Vector3(h.x, 0, h.z), du = f.u * (f.width * 0.5f);
+        auto band = [&](int from, int to, float v0, float v1) {
+            float y0 = -h.y + from * floorH, y1 = -h.y + to * floorH;
+            Vector3 p[4] = {c - du + Vector3(0, y0, 0), c + du + Vector3(0, y0, 0), c + du + Vector3(0, y1, 0),
+                            c - du + Vector3(0, y1, 0)};
+            Vector2 uv[4] = {{0, v0}, {tu, v0}, {tu, v1}, {0, v1}};
+            AddQuad(m, p, f.n, uv);
+        };
+        band(0, 1, 0.0f, row);
+        for (int s = 1; s < floors; s += kFacadeUpperStoreys) {
+            int k = std::min(kFacadeUpperStoreys, floors - s);
+            band(s, s + k, row, row * (1 + k));
+        }
+    }
+    const Vector2 plain{0.03f, 0.41f};
+    for (float sy : {1.0f, -1.0f}) {
+        Vector3 n{0, sy, 0};
+        Vector3 p[4] = {{-h.x, sy * h.y, -h.z}, {h.x, sy * h.y, -h.z}, {h.x, sy * h.y, h.z}, {-h.x, sy * h.y, h.z}};
+        Vector2 uv[4] = {plain, plain, plain, plain};
+        AddQuad(m, p, n, uv);
     }
 }
 
@@ -312,10 +355,7 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
         BuildBox(*m, d.size, {1, 1, 1});
     } else if (k == "building") {
         if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
-        float floorH = d.size.y / std::max(1, d.floors);
-        BuildBox(*m, d.size, {d.size.x / floorH, static_cast<float>(std::max(1, d.floors)), d.size.z / floorH});
-        // The roof is not a wall: no windows on it.
-        for (size_t i = 16; i < 24; ++i) m->uv[i] = {0.02f, 0.02f};
+        BuildBuilding(*m, d.size, d.floors);
     } else if (k == "plane") {
         if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
         if (d.holes.empty()) BuildGrid(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, nullptr);

@@ -42,7 +42,7 @@ struct Bounds {
 //   cylinder  radius, height, segments                      along Y, centred
 //   sphere    radius, segments, rings
 //   road      points, width, uvScale                        a ribbon along the points, facing up
-//   building  size, floors                                  a box whose walls repeat a texture per floor
+//   building  size, floors                                  a box whose walls show a façade storey by storey
 //   terrain   size (x, z), subdivisions, amplitude, frequency, seed
 struct MeshDescription {
     std::string kind = "box";

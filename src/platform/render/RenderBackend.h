@@ -73,6 +73,7 @@ struct ViewDesc {
     float reflectionIntensity = 1.0f;
     const RenderTexture* reflection = nullptr; // the scene's reflection cube map
     Color skyColor{0.5f, 0.6f, 0.8f, 1};        // stands in for reflections without a cube map
+    float nightLight = 0.0f;                    // 0 by day .. 1 at night (RenderSettings::nightLight)
 
     bool hasSun = false;
     LightData sun;

@@ -20,6 +20,7 @@ void RenderSettings::Reset() {
     customReflection = nullptr;
     skyboxColor = {0.53f, 0.67f, 0.82f, 1};
     sun = nullptr;
+    nightLight = 0.0f;
 }
 
 } // namespace platform

@@ -42,6 +42,10 @@ public:
     static inline Color skyboxColor{0.53f, 0.67f, 0.82f, 1};
     // The light that counts as the sun; the brightest directional light when unset.
     static inline Ref<Light> sun;
+    // How dark it is for lights that only shine at night (lit windows): 0 by day .. 1 at
+    // night. The sky sets it; materials with the "_NIGHT_EMISSION" keyword show their
+    // emission this much, where their main texture's alpha says.
+    static inline float nightLight = 0.0f;
 
     static void Reset();
 };

@@ -179,6 +179,7 @@ void SnapshotAtmosphere(ViewDesc& v) {
     v.reflectionIntensity = Clamp01(RenderSettings::reflectionIntensity);
     v.reflection = RenderSettings::customReflection.get();
     v.skyColor = RenderSettings::skyboxColor;
+    v.nightLight = RenderSettings::nightLight;
 }
 
 // The sun, and the spot and point lights (projectors among them) nearest the camera, as

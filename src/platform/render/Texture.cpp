@@ -8,6 +8,7 @@
 #include "platform/render/ProceduralNoise.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/SurfaceTextures.h"
 #include "platform/render/TextureFields.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ void TextureDescription::Fields(FieldSet<TextureDescription>& f) {
     f("color", &TextureDescription::color)("color2", &TextureDescription::color2)("cells", &TextureDescription::cells);
     f("count", &TextureDescription::count)("vertical", &TextureDescription::vertical)("flip", &TextureDescription::flip)("scale", &TextureDescription::scale);
     f("thickness", &TextureDescription::thickness)("seed", &TextureDescription::seed);
+    f("style", &TextureDescription::style);
     f("filter", &TextureDescription::filter)("wrap", &TextureDescription::wrap)("border", &TextureDescription::border);
 }
 
@@ -103,6 +105,19 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
         return nullptr;
     }
 
+    auto finish = [&](std::shared_ptr<Texture> t) {
+        t->name = d.kind;
+        t->filterMode = filter;
+        t->wrapMode = wrap;
+        t->border = d.border;
+        return t;
+    };
+    if (IsSurfaceKind(d.kind)) {
+        auto t = std::make_shared<Texture>(d.width, d.height);
+        if (!DrawSurface(d, *t, error)) return nullptr;
+        return finish(t);
+    }
+
     std::function<Color(float u, float v, int x, int y)> shade;
     const Color a = d.color, b = d.color2;
     const int w = d.width, h = d.height;
@@ -161,17 +176,14 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
         };
     } else {
         error = "unknown texture kind '" + d.kind +
-                "' (solid, gradient, checker, stripes, noise, circle, ring, arrow)";
+                "' (solid, gradient, checker, stripes, noise, circle, ring, arrow, facade, roof, paving, asphalt, "
+                "grass, earth, rock, concrete)";
         return nullptr;
     }
     auto t = std::make_shared<Texture>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) t->SetPixel(x, y, shade((x + 0.5f) / w, (y + 0.5f) / h, x, y));
-    t->name = d.kind;
-    t->filterMode = filter;
-    t->wrapMode = wrap;
-    t->border = d.border;
-    return t;
+    return finish(t);
 }
 
 // ---- render textures

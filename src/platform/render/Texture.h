@@ -9,7 +9,9 @@
 //
 // Kinds: solid, gradient (color at the bottom or left to color2), checker (cells per
 // side), stripes (count, vertical), noise (scale, seed), circle and ring (anti-aliased
-// discs for round sprites and gauges; ring uses thickness as a fraction of the radius).
+// discs for round sprites and gauges; ring uses thickness as a fraction of the radius), and
+// the world's surfaces (facade, roof, paving, asphalt, grass, earth, rock, concrete; see
+// SurfaceTextures.h), some in a `style`.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,7 @@ struct TextureDescription {
     float scale = 8.0f;
     float thickness = 0.25f;
     int seed = 0;
+    std::string style;                // surfaces: which look of the kind ("" its first)
     std::string filter = "trilinear"; // point, bilinear, trilinear
     std::string wrap = "repeat";      // repeat, clamp
     // Sprite borders in pixels (left, bottom, right, top) for sliced images.

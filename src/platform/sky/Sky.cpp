@@ -280,6 +280,7 @@ void Sky::Apply() {
         RenderSettings::ambientEquatorColor = Lerp(ambientColor_, horizonColor_, 0.5f);
         RenderSettings::ambientGroundColor = Scale(ambientColor_, 0.45f);
         RenderSettings::skyboxColor = horizonColor_;
+        RenderSettings::nightLight = 1.0f - lerpValue_;
         if (l) RenderSettings::sun = l;
     }
 }

@@ -221,6 +221,67 @@ TEST_F(GlRender, SunShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
     EXPECT_NEAR(low.At(under).r, low.At(open).r, 3);
 }
 
+// Fine stripes far off: the mip chain averages them to grey where sampling the full image
+// alone would show black or white speckle. A façade's windows glow only at night.
+TEST_F(GlRender, SurfacesAreMipmappedAndTheirWindowsLightUpOnlyAtNight) {
+    Camera* cam = MakeCamera({0, 0, -60}, {0, 0, 0});
+    TextureDescription d;
+    d.kind = "stripes";
+    d.width = d.height = 256;
+    d.count = 64;
+    d.vertical = true;
+    std::string error;
+    auto stripes = Texture::Generate(d, error);
+    ASSERT_TRUE(stripes) << error;
+    auto flat = MakeMaterial(Color::White(), "Unlit/Texture");
+    flat->SetMainTexture(stripes);
+    SceneObject* board = MakeBox({0, 0, 0}, {3, 3, 0.1f}, flat);
+    Vector3 lo = cam->WorldToScreenPoint({-1.2f, -1.2f, -0.05f}), hi = cam->WorldToScreenPoint({1.2f, 1.2f, -0.05f});
+    auto spread = [&](const Pixels& img) {
+        int least = 255, most = 0;
+        for (int y = static_cast<int>(lo.y); y <= static_cast<int>(hi.y); ++y)
+            for (int x = static_cast<int>(lo.x); x <= static_cast<int>(hi.x); ++x)
+                least = std::min(least, img.At(x, y).r), most = std::max(most, img.At(x, y).r);
+        return std::pair{least, most};
+    };
+    auto [least, most] = spread(Frame());
+    EXPECT_GT(least, 40);
+    EXPECT_LT(most, 215);
+    stripes->filterMode = FilterMode::Point;
+    stripes->Apply();
+    auto [pointLeast, pointMost] = spread(Frame());
+    EXPECT_GT(pointMost - pointLeast, 200) << "without mips the stripes alias";
+    board->SetActive(false);
+
+    cam->transform().SetPosition({0, 0, -6});
+    RenderSettings::SetAmbientLight(Color(0.05f, 0.05f, 0.06f, 1));
+    d = TextureDescription();
+    d.kind = "facade";
+    d.width = d.height = 256;
+    d.color = Color(0.8f, 0.75f, 0.65f, 1);
+    d.color2 = Color(0.12f, 0.15f, 0.2f, 1);
+    auto facade = MakeMaterial(Color::White(), "Legacy Shaders/Diffuse");
+    facade->SetMainTexture(Texture::Generate(d, error));
+    facade->SetColor("_EmissionColor", Color(1.0f, 0.8f, 0.5f, 1));
+    facade->EnableKeyword("_NIGHT_EMISSION");
+    MakeBox({0, 0, 0}, {12, 12, 0.2f}, facade);
+    auto glowing = [](const Pixels& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; y += 4)
+            for (int x = 0; x < img.width; x += 4) {
+                Rgba p = img.At(x, y);
+                n += p.r > 150 && p.r > p.b + 40 && p.a == 255 ? 1 : 0;
+            }
+        return n;
+    };
+    RenderSettings::nightLight = 0;
+    EXPECT_EQ(glowing(Frame()), 0) << "windows glow by day";
+    RenderSettings::nightLight = 1;
+    int night = glowing(Frame());
+    EXPECT_GT(night, 200) << "too few lit windows at night";
+    EXPECT_LT(night, 320 * 180 / 2) << "the whole wall glows";
+}
+
 TEST_F(GlRender, MaskClipsItsChildrenToItsGraphic) {
     auto* maskImage = Ui<Image>("Mask", {0.5f, 0.5f}, {0, 0}, {100, 100});
     maskImage->color = Color(0, 0, 1, 1);
