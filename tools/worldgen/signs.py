@@ -25,8 +25,8 @@ LAMP_LIGHT = "LampLight"  # the object name NightLamps looks for
 TUNNEL_POOL = "Materials/TunnelPool"
 
 # A direction sign: the panel's width, and its height for so many lines.
-SIGN_W = 6.0
-SIGN_LINE = 0.85
+SIGN_W = 9.0
+SIGN_LINE = 1.25
 SIGN_BLUE, SIGN_YELLOW, SIGN_WHITE, SIGN_BLACK = "#1C4FA8", "#F2C318", "#FFFFFF", "#111111"
 # Where the signs stand from the city centre along each highway leaving it.
 EXIT_SIGN_R = geo.CITY_RADIUS + 60
@@ -242,7 +242,7 @@ def junction_signs(w, r):
             continue
         key = "%s/%s" % (node, r.section)
         out.append(sign_panel(e, "Junction" + node, key, lines, _roadside(p, fwd, geo.HIGHWAY_WIDTH / 2 + 1.5),
-                              yaw_of(*fwd), width=6.6))
+                              yaw_of(*fwd), width=10.0))
         w.sign_log.append(dict(kind="junction", node=node, section=r.section, lines=lines))
         w._count("signs")
     return out
@@ -297,13 +297,13 @@ def city_lamps(w, city):
     for r in highways:
         if True:
             pts = _out_of(r, city)
-            d = _at_radius(pts, CITIES[city], geo.CITY_RADIUS + 40)
+            d = _at_radius(pts, CITIES[city], geo.CITY_RADIUS - 20)
             cut, acc = [pts[0]], 0.0
             for a, b in zip(pts, pts[1:]):
-                acc += geo.dist(a, b)
-                cut.append(b)
                 if acc >= d:
                     break
+                acc += geo.dist(a, b)
+                cut.append(b)
             lamps += lamps_along(w, cut, geo.HIGHWAY_WIDTH, spacing=48, avoid=[
                 (l, h) for l, h in lines if l is not pts])
     return obj("Lamps", children=lamps)
