@@ -264,7 +264,7 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""},
                 {"world_services.txt", ""},    {"world_deliver.txt", ""},
                 {"world_route.txt", ""},       {"world_crash.txt", ""},
-                {"world_rescue.txt", ""}};
+                {"world_rescue.txt", ""},      {"world_night_lights.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);

@@ -42,11 +42,11 @@ def sign_materials():
     materials.mat("Materials/SignPost", "#8C9096", gloss=0.3, metal=0.4)
     materials.mat("Materials/SignBack", "#7E8388", gloss=0.2)
     materials.mat("Materials/LampPost", "#4A4F55", gloss=0.3, metal=0.5)
-    materials.mat(LAMP_GLASS, "#FFF1CC", shader="Unlit/Color", emission=[1.0, 0.86, 0.55])
+    materials.mat(LAMP_GLASS, "#8E8E88", shader="Unlit/Color", emission=[1.0, 0.86, 0.55])
     materials.tex("Textures/LightPool", kind="glow", width=64, height=64, color="#FFFFFF", wrap="clamp")
     materials.mat(LAMP_POOL, [1.0, 0.84, 0.55, 0.7], shader="Unlit/Transparent", texture="Textures/LightPool",
                   queue=2600)
-    materials.mat(TUNNEL_POOL, [1.0, 0.9, 0.65, 0.4], shader="Unlit/Transparent", texture="Textures/LightPool",
+    materials.mat(TUNNEL_POOL, [1.0, 0.9, 0.65, 0.55], shader="Unlit/Transparent", texture="Textures/LightPool",
                   queue=2600)
 
 
