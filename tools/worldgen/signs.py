@@ -23,6 +23,7 @@ LAMP_GLASS = "Materials/StreetLamp"
 LAMP_POOL = "Materials/LampPool"
 LAMP_LIGHT = "LampLight"  # the object name NightLamps looks for
 TUNNEL_POOL = "Materials/TunnelPool"
+HEADLIGHT_POOL = "Materials/Lamp/HeadlightPool"
 
 # A direction sign: the panel's width, and its height for so many lines.
 SIGN_W = 9.0
@@ -35,6 +36,7 @@ LIMIT_SIGN_R = geo.CITY_RADIUS + 20
 JUNCTION_SIGN_D = 260.0
 
 LAMP_SPACING = 36.0
+HEADLIGHT_INTENSITY = 7.0
 
 
 def sign_materials():
@@ -46,13 +48,29 @@ def sign_materials():
     materials.tex("Textures/LightPool", kind="glow", width=64, height=64, color="#FFFFFF", wrap="clamp")
     materials.mat(LAMP_POOL, [1.0, 0.84, 0.55, 0.7], shader="Unlit/Transparent", texture="Textures/LightPool",
                   queue=2600)
+    # The truck's headlight projector: the road meets its beam at a few degrees, so the beam
+    # must be bright for the road ahead to read at night (a wall it faces close up is lit
+    # white, as it is by real headlights).
+    materials.MATERIALS["Materials/Lamp/Projector"].setdefault("floats", {})["_Intensity"] = HEADLIGHT_INTENSITY
+    materials.mat(HEADLIGHT_POOL, [1.0, 0.97, 0.88, 0.85], shader="Unlit/Transparent", texture="Textures/LightPool",
+                  queue=2600)
     materials.mat(TUNNEL_POOL, [1.0, 0.9, 0.65, 0.55], shader="Unlit/Transparent", texture="Textures/LightPool",
                   queue=2600)
 
 
 def night_lamps(e):
     """The component beside the Sky that switches every street lamp."""
-    return e.comp("NightLamps", glowing=[LAMP_GLASS], pools=[LAMP_POOL], lightName=LAMP_LIGHT, lightIntensity=2.4)
+    return e.comp("NightLamps", glowing=[LAMP_GLASS], pools=[LAMP_POOL, HEADLIGHT_POOL], lightName=LAMP_LIGHT,
+                  lightIntensity=2.4)
+
+
+def headlight_pool(e, lamp_height, layer):
+    """The low beam's light on the road ahead, under the truck's "HeadLight" (so it is on when
+    the headlights are): the projector lights what faces it, but the road meets the beam at a
+    few degrees and would stay dark a few metres out. Seen by night only (NightLamps). It
+    lies a little above the road at rest, so the body's pitch under braking does not sink it."""
+    return mesh(e, "RoadPool", plane(16, 70), HEADLIGHT_POOL, pos=(0, -lamp_height + 0.45, 28), layer=layer,
+                shadows=False)
 
 
 def _face(path, lines, ground, ink, height_px):
