@@ -1,6 +1,7 @@
 #include "platform/render/SignFace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/render/Font.h"
@@ -78,12 +79,17 @@ Box TextArea(const SignFace& f) {
     return {b + pad, b + pad * 0.5f, f.width - b - pad, f.height - b - pad * 0.5f};
 }
 
+// Text sizes come in steps, so that the signs of a world share a few font atlases (each
+// size bakes one, which costs more than drawing the faces).
+constexpr int kSizeStep = 8;
+int Stepped(int size) { return size > kSizeStep ? size / kSizeStep * kSizeStep : size; }
+
 // The largest size at which every line fits the text area, its lines one above another.
 int FitSize(const SignFace& f, Font& font, const Box& area) {
     const int n = static_cast<int>(f.lines.size());
     if (n == 0 || area.x1 <= area.x0 || area.y1 <= area.y0) return 0;
-    int size = std::clamp(static_cast<int>((area.y1 - area.y0) / n / 1.2f), 4, 200);
-    for (int tries = 0; tries < 4; ++tries) {
+    int size = Stepped(std::clamp(static_cast<int>((area.y1 - area.y0) / n / 1.2f), 4, 200));
+    for (int tries = 0; tries < 6; ++tries) {
         const Font::Atlas& atlas = font.AtlasFor(size);
         float widest = 0;
         for (const std::string& line : f.lines) {
@@ -92,7 +98,7 @@ int FitSize(const SignFace& f, Font& font, const Box& area) {
             widest = std::max(widest, w);
         }
         if (widest <= area.x1 - area.x0) return size;
-        int smaller = static_cast<int>(size * (area.x1 - area.x0) / widest);
+        int smaller = Stepped(static_cast<int>(size * (area.x1 - area.x0) / widest));
         if (smaller >= size) smaller = size - 1;
         if (smaller < 4) return 4;
         size = smaller;
@@ -112,10 +118,18 @@ TextureRef DrawSignFace(const SignFace& f, Font* font) {
     const int b = static_cast<int>(std::max(1.0f, f.border * std::min(f.width, f.height)));
     // The border is inset a little, as on a real panel, with the ground showing round it.
     const int inset = std::max(1, b / 2);
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x) {
-            const int edge = std::min({x, y, f.width - 1 - x, f.height - 1 - y});
-            t->SetPixel(x, y, edge >= inset && edge < inset + b ? f.ink : f.ground);
+    // Two colours by rows of bytes: the face is drawn for every sign as the world loads.
+    auto bytes = [](const Color& c) {
+        auto u = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+        return std::array<uint8_t, 4>{u(c.r), u(c.g), u(c.b), u(c.a)};
+    };
+    const auto ground = bytes(f.ground), ink = bytes(f.ink);
+    uint8_t* px = t->pixels().data();
+    for (int y = 0; y < t->height(); ++y)
+        for (int x = 0; x < t->width(); ++x) {
+            const int edge = std::min({x, y, t->width() - 1 - x, t->height() - 1 - y});
+            const auto& c = edge >= inset && edge < inset + b ? ink : ground;
+            std::copy(c.begin(), c.end(), px + (static_cast<size_t>(y) * t->width() + x) * 4);
         }
     t->name = "sign";
     if (!font || f.lines.empty()) return t;
