@@ -2,7 +2,8 @@
 // scene's part of a start; the whole program's start and its memory are measured in a
 // process of their own, see ProgramBench.cpp), one frame of logic and physics with the
 // world loaded, and (with a display) a rendered frame with its draw calls at the truck's
-// start in Berlin, on a highway and above Frankfurt's towers, at each quality level. Then
+// start in Berlin, on a highway, above Frankfurt's towers and on a Berlin street at 22:00 by
+// the street lamps and the headlights, at each quality level. Then
 // the same frames while driving out of Berlin on the on-screen gas pedal, in the orbit view
 // and in the cab view (dashboard and both mirror cameras drawing).
 //
@@ -26,10 +27,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/UiBatcher.h"
+#include "platform/sky/Sky.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/Drv_UIController.h"
@@ -166,8 +169,26 @@ bool PastIntro(Runtime& rt, std::string& error) {
 }
 
 // The rendered views: behind the truck at its start in Berlin; on the highway north of
-// Leipzig, looking at the city; above Frankfurt's towers.
-enum class View { BerlinStart, LeipzigHighway, FrankfurtTowers };
+// Leipzig, looking at the city; above Frankfurt's towers; at 22:00 on Berlin's ring street
+// behind the truck with its headlights on, among the street lamps.
+enum class View { BerlinStart, LeipzigHighway, FrankfurtTowers, BerlinStreetNight };
+
+// Puts the truck on Berlin's ring street (its east side, heading south) with its low beam
+// on, and the clock at 22:00.
+bool OntoNightStreet(std::string& error) {
+    SceneObject* truck = SceneObject::Find("Truck/Renault");
+    Sky* sky = Runtime::Current().activeScene().FindObjectOfType<Sky>();
+    if (!truck || !sky) {
+        error = "no truck or no sky";
+        return false;
+    }
+    sky->progressTime = false;
+    sky->SetHour(22);
+    truck->transform().SetPositionAndRotation({3175.6f, 0.5f, 4967.2f}, Euler(0, -175, 0));
+    if (auto* rb = truck->GetComponent<Rigidbody>()) rb->SetVelocity(Vector3(0)), rb->SetAngularVelocity(Vector3(0));
+    if (Transform* head = truck->transform().Find("Chassis/Lights/HeadLight")) head->gameObject().SetActive(true);
+    return true;
+}
 
 void BM_WorldRenderedFrame(benchmark::State& state, View view, const char* level) {
     Runtime rt;
@@ -197,6 +218,16 @@ void BM_WorldRenderedFrame(benchmark::State& state, View view, const char* level
         activate("Highway5");
         cam->transform().SetPosition({-4500, 220, -200});
         cam->transform().SetEulerAngles({14, 25, 0});
+    } else if (view == View::BerlinStreetNight) {
+        if (!OntoNightStreet(error)) {
+            state.SkipWithError(error.c_str());
+            CloseWorld();
+            return;
+        }
+        rt.Frames(10, kSetUpFrame); // the truck settles; the lamps come on
+        // Behind and above the truck, looking down the street.
+        cam->transform().SetPosition({3176.2f, 5.5f, 4981.0f});
+        cam->transform().SetEulerAngles({10, -175, 0});
     }
     if (DrawnAt(state, level)) {
         bench::TimeRenderedFrames(state, rt, *renderer, 5);
@@ -304,7 +335,8 @@ BENCHMARK(BM_WorldUiBuild)->Unit(benchmark::kMicrosecond);
 const int registered = [] {
     static const char* const levels[] = {"Low", "Medium", "High"};
     const std::pair<View, const char*> views[] = {
-        {View::BerlinStart, "BerlinStart"}, {View::LeipzigHighway, "LeipzigHighway"}, {View::FrankfurtTowers, "FrankfurtTowers"}};
+        {View::BerlinStart, "BerlinStart"}, {View::LeipzigHighway, "LeipzigHighway"}, {View::FrankfurtTowers, "FrankfurtTowers"},
+        {View::BerlinStreetNight, "BerlinStreetNight"}};
     for (const char* level : levels)
         for (auto [view, name] : views)
             benchmark::RegisterBenchmark((std::string("BM_WorldRenderedFrame/") + name + "/" + level).c_str(),

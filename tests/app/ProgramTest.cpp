@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"world_jobs_cancel.txt", ""}, ScriptRun{"world_jobs_refusals.txt", ""},
                       ScriptRun{"world_services.txt", ""}, ScriptRun{"world_deliver.txt", ""},
                       ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
-                      ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""}),
+                      ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""},
+                      ScriptRun{"world_night_lights.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

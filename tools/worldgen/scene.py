@@ -11,6 +11,7 @@ import ui
 import deliver_ui
 import jobs_ui
 import menumap
+import signs
 
 
 def zone(e, name, center, size, yaw=0.0, comps=(), children=(), layer=TRIG):
@@ -170,7 +171,7 @@ def assets(e):
     bolt = lambda n, x: obj(n, pos=(x, 350, 600), active=False, children=[
         mesh(e, "Bolt", box(3, 300, 3), "Materials/TunnelLight", rot=(0, 0, 8), shadows=False)])
     return obj("Assets", children=[
-        obj("Sky Dome", comps=[sky, settings], children=[
+        obj("Sky Dome", comps=[sky, settings, signs.night_lamps(e)], children=[
             obj("Light", rot=(50, -30, 0), comps=[e.comp("Light", lightType="Directional", color=[1, 0.96, 0.88],
                                                           intensity=1.1, shadows="Hard", shadowStrength=0.8)]),
             obj("Lightning", children=[bolt("1", -300), bolt("2", 400)]),
@@ -350,6 +351,7 @@ def props(e):
         obj("Sails", pos=(0, 20, -6.8), children=[
             mesh(e, "Sail%d" % i, box(2.5, 30, 0.3), "Materials/Cargo/Deck", rot=(0, 0, 45 + i * 90), layer=PROPS)
             for i in range(2)])])
+    t["Props/StreetLamp"] = signs.lamp_template(e)
     t["ParkSpot"] = obj("ParkSpot", layer=TRIG, comps=[
         e.comp("BoxCollider", center=[0, 2, 0], size=[4, 4, 16], isTrigger=True), e.comp("ParkSpot")], children=[
         mesh(e, "Frame", box(3.4, 0.04, 15), "Materials/Marker", pos=(0, 0.05, 0), layer=ROAD, shadows=False),

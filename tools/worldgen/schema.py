@@ -119,6 +119,7 @@ FIELDS = {
                 dayOfYear="dayOfYear", solarNoon="solarNoon", northYaw="northYaw", sunIntensity="sunIntensity",
                 moonIntensity="moonIntensity", atmosphere="atmosphere", clouds="clouds", colorRange="colorRange",
                 light="light", driveRenderSettings="driveRenderSettings"),
+    "NightLamps": dict(glowing="glowing", pools="pools", lightName="lightName", lightIntensity="lightIntensity"),
     "Rain": dict(RainIntensity="RainIntensity", sound="sound"),
     "TrafficSpawner": dict(),
     "TrafficLane": dict(id="id", points="points", next="next", left="left", right="right", speedLimit="speedLimit",

@@ -95,6 +95,12 @@ def fitted(comp, desc):
     return comp
 
 
+def _signs():
+    """The lamps' module (it builds on this one's `mesh`, so it is imported when first used)."""
+    import signs
+    return signs
+
+
 def mesh(e, name, desc, material, pos=None, rot=None, scale=None, layer=None, active=None, children=(),
          shadows=True, extra=()):
     comps = [e.comp("MeshFilter", mesh=desc),
@@ -522,6 +528,7 @@ def truck_template(e, name):
             obj("Projector", pos=(0, 0, 0.1), rot=(6, 0, 0), layer=DRV, comps=[
                 e.comp("Projector", near=0.3, far=50, fieldOfView=70, aspectRatio=1.6,
                        material="Materials/Lamp/Projector")]),
+            _signs().headlight_pool(e, lamp_world_y, "World"),
             mesh(e, "Head", box(0.4, lamp_h * 0.9, 0.04), "Materials/Lamp/Head", pos=(-(cw / 2 - 0.3), 0, 0),
                  layer=DRV, shadows=False, children=[
                      mesh(e, "Right", box(0.4, lamp_h * 0.9, 0.04), "Materials/Lamp/Head",

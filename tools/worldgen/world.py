@@ -10,6 +10,7 @@ from geo import CITIES, CITY_ORDER, ROAD_Y
 
 LONG_HIGHWAY = 4000  # metres: highways longer than this have a service stop
 from vehicles import mesh
+import signs
 
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
 # Side of the square of pavement every city stands on, at PAVEMENT_Y.
@@ -32,6 +33,7 @@ STYLE = {
 def city_materials(materials):
     for c, st in STYLE.items():
         materials.city_walls(c, st["walls"], st["roof"])
+    signs.sign_materials()
 
 
 class World:
@@ -145,6 +147,7 @@ class World:
         # A service stop half way along the long highways, one on each side.
         if r.length > LONG_HIGHWAY:
             children += self.highway_stops(r)
+        children += signs.junction_signs(self, r) + signs.junction_lamps(self, r)
         trees, props, grass = [], [], []
         meadows = []  # (x, z, width, depth, yaw) of the meadow planes, for the drawn grass
         # Woods and single trees beside the road.
@@ -300,6 +303,7 @@ class World:
                     mesh(e, "Lintel", box(2 * hw + 9, 4, 3), "Materials/Concrete", pos=(0, 12, 0), layer=WORLD)]))
             else:
                 fixed.append(p)
+        fixed.append(signs.tunnel_lights(e, pts, hw))
         a, b = pts[0], pts[-1]
         length = geo.polyline_length(pts)
         self.tunnels.append(dict(section=r.section, mid=((a[0] + b[0]) / 2, (a[1] + b[1]) / 2),
@@ -404,6 +408,7 @@ class World:
                 self._count("buildings")
         ch.append(obj("Buildings", children=blds))
         ch.append(self.landmark(city))
+        ch += [signs.city_signs(self, city), signs.city_lamps(self, city)]
         yard, repair = self.yard(city)
         # The service yard's repair station, with the job point as its child "Jobs".
         ch += [yard, repair]

@@ -8,6 +8,8 @@
 #include "platform/render/ProceduralNoise.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/Font.h"
+#include "platform/render/SignFace.h"
 #include "platform/render/SurfaceTextures.h"
 #include "platform/render/TextureFields.h"
 
@@ -27,6 +29,7 @@ void TextureDescription::Fields(FieldSet<TextureDescription>& f) {
     f("thickness", &TextureDescription::thickness)("seed", &TextureDescription::seed);
     f("style", &TextureDescription::style);
     f("filter", &TextureDescription::filter)("wrap", &TextureDescription::wrap)("border", &TextureDescription::border);
+    f("lines", &TextureDescription::lines);
 }
 
 Texture::Texture(int width, int height, TextureFormat format)
@@ -117,6 +120,17 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
         if (!DrawSurface(d, *t, error)) return nullptr;
         return finish(t);
     }
+    if (d.kind == "sign") {
+        SignFace face;
+        face.width = d.width, face.height = d.height;
+        face.ground = d.color, face.ink = d.color2;
+        face.border = Clamp01(d.thickness);
+        face.lines = d.lines;
+        auto t = DrawSignFace(face, face.lines.empty() ? nullptr : Font::Default(true));
+        t->filterMode = filter;
+        t->wrapMode = wrap;
+        return t;
+    }
 
     std::function<Color(float u, float v, int x, int y)> shade;
     const Color a = d.color, b = d.color2;
@@ -155,6 +169,14 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
             if (ring) cover = std::min(cover, Clamp01((r - inner) / (2 * px) + 0.5f));
             return Color(a.r, a.g, a.b, a.a * cover);
         };
+    } else if (d.kind == "glow") {
+        // A soft round pool: full in the middle, fading to nothing at the edge (lamp light
+        // thrown on the road).
+        shade = [a](float u, float v, int, int) {
+            float r = std::sqrt((u * 2 - 1) * (u * 2 - 1) + (v * 2 - 1) * (v * 2 - 1));
+            float f = Clamp01(1.0f - r);
+            return Color(a.r, a.g, a.b, a.a * f * f * (3 - 2 * f));
+        };
     } else if (d.kind == "arrow") {
         // A shaft and a head pointing right (up when vertical, the other way when flipped),
         // in `color` on a clear ground; the edges are smoothed by 4x4 samples per pixel.
@@ -176,8 +198,8 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDescription& d, std::str
         };
     } else {
         error = "unknown texture kind '" + d.kind +
-                "' (solid, gradient, checker, stripes, noise, circle, ring, arrow, facade, roof, paving, asphalt, "
-                "grass, earth, rock, concrete)";
+                "' (solid, gradient, checker, stripes, noise, circle, ring, glow, arrow, sign, facade, roof, paving, "
+                "asphalt, grass, earth, rock, concrete)";
         return nullptr;
     }
     auto t = std::make_shared<Texture>(w, h);

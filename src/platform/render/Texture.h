@@ -9,8 +9,9 @@
 //
 // Kinds: solid, gradient (color at the bottom or left to color2), checker (cells per
 // side), stripes (count, vertical), noise (scale, seed), circle and ring (anti-aliased
-// discs for round sprites and gauges; ring uses thickness as a fraction of the radius), and
-// the world's surfaces (facade, roof, paving, asphalt, grass, earth, rock, concrete; see
+// discs for round sprites and gauges; ring uses thickness as a fraction of the radius),
+// glow (a soft round pool of light), sign (a road sign's face with lines of text: SignFace.h),
+// and the world's surfaces (facade, roof, paving, asphalt, grass, earth, rock, concrete; see
 // SurfaceTextures.h), some in a `style`.
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,8 @@ struct TextureDescription {
     std::string wrap = "repeat";      // repeat, clamp
     // Sprite borders in pixels (left, bottom, right, top) for sliced images.
     Vector4 border{0, 0, 0, 0};
+    // sign: the lines of text on the face.
+    std::vector<std::string> lines;
     static void Fields(FieldSet<TextureDescription>& f);
 };
 
