@@ -61,7 +61,7 @@ def sign_materials():
 def night_lamps(e):
     """The component beside the Sky that switches every street lamp."""
     return e.comp("NightLamps", glowing=[LAMP_GLASS], pools=[LAMP_POOL, HEADLIGHT_POOL], lightName=LAMP_LIGHT,
-                  lightIntensity=2.4)
+                  lightIntensity=2.4, beams=["Materials/Lamp/Projector"])
 
 
 def headlight_pool(e, lamp_height, layer):

@@ -11,7 +11,8 @@
 namespace platform {
 
 void NightLamps::Fields(FieldSet<NightLamps>& f) {
-    f("glowing", &NightLamps::glowing)("pools", &NightLamps::pools);
+    f("glowing", &NightLamps::glowing)("pools", &NightLamps::pools)("beams", &NightLamps::beams);
+    f("beamByDay", &NightLamps::beamByDay);
     f("lightName", &NightLamps::lightName)("lightIntensity", &NightLamps::lightIntensity);
 }
 
@@ -22,7 +23,8 @@ float NightLamps::Night(float skyLerp) {
 
 void NightLamps::Start() {
     sky_ = gameObject().GetComponent<Sky>();
-    auto track = [this](const std::vector<std::string>& paths, std::vector<Tracked>& out, bool pool) {
+    enum Kind { Glow, Pool, Beam };
+    auto track = [this](const std::vector<std::string>& paths, std::vector<Tracked>& out, Kind kind) {
         out.clear();
         for (const std::string& p : paths) {
             std::string error;
@@ -31,11 +33,14 @@ void NightLamps::Start() {
                 Log::Warning("NightLamps on '", transform().Path(), "': ", error);
                 continue;
             }
-            out.push_back({m, pool ? m->color() : m->GetColor("_EmissionColor")});
+            Color full = kind == Pool ? m->color() : m->GetColor("_EmissionColor");
+            if (kind == Beam) full = Color(m->GetFloat("_Intensity", 1.0f), 0, 0, 0);
+            out.push_back({m, full});
         }
     };
-    track(glowing, glowing_, false);
-    track(pools, pools_, true);
+    track(glowing, glowing_, Glow);
+    track(pools, pools_, Pool);
+    track(beams, beams_, Beam);
     night_ = -1;
     LateUpdate();
 }
@@ -51,6 +56,7 @@ void NightLamps::Apply(float night) {
         for (auto& t : glowing_)
             t.material->SetColor("_EmissionColor", Color(t.full.r * glow, t.full.g * glow, t.full.b * glow, 1));
         for (auto& t : pools_) t.material->SetColor(Color(t.full.r, t.full.g, t.full.b, t.full.a * night));
+        for (auto& t : beams_) t.material->SetFloat("_Intensity", t.full.r * (beamByDay + (1 - beamByDay) * night));
     }
     // Lights of sections that have just come into range get their level too.
     const float intensity = lightIntensity * night;

@@ -24,6 +24,10 @@ class NightLamps : public Component {
 public:
     std::vector<std::string> glowing;
     std::vector<std::string> pools;
+    // Beams cast on the world (the headlights' projector): their "_Intensity" falls to a
+    // fraction by day, when a headlight barely shows on the road.
+    std::vector<std::string> beams;
+    float beamByDay = 0.15f;
     std::string lightName = "LampLight";
     float lightIntensity = 1.5f;
     // How far the lamps are on when the sky is in full daylight (0) up to full night (1).
@@ -42,7 +46,7 @@ private:
         Color full;
     };
     Sky* sky_ = nullptr;
-    std::vector<Tracked> glowing_, pools_;
+    std::vector<Tracked> glowing_, pools_, beams_;
     float night_ = -1;
 };
 
