@@ -120,6 +120,9 @@ std::string Font::FindDefaultFontFile(bool bold, std::vector<std::string>& tried
                 FcPatternDestroy(match);
             }
             FcPatternDestroy(pat);
+            // The file name is all we keep; fontconfig's tables go until the next lookup
+            // (held, they read as a leak at exit in a run that drew sign faces headless).
+            FcFini();
         }
         // fontconfig always answers with something; only DejaVu Sans itself will do.
         if (!found.empty() && fs::path(found).filename() == file && fs::is_regular_file(found)) return found;
