@@ -15,6 +15,7 @@
 #include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "frontend/TruckChange.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
@@ -71,6 +72,7 @@ void RegisterGameComponents() {
     RegisterComponent<MenuEnable>("MenuEnable");
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
+    RegisterComponent<TruckChange>("TruckChange");
     RegisterComponent<CompanyStats>("CompanyStats");
     RegisterComponent<DeliverArea>("DeliverArea");
     RegisterComponent<ParkSpot>("ParkSpot");

@@ -172,7 +172,9 @@ FIELDS = {
     "MenuNavigationCamera": dict(bcolor="bcolor"),
     "CameraOrbit": dict(target="target", distance="distance"),
     "JobList": dict(sampleJob="sampleJob", Headercash="Headercash"),
-    "TruckList": dict(Trucks="Trucks", Trailers="Trailers"),
+    "TruckList": dict(Trucks="Trucks", Trailers="Trailers", sampleTruck="sampleTruck", sampleTrailer="sampleTrailer",
+                      title="title"),
+    "TruckChange": dict(),
 }
 
 # Game components; the rest belong to the runtime.
@@ -185,6 +187,7 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
 GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
+GAME_TYPES |= {"TruckChange"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",
