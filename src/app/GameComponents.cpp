@@ -16,6 +16,8 @@
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
 #include "frontend/TruckChange.h"
+#include "garage/StageOrbit.h"
+#include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
@@ -112,6 +114,8 @@ void RegisterGameComponents() {
     Drv_DashboardInputs::InstallVehicleHook();
 
     RegisterComponent<TruckList>("TruckList");
+    RegisterComponent<TruckDetail>("TruckDetail");
+    RegisterComponent<StageOrbit>("StageOrbit");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
 

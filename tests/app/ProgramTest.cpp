@@ -372,3 +372,13 @@ TEST(Program, ABoughtTruckIsDrivenAndStaysTheTruckAfterARestart) {
     RunResult again = RunWorld(dir, "world_garage_again.txt");
     EXPECT_EQ(again.status, 0) << again.output;
 }
+
+// The customisation editor: a roof item and a body colour tried, paid for and stored, and
+// the Daf wearing them after a restart, with the editor opening on that saved state.
+TEST(Program, TheEditorsChangesArePaidStoredAndWornAfterARestart) {
+    TempFolder dir("world");
+    RunResult edit = RunWorld(dir, "world_garage_editor.txt");
+    ASSERT_EQ(edit.status, 0) << edit.output;
+    RunResult again = RunWorld(dir, "world_garage_editor_again.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}

@@ -119,7 +119,8 @@ def detail(u):
             u.text("Text", "Lvl", size=(360, 70), font=34, bold=True)]),
         _button(u, "BuyButton", "BUY", (-170, -220), (300, 90), [], active=False),
         _button(u, "DriveButton", "DRIVE", (-170, -220), (300, 90), [], active=False),
-        _button(u, "Customise", "CUSTOMISE", (170, -220), (300, 90), [], color=IDLE),
+        _button(u, "Customise", "CUSTOMISE", (170, -220), (300, 90),
+                [hide, e.call(EDITOR, "TruckDetail", "SetTruck")], color=IDLE),
         _button(u, "Close", "X", (-40, -40), (64, 64), [hide], color=IDLE, anchor=TR)])
     return u.image("Detail", stretch=True, color=(0, 0, 0, 0.5), raycast=True, active=False,
                    extra=[e.comp("ActiveSwitch")], children=[panel])
@@ -182,10 +183,108 @@ def add_to(ui_root, e):
     u = UiBuilder(e)
     window = _find(_find(ui_root, "Paused"), "Window")
     page = _find(window, "Garage")
-    page["children"] = [truck_list(u), trailer_list(u), buy_dialog(u), warn(u)]
+    page["children"] = [truck_list(u), trailer_list(u), buy_dialog(u), warn(u), editor(u)]
     tab = _find(_find(window, "Tabs"), "Garage")
     button = next(c for c in tab["components"] if c["type"] == "Button")
     call = e.call(LIST, "TruckList", "SetList")
     if call:
         button.setdefault("onClick", []).append(call)
     return ui_root
+
+
+# ---------------------------------------------------------------- the customisation editor
+EDITOR = PAGE + "/Editor"
+STAGE_POS = (0, -3000, 0)   # far below the world, out of every driving camera's reach
+# The item options of each slot: (item number, price label).
+OPTIONS = {"Top": [(1, "€ 2,500"), (2, "€ 1,800")],
+           "Middle": [(1, "€ 1,200"), (2, "€ 1,500"), (3, "€ 2,000")],
+           "Bottom": [(1, "€ 900"), (2, "€ 1,400"), (3, "€ 3,000")]}
+SLOT_TITLES = {"Top": "ROOF", "Middle": "SIDES", "Bottom": "BUMPER"}
+
+
+def render_textures():
+    return {"Textures/TruckDetail": {"asset": "RenderTexture", "width": 1000, "height": 560}}
+
+
+def stage(e):
+    """"Assets/TruckDetail": a turntable floor, the preview truck's place at its centre, and
+    the orbiting camera that draws into "Textures/TruckDetail"."""
+    from vehicles import mesh
+    from build import cyl
+    cam = obj("Camera", pos=(6, 3, -7), layer="Upgrade", comps=[c for c in [
+        e.comp("Camera", fieldOfView=45, near=0.3, far=80, cullingMask=["Upgrade"], targetTexture="Textures/TruckDetail",
+               clearFlags="SolidColor", backgroundColor=[0.16, 0.19, 0.24, 1]),
+        e.comp("StageOrbit", target="Assets/TruckDetail", distance=10)] if c])
+    floor = mesh(e, "Floor", cyl(7, 0.2, 48), "Materials/Vehicle/Black", pos=(0, -0.1, 0), layer="Upgrade",
+                 shadows=False)
+    return obj("TruckDetail", pos=STAGE_POS, layer="Upgrade", active=False, children=[floor, cam])
+
+
+def add_stage(assets_root, e):
+    assets_root["children"].append(stage(e))
+    return assets_root
+
+
+def _option(u, slot, item, label):
+    e = u.e
+    call = e.call(EDITOR, "TruckDetail", "Instiate" + slot, item)
+    return u.image(str(item), TL, (150 + (item - 1) * 150, -40), (140, 96), ROW, "Sprites/RoundRect", pivot=(0, 1),
+                   raycast=True, extra=[e.comp("Button", onClick=[call] if call else None)], children=[
+        u.image("Selected", stretch=True, color=GREEN, sprite="Sprites/RoundRect", active=False),
+        u.text("Name", "Item %d" % item, pos=(0, 22), size=(140, 40), font=26, bold=True),
+        u.text("Price", label, pos=(0, -22), size=(140, 40), font=24, color=GOLD),
+        u.text("Owned", "OWNED", pos=(0, -22), size=(140, 40), font=24, color=GOLD, active=False)])
+
+
+def _slot(u, slot, y):
+    e = u.e
+    remove = e.call(EDITOR, "TruckDetail", "RemoveSelection", slot)
+    return u.node(slot, TL, (0, y), (680, 140), pivot=(0, 1), children=[
+        _text(u, "Title", SLOT_TITLES[slot], TL, (0, -60), (140, 40), 28, bold=True, color=LABEL)] +
+        [_option(u, slot, n, lbl) for n, lbl in OPTIONS[slot]] + [
+        _button(u, "Remove", "X", (610, -88), (60, 60), [remove], color=RED, anchor=TL, active=False)])
+
+
+def _swatches(u, name, title, method, y):
+    from materials import PAINT
+    e = u.e
+    buttons = []
+    for i, (color, hexc) in enumerate(PAINT.items()):
+        call = e.call(EDITOR, "TruckDetail", method, color)
+        rgb = [int(hexc[k:k + 2], 16) / 255 for k in (1, 3, 5)] + [1]
+        buttons.append(u.image(color, TL, (130 + i * 54, 0), (46, 46), rgb, "Sprites/RoundRect", pivot=(0, 1),
+                               raycast=True, extra=[e.comp("Button", onClick=[call] if call else None)]))
+    return u.node(name, TL, (0, y), (680, 50), pivot=(0, 1), children=[
+        _text(u, "Title", title, TL, (0, -4), (130, 40), 26, bold=True, color=LABEL)] + buttons)
+
+
+def editor(u):
+    e = u.e
+    call = lambda m: e.call(EDITOR, "TruckDetail", m)
+    show_sure = e.call(EDITOR + "/Sure", "ActiveSwitch", "Show")
+    hide_sure = e.call(EDITOR + "/Sure", "ActiveSwitch", "Hide")
+    hide_money = e.call(EDITOR + "/NoMoney", "ActiveSwitch", "Hide")
+    view = obj("View", layer="UI", comps=[u.rect(TL, (0, 0), (1000, 560), pivot=(0, 1)),
+                                          e.comp("RawImage", texture="Textures/TruckDetail", raycastTarget=True)])
+    options = u.node("Options", TR, (0, -10), (680, 430), pivot=(1, 1), children=[
+        _slot(u, "Top", 0), _slot(u, "Middle", -140), _slot(u, "Bottom", -280)])
+    colors = u.node("Colors", TR, (0, -450), (680, 110), pivot=(1, 1), children=[
+        _swatches(u, "Cab", "CAB", "ChangeHeadColor", 0), _swatches(u, "Body", "BODY", "ChangeColor", -58)])
+    apply = _button(u, "Apply", "Total : € 0,00", (-250, 40), (420, 80), [show_sure], anchor=BR)
+    close = _button(u, "Close", "BACK", (-600, 40), (220, 80), [call("Close")], color=IDLE, anchor=BR)
+    sure = u.image("Sure", stretch=True, color=(0, 0, 0, 0.55), raycast=True, active=False,
+                   extra=[e.comp("ActiveSwitch")], children=[
+        u.image("Bg", MC, (0, 0), (820, 340), DARK, "Sprites/RoundRect", raycast=True, children=[
+            u.text("Text", "", pos=(0, 60), size=(760, 160), font=32),
+            _button(u, "Yes", "Yes", (-160, -100), (260, 90), [call("ApplyChanges")]),
+            _button(u, "No", "No", (160, -100), (260, 90), [hide_sure], color=IDLE)])])
+    nomoney = u.image("NoMoney", stretch=True, color=(0, 0, 0, 0.55), raycast=True, active=False,
+                      extra=[e.comp("ActiveSwitch")], children=[
+        u.image("Bg", MC, (0, 0), (800, 300), DARK, "Sprites/RoundRect", raycast=True, children=[
+            u.text("Text", "You don't have enough money for these changes.", pos=(0, 50), size=(740, 120), font=32),
+            _button(u, "OK", "OK", (0, -90), (260, 90), [hide_money, hide_sure])])])
+    comps = [c for c in [e.comp("TruckDetail")] if c]
+    return u.image("Editor", stretch=True, color=(0.09, 0.11, 0.14, 1), raycast=True, active=False, extra=comps,
+                   children=[view, _text(u, "Hint", "Drag to turn the truck, scroll to zoom.", BL, (10, 70), (600, 40),
+                                         22, color=LABEL),
+                             options, colors, close, apply, sure, nomoney])

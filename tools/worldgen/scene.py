@@ -220,7 +220,7 @@ def main_scene(e, w):
         world_map,
         areas(e, w),
         ground(e),
-        _with_menu_map(assets(e), e, w),
+        garage_ui.add_stage(_with_menu_map(assets(e), e, w), e),
         garage_ui.add_to(deliver_ui.add_to(jobs_ui.add_to(ui.build_ui(e), e), e), e),
         traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),

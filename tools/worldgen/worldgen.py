@@ -103,6 +103,7 @@ def main(argv=None):
     res.update(ui.sprites())
     res.update(jobs_ui.sprites())
     res.update(garage_ui.sprites())
+    res.update(garage_ui.render_textures())
     res.update(menumap.render_textures())
     res.update(ui.audio())
 
