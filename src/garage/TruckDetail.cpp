@@ -92,10 +92,9 @@ bool TruckDetail::ParsePrice(const std::string& label, float& out) {
         if (c == ',' || c == '.' || c == '$' || c == ' ' || c == '\t') continue;
         digits += c;
     }
-    if (digits.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || !std::isfinite(v) || v < 0) return false;
+    // Whole amounts only: a sign, an exponent or a word is a label fault.
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const double v = std::strtod(digits.c_str(), nullptr);
     out = static_cast<float>(v);
     return true;
 }

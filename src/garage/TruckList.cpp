@@ -399,7 +399,8 @@ void TruckList::SetNavTruck(const std::string& Truck) {
     model->transform().SetParent(&tractor->transform(), false);
     model->transform().SetLocalScale(Vector3(7));
     model->transform().SetLocalPosition(Vector3(0, 0, 3.94f));
-    model->transform().SetLocalRotation(Euler(90, 0, 0));
+    // The map's marker stands upright on the map plane, nose forward along its route.
+    model->transform().SetLocalRotation(QuatIdentity());
     for (const char* part : {"Chassis", "Wheel Models"})
         if (const Transform* src = templ->transform().Find(part)) {
             SceneObject* copy = Instantiate(src->gameObject(), &model->transform());
@@ -413,7 +414,8 @@ void TruckList::SetNavTruck(const std::string& Truck) {
     RemoveComponent(Under(model, "Chassis(Clone)/Body"), "BoxCollider");
     for (const char* path : {"Chassis(Clone)/Head/Interior", "Chassis(Clone)/Lights", "Chassis(Clone)/Shadow"})
         if (SceneObject* o = Under(model, path)) DestroyImmediate(o);
-    ToMenuLayer(*model, Layers::NameToLayer("UI"));
+    // On the marker's own layer, the one the menu map's camera draws.
+    ToMenuLayer(*model, tractor->layer());
     isNavTruckSet = true;
 }
 
