@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "garage/TruckPictures.h"
 #include "garage/TruckSwitch.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -42,12 +44,8 @@ void Unbind(SceneObject* o) {
     if (Button* b = ButtonOf(o)) b->onClick.RemoveAllListeners();
 }
 
-void SetPicture(SceneObject* o, const std::string& sprite) {
-    if (Image* img = o ? o->GetComponent<Image>() : nullptr) img->sprite = sprite;
-}
-
 void Tint(SceneObject* o, int alpha) {
-    if (Image* img = o ? o->GetComponent<Image>() : nullptr) img->color = Color::FromBytes(255, 255, 255, alpha);
+    if (Graphic* g = o ? o->GetComponent<Graphic>() : nullptr) g->color = Color::FromBytes(255, 255, 255, alpha);
 }
 
 void DestroyChildrenNow(SceneObject* parent) {
@@ -161,7 +159,7 @@ void TruckList::BuildTrucks() {
         Show(Under(row, "Header/Driving"), t.Name == current);
         SetText(Under(row, "Header/Text"), t.Name);
         Place(row, k % 2 == 0 ? 50.0f : 520.0f, -200.0f - 210.0f * static_cast<float>(k / 2));
-        SetPicture(Under(row, "Truck"), t.Image);
+        TruckPictures::Show(Under(row, "Truck"), t.Name, false, t.Image);
         const bool owned = Prefs::GetTruckBought(t.Name);
         Show(Under(row, "Price/Owned"), owned);
         Show(Under(row, "Price/Value"), !owned);
@@ -193,7 +191,7 @@ void TruckList::BuildTrailers() {
         row->SetName(t.Name);
         Place(row, 25, -140.0f - 150.0f * static_cast<float>(k));
         SetText(Under(row, "Header/Text"), t.Name);
-        SetPicture(Under(row, "Truck"), t.Image);
+        TruckPictures::Show(Under(row, "Truck"), t.Name, true, t.Image);
         Unbind(row);
         Show(Under(row, "Lvl"), false);
         if (Prefs::GetTruckBought(t.Name)) {
@@ -226,7 +224,7 @@ void TruckList::ShowDetail(const std::string& Name) {
         Show(detail, false);
         return;
     }
-    SetPicture(Below("Detail/Panel/Image"), t->Image);
+    TruckPictures::Show(Below("Detail/Panel/Image"), t->Name, Find(Trucks, Name) == nullptr, t->Image);
     SetText(Below("Detail/Panel/Name"), t->Name);
     const bool owned = Prefs::GetTruckBought(Name);
     SceneObject* balance = Below("Detail/Panel/Header/Balance");

@@ -369,7 +369,9 @@ TEST_F(Delivery, TheSpotJudgesHeadingAndDistance) {
             EXPECT_FLOAT_EQ(Prefs::Money(), money + 3100); // with the parking bonus
             EXPECT_EQ(TextAt("JobDone/Panel/Content/Park"), "€ 100");
             EXPECT_TRUE(jf->gameObject().activeSelf());
-            EXPECT_GE(park->perc, 95.0f);
+            // The spot is gone with the delivery, so its judgement is read off the slider it
+            // filled (reading the spot itself here read freed memory).
+            EXPECT_NEAR(Ui("Autopark/Bg/Slider")->GetComponent<Slider>()->value, c.slider, 1e-3f);
             Frames(1);
             EXPECT_EQ(SceneObject::Find("Areas/DeliverAreas/Berlin/ParkSpot(Clone)"), nullptr);
             continue;

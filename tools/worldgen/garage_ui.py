@@ -53,6 +53,13 @@ def _price(u, pos, size, font=30):
             u.text("Text", "OWNED", size=(160, h), font=font - 4, color=INK, bold=True)])])
 
 
+def _picture(u, name, pos, size):
+    """A picture of a truck or trailer, drawn from its model at run time (the catalogue's
+    sprite without a GPU)."""
+    return obj(name, layer="UI", comps=[u.rect(TL, pos, size, pivot=(0, 1)),
+                                        u.e.comp("RawImage", color=[1, 1, 1, 1], raycastTarget=False)])
+
+
 def _lock(u, pos):
     return u.image("Lvl", TR, pos, (150, 48), RED, "Sprites/RoundRect", pivot=(1, 1), active=False, children=[
         u.text("Text", "Lvl", size=(150, 48), font=28, bold=True)])
@@ -79,7 +86,7 @@ def sample_truck(u):
             _text(u, "Text", "", TL, (0, 0), (260, 44), 32, bold=True),
             u.image("Driving", TR, (0, 0), (150, 40), GREEN, "Sprites/RoundRect", pivot=(1, 1), active=False,
                     children=[u.text("Text", "DRIVING", size=(150, 40), font=24, color=INK, bold=True)])]),
-        u.image("Truck", TL, (16, -62), (190, 120), (1, 1, 1, 1), "Sprites/RoundRect", pivot=(0, 1)),
+        _picture(u, "Truck", (16, -62), (192, 120)),
         _price(u, (222, -70), (210, 44)),
         u.node("HP", TL, (222, -124), (210, 40), pivot=(0, 1), children=[
             _text(u, "Value", "", TL, (0, 0), (210, 40), 28, color=LABEL)]),
@@ -93,7 +100,7 @@ def sample_trailer(u):
                    raycast=True, extra=[u.e.comp("Button")], children=[
         u.node("Header", TL, (216, -12), (370, 44), pivot=(0, 1), children=[
             _text(u, "Text", "", TL, (0, 0), (370, 44), 30, bold=True)]),
-        u.image("Truck", TL, (14, -14), (186, 112), (1, 1, 1, 1), "Sprites/RoundRect", pivot=(0, 1)),
+        _picture(u, "Truck", (14, -14), (180, 112)),
         _price(u, (216, -70), (240, 44)),
         _lock(u, (-14, -76))])
 
@@ -103,7 +110,7 @@ def detail(u):
     e = u.e
     hide = e.call(LIST + "/Detail", "ActiveSwitch", "Hide")
     panel = u.image("Panel", MC, (0, 0), (980, 600), (0.11, 0.13, 0.17, 1), "Sprites/RoundRect", raycast=True, children=[
-        u.image("Image", TL, (30, -100), (440, 280), (1, 1, 1, 1), "Sprites/RoundRect", pivot=(0, 1)),
+        _picture(u, "Image", (30, -100), (448, 280)),
         _text(u, "Name", "", TL, (30, -24), (600, 64), 48, bold=True),
         u.node("Header", TR, (-110, -30), (420, 50), pivot=(1, 1), children=[
             _text(u, "Balance", "", TL, (0, 0), (420, 50), 28, align=5, color=GOLD)]),
