@@ -15,6 +15,9 @@
 #include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "frontend/TruckChange.h"
+#include "garage/StageOrbit.h"
+#include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
@@ -71,6 +74,7 @@ void RegisterGameComponents() {
     RegisterComponent<MenuEnable>("MenuEnable");
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
+    RegisterComponent<TruckChange>("TruckChange");
     RegisterComponent<CompanyStats>("CompanyStats");
     RegisterComponent<DeliverArea>("DeliverArea");
     RegisterComponent<ParkSpot>("ParkSpot");
@@ -110,6 +114,8 @@ void RegisterGameComponents() {
     Drv_DashboardInputs::InstallVehicleHook();
 
     RegisterComponent<TruckList>("TruckList");
+    RegisterComponent<TruckDetail>("TruckDetail");
+    RegisterComponent<StageOrbit>("StageOrbit");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
 

@@ -7,6 +7,7 @@
 
 #include "frontend/MenuEnable.h"
 #include "frontend/SettingMenuButtons.h"
+#include "garage/TruckList.h"
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -124,7 +125,13 @@ void OnSettingsEnable::ShowStatus() {
         const int needed = Prefs::XpToLevelUp();
         ring->SetFillAmount(needed > 0 ? static_cast<float>(Prefs::Xp()) / static_cast<float>(needed) : 0.0f);
     }
-    SetText(garage.get(), "Truck/Name", Prefs::CurrentTruck());
+    // The dealership: its lists when the panel opens on the garage page, and the menu map's
+    // model of the truck driven.
+    if (Transform* t = garage ? garage->transform().Find("Garage") : nullptr)
+        if (auto* list = t->gameObject().GetComponent<TruckList>()) {
+            if (garage->activeSelf()) list->SetList();
+            list->SetNavTruck(Prefs::CurrentTruck());
+        }
 }
 
 void OnSettingsEnable::OnDisable() {

@@ -165,6 +165,13 @@ void FillSlot(SceneObject& truck, const char* mountPath, const char* slot, int i
 }
 } // namespace
 
+void Custom::Paint(SceneObject& truck, const char* part, const std::string& color) {
+    if (Renderer* r = RendererAt(truck, part))
+        if (Material* m = r->material()) m->SetTexture("_DetailAlbedoMap", PaintTexture(color));
+}
+
+bool Custom::IsColor(const std::string& color) { return color == "Grey" || Resources::Exists("Truck/Colors/" + color); }
+
 void Custom::ApplyUpgrade(SceneObject& truck) {
     const std::string t = Prefs::CurrentTruck();
     const std::string top = Prefs::TruckTopColor();

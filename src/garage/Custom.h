@@ -48,6 +48,12 @@ public:
     // paint, then the Middle, Bottom and Top slots, each rebuilt from scratch.
     static void ApplyUpgrade(platform::SceneObject& truck);
 
+    // Paints one part ("Chassis/Body", "Chassis/Head") of `truck` with its own material
+    // instance: the texture "Truck/Colors/<color>", none for "Grey" or a colour without one.
+    static void Paint(platform::SceneObject& truck, const char* part, const std::string& color);
+    // Whether a paint of that name exists ("Grey", the bare finish, always does).
+    static bool IsColor(const std::string& color);
+
     // A copy of "Truck/<name>" under `parent` that cannot drive, collide or make sound.
     // Returns null when there is no such template.
     enum class DisplayVariant { Welcome, Editor };

@@ -377,3 +377,24 @@ TEST(Program, BadStoredSettingsStartAsTheDefaultsWithOneLineEach) {
         EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << "reported more than once: " << line;
     }
 }
+
+// The dealership end to end: a truck too dear is refused, the Daf is bought after the
+// confirmation and a trailer from its row, and driving the Daf puts it where the Renault
+// stood with its own fuel and condition; the next start drives the Daf.
+TEST(Program, ABoughtTruckIsDrivenAndStaysTheTruckAfterARestart) {
+    TempFolder dir("world");
+    RunResult buy = RunWorld(dir, "world_garage_buy.txt");
+    ASSERT_EQ(buy.status, 0) << buy.output;
+    RunResult again = RunWorld(dir, "world_garage_again.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// The customisation editor: a roof item and a body colour tried, paid for and stored, and
+// the Daf wearing them after a restart, with the editor opening on that saved state.
+TEST(Program, TheEditorsChangesArePaidStoredAndWornAfterARestart) {
+    TempFolder dir("world");
+    RunResult edit = RunWorld(dir, "world_garage_editor.txt");
+    ASSERT_EQ(edit.status, 0) << edit.output;
+    RunResult again = RunWorld(dir, "world_garage_editor_again.txt");
+    EXPECT_EQ(again.status, 0) << again.output;
+}

@@ -369,9 +369,9 @@ TEST_F(Delivery, TheSpotJudgesHeadingAndDistance) {
             EXPECT_FLOAT_EQ(Prefs::Money(), money + 3100); // with the parking bonus
             EXPECT_EQ(TextAt("JobDone/Panel/Content/Park"), "€ 100");
             EXPECT_TRUE(jf->gameObject().activeSelf());
-            // The spot itself did it (it sets the slider full as it hands over), and is gone:
-            // it is not read again.
-            EXPECT_FLOAT_EQ(Ui("Autopark/Bg/Slider")->GetComponent<Slider>()->value, 1.0f);
+            // The spot is gone with the delivery, so its judgement is read off the slider it
+            // filled (reading the spot itself here read freed memory).
+            EXPECT_NEAR(Ui("Autopark/Bg/Slider")->GetComponent<Slider>()->value, c.slider, 1e-3f);
             Frames(1);
             EXPECT_EQ(SceneObject::Find("Areas/DeliverAreas/Berlin/ParkSpot(Clone)"), nullptr);
             continue;

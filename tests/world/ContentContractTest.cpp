@@ -310,7 +310,10 @@ TEST_F(WorldContent, ThePausePanelHasEveryControlItsComponentsFind) {
                                       "Navigation/Panel/Profile/Panel/Logo/Ring",
                                       "Navigation/Panel/Profile/Panel/Logo/Mask/Logo", "Navigation/Jobs",
                                       "Controls/Sensitivity/Slider", "Controls/Sound/Slider", "Controls/Keys/Keys",
-                                      "Garage/Truck/Name"};
+                                      "Garage/Garage/ScrollView/Viewport/Content", "Garage/Garage/SampleTruck/Header/Driving",
+                                      "Garage/Garage/Detail/Panel/BuyButton", "Garage/Garage/Detail/Panel/DriveButton",
+                                      "Garage/Trailers/ScrollView/Viewport/Content", "Garage/Trailers/SampleTrailer/Price/Owned",
+                                      "Garage/Buy/NeedMoney", "Garage/Buy/Sure/Text", "Garage/Buy/Sure/Yes", "Garage/Warn"};
     const std::map<std::string, std::vector<std::string>> groups = {
         {"Settings/Quality", {"Low", "Medium", "High"}}, {"Settings/Resolution", {"100", "75", "50"}},
         {"Settings/Shadows", {"On", "Off"}},           {"Settings/Grass", {"On", "Off"}},

@@ -9,6 +9,7 @@ from world import World, WORLD, ROAD, TREE, PROPS, TRIG, MAPL, PAVEMENT, PAVEMEN
 import traffic
 import ui
 import deliver_ui
+import garage_ui
 import jobs_ui
 import menumap
 import signs
@@ -220,8 +221,8 @@ def main_scene(e, w):
         world_map,
         areas(e, w),
         ground(e),
-        _with_menu_map(assets(e), e, w),
-        deliver_ui.add_to(jobs_ui.add_to(ui.build_ui(e), e), e),
+        garage_ui.add_stage(_with_menu_map(assets(e), e, w), e),
+        garage_ui.add_to(deliver_ui.add_to(jobs_ui.add_to(ui.build_ui(e), e), e), e),
         traffic.lanes_root(e, w),
         obj("EventSystem", comps=[e.comp("EventSystem")]),
         # The advertising facade: the first one made lives on through scene loads.

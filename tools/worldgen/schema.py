@@ -174,7 +174,11 @@ FIELDS = {
     "MenuNavigationCamera": dict(bcolor="bcolor"),
     "CameraOrbit": dict(target="target", distance="distance"),
     "JobList": dict(sampleJob="sampleJob", Headercash="Headercash"),
-    "TruckList": dict(Trucks="Trucks", Trailers="Trailers"),
+    "TruckList": dict(Trucks="Trucks", Trailers="Trailers", sampleTruck="sampleTruck", sampleTrailer="sampleTrailer",
+                      title="title"),
+    "TruckChange": dict(),
+    "TruckDetail": dict(),
+    "StageOrbit": dict(target="target", distance="distance"),
 }
 
 # Game components; the rest belong to the runtime.
@@ -187,6 +191,7 @@ GAME_TYPES = {"Init", "LoadMap", "SetCity", "TunnelEnterExit", "TruckDamage", "C
 GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
+GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

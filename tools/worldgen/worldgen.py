@@ -24,6 +24,7 @@ import schema  # noqa: E402
 import traffic  # noqa: E402
 import ui  # noqa: E402
 import jobs_ui  # noqa: E402
+import garage_ui  # noqa: E402
 import menumap  # noqa: E402
 import vehicles  # noqa: E402
 import world  # noqa: E402
@@ -101,6 +102,8 @@ def main(argv=None):
     res.update(materials.paint_textures())
     res.update(ui.sprites())
     res.update(jobs_ui.sprites())
+    res.update(garage_ui.sprites())
+    res.update(garage_ui.render_textures())
     res.update(menumap.render_textures())
     res.update(ui.audio())
 
