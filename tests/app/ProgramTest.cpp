@@ -252,7 +252,7 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
 // signal, the three cameras), the desktop keys, a minute on cruise control with a held
 // steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
-// from one city to another, and an empty tank.
+// from one city to another, an empty tank, and a shower with the wipers.
 TEST(Program, WorldScriptsPlayThrough) {
     const struct {
         const char* script;
@@ -264,7 +264,8 @@ TEST(Program, WorldScriptsPlayThrough) {
                 {"world_jobs_cancel.txt", ""}, {"world_jobs_refusals.txt", ""},
                 {"world_services.txt", ""},    {"world_deliver.txt", ""},
                 {"world_route.txt", ""},       {"world_crash.txt", ""},
-                {"world_rescue.txt", ""},      {"world_delivery_loop.txt", ""}};
+                {"world_rescue.txt", ""},      {"world_delivery_loop.txt", ""},
+                {"world_weather.txt", ""}};
     for (const auto& run : runs) {
         TempFolder dir("world");
         RunResult r = RunWorld(dir, run.script, run.flags);
