@@ -219,7 +219,11 @@ Routine WeatherTs::Update1() {
     }
 }
 
-void WeatherTs::Update() { Fade(Time::deltaTime()); }
+void WeatherTs::Update() {
+    Fade(Time::deltaTime());
+    // The light changes through the day while it rains.
+    if (currentIntensity > 0 && Time::frameCount() % 30 == 0) SetDrops(currentIntensity);
+}
 
 void WeatherTs::Fade(float dt) {
     if (startRain && currentIntensity != intensity) {
@@ -247,7 +251,11 @@ void WeatherTs::Fade(float dt) {
 void WeatherTs::SetDrops(float v) {
     if (!rainDrops) return;
     float opacity = std::isfinite(dropsOpacity) ? Clamp01(dropsOpacity) : 0.3f;
-    rainDrops->SetColor(Color{dropsColor_.r, dropsColor_.g, dropsColor_.b, v * opacity});
+    // The drops are unlit: dimmed with the scene's ambient light so that they do not glow
+    // grey over the glass at night.
+    const Color& amb = RenderSettings::ambientSkyColor;
+    const float lit = Clamp(0.15f + 1.6f * (0.3f * amb.r + 0.59f * amb.g + 0.11f * amb.b), 0.2f, 1.0f);
+    rainDrops->SetColor(Color{dropsColor_.r * lit, dropsColor_.g * lit, dropsColor_.b * lit, v * opacity});
 }
 
 void WeatherTs::SetRain(float v) {
