@@ -21,6 +21,7 @@
 #include "platform/sky/Sky.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
+#include "weather/LightFlicker.h"
 #include "weather/Ligtning.h"
 #include "weather/WeatherTs.h"
 
@@ -278,4 +279,36 @@ TEST_F(Weather, LightningFlashesOnItsCountOnlyInHeavyRainAndThundersLater) {
     sky->atmosphere.Brightness = 0.7f;
     lightning->gameObject().SetActive(false);
     EXPECT_FLOAT_EQ(sky->atmosphere.Brightness, 1.5f);
+}
+
+TEST(LightFlickerTest, EasesTowardsNewDrawsWithinItsRangeAndHoldsStillOnBadValues) {
+    Runtime rt;
+    auto* o = SceneObject::Create("Lamp");
+    auto* light = o->AddComponent<Light>();
+    light->intensity = 1;
+    auto* flicker = o->AddComponent<LightFlicker>();
+    flicker->flickerRange = {2, 3};
+    flicker->flickerInterval = 0.2f;
+    flicker->flickerSpeed = 10;
+    rt.Frame(1.0 / 60);
+    float lastTarget = flicker->currentIntensity;
+    int draws = 0;
+    for (int i = 0; i < 120; ++i) {
+        rt.Frame(1.0 / 60);
+        if (flicker->currentIntensity != lastTarget) ++draws;
+        lastTarget = flicker->currentIntensity;
+        if (i > 15) { // after the first interval
+            EXPECT_GE(flicker->currentIntensity, 2);
+            EXPECT_LE(flicker->currentIntensity, 3);
+        }
+    }
+    EXPECT_NEAR(draws, 2 / 0.2, 2) << "one draw every interval";
+    EXPECT_GT(light->intensity, 1.8f) << "eased up into the range";
+
+    LogCapture log;
+    flicker->flickerSpeed = std::numeric_limits<float>::quiet_NaN();
+    const float held = light->intensity;
+    rt.Frames(30, 1.0 / 60);
+    EXPECT_FLOAT_EQ(light->intensity, held);
+    EXPECT_EQ(log.Count("LightFlicker"), 1) << log.Text();
 }
