@@ -64,6 +64,8 @@ void WeatherTs::Start() {
     }
     orjFog = RenderSettings::fogEndDistance;
     for (auto& m : RoadMaterials) {
+        roadColors_.push_back(m ? m->color() : Color{});
+        roadGloss_.push_back(m ? m->GetFloat("_Glossiness", 0.0f) : 0.0f);
         if (!m) continue;
         m->SetFloat("_GlossMapScale", 0.7f);
         m->SetFloat("_OcclusionStrength", 0.5f);
@@ -273,10 +275,17 @@ void WeatherTs::SetRain(float v) {
     }
     RenderSettings::fogEndDistance = orjFog - 600.0f * v;
     SetDrops(v);
-    for (auto& m : RoadMaterials) {
+    for (size_t i = 0; i < RoadMaterials.size(); ++i) {
+        Material* m = RoadMaterials[i].get();
         if (!m) continue;
         m->SetFloat("_GlossMapScale", 0.7f + 0.2f * v);
         m->SetFloat("_OcclusionStrength", 0.5f - 0.3f * v);
+        if (i < roadColors_.size()) {
+            const Color& c = roadColors_[i];
+            const float dark = 1.0f - 0.3f * v;
+            m->SetColor(Color{c.r * dark, c.g * dark, c.b * dark, c.a});
+            m->SetFloat("_Glossiness", roadGloss_[i] + (0.75f - roadGloss_[i]) * v);
+        }
     }
     if (v == 0) ShowRainObjects(false);
 }

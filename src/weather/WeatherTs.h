@@ -100,6 +100,10 @@ private:
     std::string badShower_; // the last bad value of the key, reported once
     int badStage_ = 0;      // the last unknown wiper stage, reported once
     platform::Color dropsColor_{1, 1, 1, 1};
+    // The roads' dry colour and gloss, in the order of RoadMaterials: the renderer's own
+    // properties follow the wet look too (darker, glossier).
+    std::vector<platform::Color> roadColors_;
+    std::vector<float> roadGloss_;
 };
 
 } // namespace game
