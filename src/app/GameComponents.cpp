@@ -5,6 +5,7 @@
 #include "cockpit/Drv_MobileButtons.h"
 #include "cockpit/SteeringWheel.h"
 #include "cockpit/TouchControlsFade.h"
+#include "cockpit/WiperAnim.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "condition/RepairAndGas.h"
 #include "condition/RescueTruck.h"
@@ -34,6 +35,9 @@
 #include "social/baneer3.h"
 #include "social/offers.h"
 #include "state/Prefs.h"
+#include "weather/LightFlicker.h"
+#include "weather/Ligtning.h"
+#include "weather/WeatherTs.h"
 #include "world/CameraAttachTo.h"
 #include "world/CameraHooks.h"
 #include "world/CameraLookAt.h"
@@ -118,6 +122,12 @@ void RegisterGameComponents() {
     RegisterComponent<StageOrbit>("StageOrbit");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
+
+    // The weather and the cab's wipers.
+    RegisterComponent<WeatherTs>("WeatherTs");
+    RegisterComponent<Ligtning>("Ligtning");
+    RegisterComponent<LightFlicker>("LightFlicker");
+    RegisterComponent<WiperAnim>("WiperAnim");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

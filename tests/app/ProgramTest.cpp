@@ -253,7 +253,7 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
 // signal, the three cameras), the desktop keys, a minute on cruise control with a held
 // steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
-// from one city to another, and an empty tank.
+// from one city to another, an empty tank, and a shower with the wipers.
 struct ScriptRun {
     const char* script;
     const char* flags;
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"world_services.txt", ""}, ScriptRun{"world_deliver.txt", ""},
                       ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
                       ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""},
-                      ScriptRun{"world_night_lights.txt", ""}),
+                      ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

@@ -184,8 +184,8 @@ def assets(e):
         obj("Rain", comps=[e.comp("Rain", RainIntensity=0),
                            e.comp("AudioSource", clip="Audio/Rain", volume=0, loop=True, playOnAwake=True,
                                   spatialBlend=0)], children=[
-            obj("Ligtning", comps=[e.comp("Ligtning"),
-                                   e.comp("Light", lightType="Directional", color=[0.85, 0.9, 1.0], intensity=0,
+            obj("Ligtning", comps=[e.comp("Ligtning", strikeSound=["Audio/Thunder1", "Audio/Thunder2"]),
+                                   e.comp("Light", lightType="Directional", color=[0.85, 0.9, 1.0], intensity=1.4,
                                           enabled=False)])]),
         obj("Settings", comps=[e.comp("Drv_Settings", controllerType=0, units=0, uiType=0,
                                       gearShiftingClips=["Audio/GearShift1", "Audio/GearShift2"],

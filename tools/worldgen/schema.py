@@ -162,7 +162,9 @@ FIELDS = {
                           wheelReleasedSpeed="wheelReleasedSpeed"),
     "WeatherTs": dict(RoadMaterials="RoadMaterials", rainMinuteMin="rainMinuteMin", rainMinuteMax="rainMinuteMax",
                       durationMin="durationMin", durationMax="durationMax"),
-    "Ligtning": dict(),
+    "Ligtning": dict(strikeSound="strikeSound"),
+    "LightFlicker": dict(flickerSpeed="flickerSpeed", flickerInterval="flickerInterval", flickerRange="flickerRange"),
+    "WiperAnim": dict(strokeSeconds="strokeSeconds", sweepAngle="sweepAngle"),
     "MirrorCamera": dict(),
     "NavigationCamera": dict(navShader="navShader", distance="distance", height="height", marker="marker"),
     "RescueTruck": dict(),
@@ -192,6 +194,7 @@ GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
+GAME_TYPES |= {"LightFlicker", "WiperAnim"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

@@ -376,9 +376,9 @@ def cab_interior(e, cw, ch, cl):
         obj("Mirror", pos=(0, ch * 0.18, fz - 0.2), children=mirror("R", cw / 2 + 0.32) + mirror("L", -cw / 2 - 0.32)),
         # The wipers rest along the foot of the windscreen.
         obj("Wiper", pos=(0, ch * 0.2 - ch * 0.165 + 0.06, fz + 0.04), children=[
-            obj("Wiper1", pos=(-0.95, 0, 0), rot=(0, 0, -84), children=[
+            obj("Wiper1", pos=(-0.95, 0, 0), rot=(0, 0, -84), comps=[e.comp("WiperAnim")], children=[
                 mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
-            obj("Wiper2", pos=(0.05, 0, 0), rot=(0, 0, -84), children=[
+            obj("Wiper2", pos=(0.05, 0, 0), rot=(0, 0, -84), comps=[e.comp("WiperAnim")], children=[
                 mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
             mesh(e, "Rain", quad(cw - 0.3, ch * 0.32), "Materials/Vehicle/RainDrops", pos=(0, 0.45, -0.05),
                  active=False, shadows=False),

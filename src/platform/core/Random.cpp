@@ -12,6 +12,7 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 } // namespace
 
 void Random::Seed(uint64_t seed) {
+    seed_ = seed;
     uint64_t x = seed;
     for (auto& s : state_) s = SplitMix(x);
 }
