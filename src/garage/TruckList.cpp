@@ -277,33 +277,35 @@ void TruckList::ReportAll(const std::vector<Truck>& list, const char* name, cons
     }
 }
 
+bool TruckList::ConfirmPurchase(const Truck& t, const char* what, bool isSure, std::function<void()> confirmed) {
+    Show(BelowParent("Buy"), true);
+    // A price that is no price (a content fault) is refused like one that is too high.
+    if (PriceOf(t) < 0 || Prefs::Money() < t.Price) {
+        Show(BelowParent("Buy/NeedMoney"), true);
+        Show(BelowParent("Buy/Sure"), false);
+        return false;
+    }
+    if (isSure) return true;
+    Show(BelowParent("Buy/NeedMoney"), false);
+    Show(BelowParent("Buy/Sure"), true);
+    SetText(BelowParent("Buy/Sure/Text"),
+            std::string("Do you want to buy this ") + what + " for " + TsTools::MoneyStr(t.Price) + " ?");
+    if (Button* yes = ButtonOf(BelowParent("Buy/Sure/Yes"))) {
+        yes->onClick.RemoveAllListeners();
+        yes->onClick.AddListener(std::move(confirmed));
+    }
+    return false;
+}
+
 void TruckList::Buy(const std::string& Name, bool isSure) {
     const Truck* t = Find(Trucks, Name);
     if (!t) {
         Log::Warning("dealership: no truck \"", Name, "\" to buy");
         return;
     }
-    SceneObject* dialog = BelowParent("Buy");
-    Show(dialog, true);
-    // A price that is no price (a content fault) is refused like one that is too high.
-    if (PriceOf(*t) < 0 || Prefs::Money() < t->Price) {
-        Show(BelowParent("Buy/NeedMoney"), true);
-        Show(BelowParent("Buy/Sure"), false);
-        return;
-    }
-    if (!isSure) {
-        Show(BelowParent("Buy/NeedMoney"), false);
-        Show(BelowParent("Buy/Sure"), true);
-        SetText(BelowParent("Buy/Sure/Text"),
-                "Do you want to buy this truck for " + TsTools::MoneyStr(t->Price) + " ?");
-        if (Button* yes = ButtonOf(BelowParent("Buy/Sure/Yes"))) {
-            yes->onClick.RemoveAllListeners();
-            yes->onClick.AddListener([this, Name] { Buy(Name, true); });
-        }
-        return;
-    }
+    if (!ConfirmPurchase(*t, "truck", isSure, [this, Name] { Buy(Name, true); })) return;
     if (!Pay(*t)) return;
-    Show(dialog, false);
+    Show(BelowParent("Buy"), false);
     Show(Below("Detail/Panel/BuyButton"), false);
     Show(Below("Detail/Panel/DriveButton"), true);
     if (SceneObject* row = Below("ScrollView/Viewport/Content/" + Name)) {
@@ -320,26 +322,9 @@ void TruckList::BuyTrailer(const std::string& Name, bool isSure) {
         Log::Warning("dealership: no trailer \"", Name, "\" to buy");
         return;
     }
-    SceneObject* dialog = BelowParent("Buy");
-    Show(dialog, true);
-    if (PriceOf(*t) < 0 || Prefs::Money() < t->Price) {
-        Show(BelowParent("Buy/NeedMoney"), true);
-        Show(BelowParent("Buy/Sure"), false);
-        return;
-    }
-    if (!isSure) {
-        Show(BelowParent("Buy/NeedMoney"), false);
-        Show(BelowParent("Buy/Sure"), true);
-        SetText(BelowParent("Buy/Sure/Text"),
-                "Do you want to buy this trailer for " + TsTools::MoneyStr(t->Price) + " ?");
-        if (Button* yes = ButtonOf(BelowParent("Buy/Sure/Yes"))) {
-            yes->onClick.RemoveAllListeners();
-            yes->onClick.AddListener([this, Name] { BuyTrailer(Name, true); });
-        }
-        return;
-    }
+    if (!ConfirmPurchase(*t, "trailer", isSure, [this, Name] { BuyTrailer(Name, true); })) return;
     if (!Pay(*t)) return;
-    Show(dialog, false);
+    Show(BelowParent("Buy"), false);
     if (SceneObject* row = BelowParent("Trailers/ScrollView/Viewport/Content/" + Name)) {
         Unbind(row);
         Show(Under(row, "Price/Value"), false);

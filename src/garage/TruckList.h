@@ -10,6 +10,7 @@
 //
 // Paths: its own "ScrollView/Viewport/Content" and "Detail/Panel/..."; the parent's
 // "Trailers/ScrollView/Viewport/Content", "Buy" (with "NeedMoney" and "Sure") and "Warn".
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ private:
     void RefreshBalance() const;
     // Pays for an entry; false when it is already owned or the money does not cover it.
     bool Pay(const Truck& t);
+    // The purchase dialog: "NeedMoney" for a price that is too high (or no price at all), the
+    // question when not yet sure (its Yes runs `confirmed`); true when the purchase goes ahead.
+    bool ConfirmPurchase(const Truck& t, const char* what, bool isSure, std::function<void()> confirmed);
     void ReportAll(const std::vector<Truck>& list, const char* name, const char* flag) const;
     void BuildTrucks();
     void BuildTrailers();
