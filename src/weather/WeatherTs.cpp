@@ -32,6 +32,13 @@ void Show(Transform* t, bool on) {
 }
 } // namespace
 
+namespace {
+// How glossy a road gets in a downpour. Much more and the asphalt mirrors the world's one
+// reflection capture, which shows the paving round the start, not the sky: the road seems
+// to turn to slabs.
+constexpr float kWetGloss = 0.35f;
+} // namespace
+
 void WeatherTs::Fields(FieldSet<WeatherTs>& f) {
     f("RoadMaterials", &WeatherTs::RoadMaterials)("rainMinute", &WeatherTs::rainMinute)("duration", &WeatherTs::duration);
     f("intensity", &WeatherTs::intensity)("currentIntensity", &WeatherTs::currentIntensity);
@@ -64,7 +71,6 @@ void WeatherTs::Start() {
     }
     orjFog = RenderSettings::fogEndDistance;
     for (auto& m : RoadMaterials) {
-        roadColors_.push_back(m ? m->color() : Color{});
         roadGloss_.push_back(m ? m->GetFloat("_Glossiness", 0.0f) : 0.0f);
         if (!m) continue;
         m->SetFloat("_GlossMapScale", 0.7f);
@@ -280,12 +286,9 @@ void WeatherTs::SetRain(float v) {
         if (!m) continue;
         m->SetFloat("_GlossMapScale", 0.7f + 0.2f * v);
         m->SetFloat("_OcclusionStrength", 0.5f - 0.3f * v);
-        if (i < roadColors_.size()) {
-            const Color& c = roadColors_[i];
-            const float dark = 1.0f - 0.3f * v;
-            m->SetColor(Color{c.r * dark, c.g * dark, c.b * dark, c.a});
-            m->SetFloat("_Glossiness", roadGloss_[i] + (0.75f - roadGloss_[i]) * v);
-        }
+        // Only the gloss: setting the road material's colour here made the roads vanish into
+        // the paving under them on the renderer, so a wet road is a shinier one.
+        if (i < roadGloss_.size()) m->SetFloat("_Glossiness", roadGloss_[i] + (kWetGloss - roadGloss_[i]) * v);
     }
     if (v == 0) ShowRainObjects(false);
 }

@@ -102,7 +102,6 @@ private:
     platform::Color dropsColor_{1, 1, 1, 1};
     // The roads' dry colour and gloss, in the order of RoadMaterials: the renderer's own
     // properties follow the wet look too (darker, glossier).
-    std::vector<platform::Color> roadColors_;
     std::vector<float> roadGloss_;
 };
 

@@ -137,12 +137,11 @@ TEST_F(Weather, RainDarkensTheSkyShortensTheFogAndWetsTheRoads) {
     EXPECT_FLOAT_EQ(sky->clouds.Brightness, dry.Brightness - 0.3f);
     EXPECT_FLOAT_EQ(road->GetFloat("_GlossMapScale"), 0.9f);
     EXPECT_FLOAT_EQ(road->GetFloat("_OcclusionStrength"), 0.2f);
-    EXPECT_FLOAT_EQ(road->GetFloat("_Glossiness"), 0.75f) << "the renderer's gloss follows";
-    EXPECT_FLOAT_EQ(road->color().r, 0.7f) << "and the road darkens";
+    EXPECT_FLOAT_EQ(road->GetFloat("_Glossiness"), 0.35f) << "the renderer's gloss follows";
+    EXPECT_FLOAT_EQ(road->color().r, 1.0f) << "and only the gloss: the colour stays";
     EXPECT_FLOAT_EQ(lightning->rainIntensity, 1);
     weather->SetRain(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 1300) << "a value that is not a number is dry";
-    EXPECT_FLOAT_EQ(road->color().r, 1) << "dry again, the road is as it was";
     EXPECT_FLOAT_EQ(road->GetFloat("_Glossiness"), 0);
 }
 
