@@ -41,16 +41,8 @@ namespace {
 // The world in the hidden window, past the intro (START pressed, the camera flown in
 // behind the truck), or null with the benchmark skipped.
 RenderSystem* OpenWorldPastIntro(benchmark::State& state, Runtime& rt) {
-    std::string error;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
-    if (!renderer) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return nullptr;
-    }
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
+    RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
+    if (!renderer) return nullptr;
     app::RegisterAllComponents();
     Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
@@ -96,11 +88,7 @@ void TimePaired(benchmark::State& state, Runtime& rt, RenderSystem& renderer, Sw
         on.push_back(t);
         state.SetIterationTime(t / 1000.0);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
+    const auto median = bench::Median;
     state.counters["off_ms"] = median(off);
     state.counters["on_ms"] = median(on);
     state.counters["added_ms"] = median(on) - median(off);

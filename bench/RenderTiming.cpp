@@ -4,8 +4,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <algorithm>
 #include <memory>
 
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/Store.h"
 #include "sdl/Desktop.h"
 
 namespace bench {
@@ -35,6 +40,26 @@ platform::Desktop* HiddenWindow(std::string& error) {
 platform::RenderSystem* AddWindowRenderer(platform::Runtime& rt, std::string& error) {
     platform::Desktop* window = HiddenWindow(error);
     return window ? rt.AddSystem(window->CreateRenderer()) : nullptr;
+}
+
+platform::RenderSystem* OpenWindowedRuntime(benchmark::State& state, platform::Runtime& rt) {
+    std::string error;
+    rt.AddSystem(std::make_unique<platform::PhysicsWorld>());
+    platform::RenderSystem* renderer = AddWindowRenderer(rt, error);
+    if (!renderer) {
+        state.SkipWithError(("needs a display: " + error).c_str());
+        return nullptr;
+    }
+    platform::Stores::OpenInMemory();
+    platform::QualitySettings::Reset();
+    platform::RenderSettings::Reset();
+    return renderer;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 void RenderFrames(platform::Runtime& rt, int frames) {

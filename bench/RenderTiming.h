@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderSystem.h"
@@ -17,6 +18,14 @@ namespace bench {
 // Adds a renderer drawing in the hidden window (opened on first use, without vsync or a
 // frame cap) to `rt`; null, and `error` says why, without a display.
 platform::RenderSystem* AddWindowRenderer(platform::Runtime& rt, std::string& error);
+
+// The start of every world render benchmark: physics and the hidden window's renderer in
+// `rt`, the saves in memory, the quality and render settings at their defaults. Null, with
+// the benchmark skipped, without a display.
+platform::RenderSystem* OpenWindowedRuntime(benchmark::State& state, platform::Runtime& rt);
+
+// The median of a sample (0 for none).
+double Median(std::vector<double> v);
 
 // Runs `frames` frames of 1/60 s, each drawn and shown.
 void RenderFrames(platform::Runtime& rt, int frames);

@@ -126,16 +126,8 @@ BENCHMARK(BM_RouteDistanceLeftPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 // waited for on the GPU. The world at Medium quality, the route of a coupled job shown.
 void BM_MiniMapRender(benchmark::State& state) {
     Runtime rt;
-    std::string error;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
-    if (!renderer) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return;
-    }
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
+    RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
+    if (!renderer) return;
     game::Prefs::SetQuality("Medium");
     SaveCoupledJob("Berlin", "Munich");
     app::RegisterAllComponents();

@@ -181,15 +181,8 @@ BENCHMARK(BM_TrafficModelStep)->Arg(40)->Arg(100)->Arg(200)->Unit(benchmark::kMi
 void BM_TrafficRenderedFrame(benchmark::State& state) {
     std::string error;
     Runtime rt;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
-    if (!renderer) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return;
-    }
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
+    RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
+    if (!renderer) return;
     QualitySettings::SetQualityLevel("Medium");
     TrafficSpawner* sp = OpenTrafficWorld(rt, static_cast<int>(state.range(0)), 400, error);
     Time::SetTargetFrameRate(-1);

@@ -119,13 +119,8 @@ BENCHMARK(BM_WeatherFrameInHeavyRain)->Unit(benchmark::kMicrosecond);
 namespace {
 void BM_WeatherBerlinStartAtNight(benchmark::State& state) {
     Runtime rt;
-    std::string error;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
-    if (!renderer) return state.SkipWithError(("needs a display: " + error).c_str());
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
+    RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
+    if (!renderer) return;
     app::RegisterAllComponents();
     Content::Open(bench::ContentDir(), rt);
     rt.scenes().LoadSceneImmediate("Main");
@@ -177,11 +172,7 @@ void BM_WeatherBerlinStartAtNight(benchmark::State& state) {
         wet.push_back(t);
         state.SetIterationTime(t / 1000.0);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
+    const auto median = bench::Median;
     state.counters["dry_ms"] = median(dry);
     state.counters["wet_ms"] = median(wet);
     state.counters["ratio"] = median(dry) > 0 ? median(wet) / median(dry) : 0;

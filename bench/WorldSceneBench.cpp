@@ -122,16 +122,8 @@ BENCHMARK(BM_WorldSaveGame)->Unit(benchmark::kMicrosecond);
 // choice, which the world applies at its start), or null (and the benchmark skipped)
 // without a display.
 RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, const char* level) {
-    std::string error;
-    rt.AddSystem(std::make_unique<PhysicsWorld>());
-    RenderSystem* renderer = bench::AddWindowRenderer(rt, error);
-    if (!renderer) {
-        state.SkipWithError(("needs a display: " + error).c_str());
-        return nullptr;
-    }
-    Stores::OpenInMemory();
-    QualitySettings::Reset();
-    RenderSettings::Reset();
+    RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
+    if (!renderer) return nullptr;
     game::Prefs::SetQuality(level);
     OpenWorld(rt);
     // The world asks for 60 frames a second; a benchmark wants what a frame costs.

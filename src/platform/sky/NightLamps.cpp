@@ -33,9 +33,8 @@ void NightLamps::Start() {
                 Log::Warning("NightLamps on '", transform().Path(), "': ", error);
                 continue;
             }
-            Color full = kind == Pool ? m->color() : m->GetColor("_EmissionColor");
-            if (kind == Beam) full = Color(m->GetFloat("_Intensity", 1.0f), 0, 0, 0);
-            out.push_back({m, full});
+            out.push_back({m, kind == Pool ? m->color() : m->GetColor("_EmissionColor"),
+                           m->GetFloat("_Intensity", 1.0f)});
         }
     };
     track(glowing, glowing_, Glow);
@@ -56,7 +55,7 @@ void NightLamps::Apply(float night) {
         for (auto& t : glowing_)
             t.material->SetColor("_EmissionColor", Color(t.full.r * glow, t.full.g * glow, t.full.b * glow, 1));
         for (auto& t : pools_) t.material->SetColor(Color(t.full.r, t.full.g, t.full.b, t.full.a * night));
-        for (auto& t : beams_) t.material->SetFloat("_Intensity", t.full.r * (beamByDay + (1 - beamByDay) * night));
+        for (auto& t : beams_) t.material->SetFloat("_Intensity", t.intensity * (beamByDay + (1 - beamByDay) * night));
     }
     // Lights of sections that have just come into range get their level too.
     const float intensity = lightIntensity * night;

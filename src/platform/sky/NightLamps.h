@@ -43,7 +43,8 @@ public:
 private:
     struct Tracked {
         std::shared_ptr<Material> material;
-        Color full;
+        Color full;           // a pool's colour, a glass's emission
+        float intensity = 1;  // a beam's "_Intensity"
     };
     Sky* sky_ = nullptr;
     std::vector<Tracked> glowing_, pools_, beams_;
