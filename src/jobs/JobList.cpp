@@ -361,6 +361,9 @@ void JobList::GetJob(int JobID, bool sure, bool isRewarded) {
             if (SceneObject* old = SceneObject::FindWithTag("Trailer")) DestroyImmediate(old);
             try {
                 init->SpawnTrailer();
+                // A new job starts its route from nothing: progress saved for another one
+                // (or left over in the save) is not this route's.
+                init->savedPercentage.clear();
                 init->SetNavigation(true, false);
             } catch (const std::exception& e) {
                 Log::Warning("jobs: the trailer of the job to ", j.To, " cannot be placed (", e.what(),

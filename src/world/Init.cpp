@@ -192,7 +192,8 @@ void Init::Awake() {
             if (Prefs::Time() == 0) Prefs::SetTime(DateTime::TodayAtNoon());
             sky->SetTicks(Prefs::Time());
         }
-        savedPercentage = Prefs::NavPercentage();
+        // Route progress belongs to the job in progress; without one there is none to restore.
+        if (Prefs::Job::JobID() != 0) savedPercentage = Prefs::NavPercentage();
     }
 
     vcc = gameObject().GetComponent<VehicleCameraController>();

@@ -353,3 +353,17 @@ TEST_F(RouteInWorld, TheSavedProgressIsKeptUntilTheRestoredRouteTakesItUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Progress left in the save without a job (or from the job before) is no new route's.
+TEST_F(RouteInWorld, ProgressLeftInTheSaveIsNotANewJobsRoute) {
+    Prefs::SetNavPercentage("BerlinExit(Clone):True:812.5|");
+    Load();
+    Frames(2);
+    Init* init = Init::Find();
+    ASSERT_NE(init, nullptr);
+    EXPECT_TRUE(init->savedPercentage.empty()) << "no job in progress: nothing to restore";
+}
+
+} // namespace
