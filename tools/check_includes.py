@@ -24,7 +24,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 GAME_FOLDERS = ("state", "world", "jobs", "condition", "cockpit", "garage", "weather", "frontend", "social",
-                "parking")
+                "parking", "autopilot")
 
 # What a header path must not contain, by what it belongs to.
 SYSTEM_BACKENDS = {
