@@ -196,7 +196,11 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) const {
 
 void Scene::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
+        // The two lists trade places, so both keep their capacity (objects switched on and
+        // off every frame, like a car's lamps, queue here each time).
         std::vector<Component*> batch;
+        batch.swap(startBatch_);
+        batch.clear();
         batch.swap(pendingStarts_);
         for (Component* c : batch) {
             if (!c->pendingStart_) continue;
@@ -205,6 +209,8 @@ void Scene::RunPendingStarts() {
             c->started_ = true;
             GuardHook(*c, "Start", [&] { c->Start(); });
         }
+        batch.clear();
+        startBatch_.swap(batch);
     }
 }
 

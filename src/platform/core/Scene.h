@@ -109,6 +109,7 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startBatch_; // the batch being started, kept for its capacity
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;

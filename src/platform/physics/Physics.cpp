@@ -73,7 +73,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     btVector3 from, to;
     bool all = false;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit> hits; // every hit, when all
+    RaycastHit best;              // the nearest, otherwise (a wheel casts every step: no list)
+    bool hasBest = false;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -98,7 +100,8 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
             return m_closestHitFraction;
         }
         if (r.m_hitFraction <= m_closestHitFraction) {
-            hits.assign(1, hit);
+            best = hit;
+            hasBest = true;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
         }
@@ -174,22 +177,30 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     }
 };
 
-bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
-          const Rigidbody* ignore, bool all, std::vector<RaycastHit>& out) {
-    out.clear();
+// Aims the query along the ray and runs it through the broadphase; false when there is no
+// world or the ray is not one (not finite, no length, no distance).
+bool RunRay(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
+            const Rigidbody* ignore, RayQuery& cb) {
     detail::WorldImpl* w = QueryWorld();
     if (!w) return false;
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
     const float len = Magnitude(direction);
     if (len < 1e-12f) return false;
     const float dist = std::min(maxDistance, kLongestRay);
-    RayQuery cb;
     cb.filter = {mask, HitsTriggers(q), ignore};
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
-    cb.all = all;
     ExactRayCallback exact(cb, cb.from, cb.to);
     w->world().getBroadphase()->rayTest(cb.from, cb.to, exact);
+    return true;
+}
+
+bool CastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
+             const Rigidbody* ignore, std::vector<RaycastHit>& out) {
+    out.clear();
+    RayQuery cb;
+    cb.all = true;
+    if (!RunRay(origin, direction, maxDistance, mask, q, ignore, cb)) return false;
     out = std::move(cb.hits);
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     // One hit per collider, its nearest (a ray along a mesh edge meets two triangles).
@@ -319,9 +330,9 @@ void Physics::ApplyProjectSettings(const Json& project) {
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
-    std::vector<RaycastHit> hits;
-    if (!Cast(origin, direction, maxDistance, layerMask, triggers, ignore, false, hits)) return false;
-    hit = hits[0];
+    RayQuery cb;
+    if (!RunRay(origin, direction, maxDistance, layerMask, triggers, ignore, cb) || !cb.hasBest) return false;
+    hit = cb.best;
     return true;
 }
 
@@ -334,7 +345,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     std::vector<RaycastHit> hits;
-    Cast(origin, direction, maxDistance, layerMask, triggers, ignore, true, hits);
+    CastAll(origin, direction, maxDistance, layerMask, triggers, ignore, hits);
     return hits;
 }
 

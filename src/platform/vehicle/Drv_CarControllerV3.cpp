@@ -201,8 +201,10 @@ void Drv_CarControllerV3::Start() {
     }
 }
 
-std::vector<WheelCollider*> Drv_CarControllerV3::AllWheels() const {
-    std::vector<WheelCollider*> out;
+const std::vector<WheelCollider*>& Drv_CarControllerV3::AllWheels() const {
+    // Rebuilt into the same list each call: the controller asks every step.
+    std::vector<WheelCollider*>& out = wheelList_;
+    out.clear();
     for (auto& w : frontWheelColliders)
         if (w) out.push_back(w.get());
     for (auto& w : rearWheelColliders)
@@ -426,7 +428,8 @@ void Drv_CarControllerV3::FixedUpdate() {
 }
 
 void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
-    std::vector<WheelCollider*> driven;
+    std::vector<WheelCollider*>& driven = drivenList_;
+    driven.clear();
     auto addDriven = [&](const std::vector<Ref<WheelCollider>>& list) {
         for (auto& w : list)
             if (w && w->isValid()) driven.push_back(w.get());

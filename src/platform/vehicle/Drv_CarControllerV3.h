@@ -200,9 +200,12 @@ public:
     // Loudness of the running engine now (0..1) and the clip band for an engine-speed share.
     float EngineSoundVolume() const;
     static int EngineClipIndex(float rpmShare, size_t clipCount);
-    std::vector<WheelCollider*> AllWheels() const;
+    // The wheels with a collider, front first; valid until the next call.
+    const std::vector<WheelCollider*>& AllWheels() const;
 
 private:
+    mutable std::vector<WheelCollider*> wheelList_; // AllWheels' answer, kept for its capacity
+    std::vector<WheelCollider*> drivenList_;        // this step's driven wheels
     void ReadKeyboard();
     void CheckValues();
     void FindWheels();

@@ -14,25 +14,25 @@ constexpr btScalar kTouching = 0.005f;
 
 // ========================================================================== messages
 
-struct WorldImpl::Event {
-    enum class Kind { TriggerEnter, TriggerStay, TriggerExit, Collision };
-    Kind kind;
-    Ref<Collider> a, b;
-    Collision forA, forB;
-};
-
 namespace {
 
-// The objects told about a collider's contacts: its own and its body's.
-std::vector<Ref<SceneObject>> Receivers(Collider& c) {
-    std::vector<Ref<SceneObject>> out{&c.gameObject()};
-    if (Rigidbody* rb = c.attachedRigidbody())
-        if (&rb->gameObject() != &c.gameObject()) out.emplace_back(&rb->gameObject());
-    return out;
-}
+// The objects told about a collider's contacts: its own and its body's (at most two, so
+// no list is made for the many stays of every step).
+struct Receivers {
+    Ref<SceneObject> refs[2];
+    int count = 0;
+    explicit Receivers(Collider& c) {
+        refs[count++] = &c.gameObject();
+        if (Rigidbody* rb = c.attachedRigidbody())
+            if (&rb->gameObject() != &c.gameObject()) refs[count++] = &rb->gameObject();
+    }
+    Ref<SceneObject>* begin() { return refs; }
+    Ref<SceneObject>* end() { return refs + count; }
+};
 
 template <typename Fn> void Tell(Collider& self, const Ref<Collider>& other, Fn&& call) {
-    for (auto& ref : Receivers(self)) {
+    Receivers receivers(self);
+    for (auto& ref : receivers) {
         SceneObject* o = ref.get();
         if (!WorldImpl::Accepts(o)) continue;
         for (size_t i = 0; i < o->components().size(); ++i) {
@@ -80,8 +80,13 @@ void WorldImpl::ExitPairsOf(Collider* c) {
 
 void WorldImpl::DeliverEvents() {
     GatherTouches();
-    std::vector<Event> events = ComparePairs();
+    // The list is borrowed from the world for its capacity, and given back emptied.
+    std::vector<Event> events;
+    events.swap(eventScratch_);
+    ComparePairs(events);
     for (Event& e : events) Deliver(e);
+    events.clear();
+    if (eventScratch_.capacity() < events.capacity()) eventScratch_.swap(events);
 }
 
 // The pairs of colliders touching after this step, in key order, each once.
@@ -127,13 +132,19 @@ void WorldImpl::GatherTouches() {
 
 // This step against the last one, pair by pair in key order: what enters, stays, leaves
 // and first touches. The pairs of this step become the known ones.
-std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
+void WorldImpl::ComparePairs(std::vector<Event>& events) {
     const std::vector<Touch>& cur = touches_;
-    std::vector<Event> events;
+    events.clear();
     std::vector<Pair>& next = nextPairs_;
     next.clear();
     size_t j = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::pair(a, b); };
+    // Every exit of the step goes before its enters (and stays): a body that jumped from one
+    // volume into another in a single step has left the first before it arrives in the
+    // second, whichever order the pairs happened to sort in. The others wait in a list of
+    // their own and follow, each group in key order.
+    std::vector<Event>& later = laterEvents_;
+    later.clear();
     auto exitPrev = [&](const Pair& p) {
         if (p.trigger && p.announced) events.push_back({Event::Kind::TriggerExit, p.a, p.b, {}, {}});
     };
@@ -143,19 +154,16 @@ std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
         if (known) ++j;
         next.push_back({t.ida, t.idb, t.a, t.b, t.trigger, known});
         if (t.trigger) {
-            events.push_back({known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, t.a, t.b, {}, {}});
+            later.push_back({known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, t.a, t.b, {}, {}});
             continue;
         }
         if (known) continue;
-        events.push_back(FirstContact(t));
+        later.push_back(FirstContact(t));
     }
     while (j < pairs_.size()) exitPrev(pairs_[j++]);
     std::swap(pairs_, next);
-    // Every exit of the step goes before its enters (and stays): a body that jumped from one
-    // volume into another in a single step has left the first before it arrives in the
-    // second, whichever order the pairs happened to sort in.
-    std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Kind::TriggerExit; });
-    return events;
+    for (Event& e : later) events.push_back(std::move(e));
+    later.clear();
 }
 
 // A first contact: what each side is told.

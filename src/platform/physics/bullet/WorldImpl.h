@@ -238,7 +238,13 @@ private:
         uint64_t seq;
         PhysicsWorld::StepCallback fn;
     };
-    struct Event;
+    // A message for both sides of a pair, gathered after a step and told in order.
+    struct Event {
+        enum class Kind { TriggerEnter, TriggerStay, TriggerExit, Collision };
+        Kind kind;
+        Ref<Collider> a, b;
+        Collision forA, forB;
+    };
 
     void Resolve(Collider* c);
     void Detach(Collider* c);
@@ -261,7 +267,7 @@ private:
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
     void DeliverEvents();
     void GatherTouches();
-    std::vector<Event> ComparePairs();
+    void ComparePairs(std::vector<Event>& events);
     Event FirstContact(const Touch& t) const;
     void Deliver(Event& e);
     void ExitPairsOf(Collider* c);
@@ -290,6 +296,9 @@ private:
     std::vector<Pair> pairs_, nextPairs_;
     std::vector<Touch> touches_;
     std::vector<Callback> callbacks_;
+    std::vector<int> callbackIds_;     // RunCallbacks' list of this phase, kept for its capacity
+    std::vector<Event> eventScratch_;  // DeliverEvents' list, likewise
+    std::vector<Event> laterEvents_;   // ComparePairs' enters, stays and contacts, likewise
     int nextCallbackId_ = 1;
     uint64_t nextCallbackSeq_ = 1;
     uint64_t nextSerial_ = 1;

@@ -142,10 +142,12 @@ void WorldImpl::RemoveStepCallback(int id) {
 void WorldImpl::RunCallbacks(PhysicsWorld::StepPhase phase, float dt) {
     std::erase_if(callbacks_, [](const Callback& c) { return !c.fn; });
     // Ids, not iterators: a callback may add or remove others.
-    std::vector<int> ids;
+    std::vector<int>& ids = callbackIds_;
+    ids.clear();
     for (auto& c : callbacks_)
         if (c.phase == phase) ids.push_back(c.id);
-    for (int id : ids) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const int id = ids[k];
         auto it = std::find_if(callbacks_.begin(), callbacks_.end(), [id](const Callback& c) { return c.id == id; });
         if (it == callbacks_.end() || !it->fn) continue;
         auto fn = it->fn; // the callback may remove itself
