@@ -6,6 +6,9 @@
 #include "cockpit/SteeringWheel.h"
 #include "cockpit/TouchControlsFade.h"
 #include "cockpit/WiperAnim.h"
+#include "cockpit/AnimateLight.h"
+#include "cockpit/ClickBehaviour.h"
+#include "cockpit/OtherButton.h"
 #include "condition/Drv_DashboardInputs.h"
 #include "condition/RepairAndGas.h"
 #include "condition/RescueTruck.h"
@@ -36,6 +39,9 @@
 #include "social/offers.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
+#include "weather/MeshSize.h"
+#include "weather/SineCosineMovement.h"
+#include "weather/TextureOverlay.h"
 #include "weather/Ligtning.h"
 #include "weather/WeatherTs.h"
 #include "world/CameraAttachTo.h"
@@ -128,6 +134,12 @@ void RegisterGameComponents() {
     RegisterComponent<Ligtning>("Ligtning");
     RegisterComponent<LightFlicker>("LightFlicker");
     RegisterComponent<WiperAnim>("WiperAnim");
+    RegisterComponent<AnimateLight>("AnimateLight");
+    RegisterComponent<ClickBehaviour>("ClickBehaviour");
+    RegisterComponent<OtherButton>("OtherButton");
+    RegisterComponent<SineCosineMovement>("SineCosineMovement");
+    RegisterComponent<TextureOverlay>("TextureOverlay");
+    RegisterComponent<MeshSize>("MeshSize");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
