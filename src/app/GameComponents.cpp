@@ -10,6 +10,7 @@
 #include "condition/RepairAndGas.h"
 #include "condition/RescueTruck.h"
 #include "condition/TruckDamage.h"
+#include "frontend/InitMultiplayer.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
 #include "frontend/MenuInstantiate.h"
@@ -17,6 +18,7 @@
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
 #include "frontend/TruckChange.h"
+#include "frontend/WaitingRoom.h"
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
@@ -79,6 +81,8 @@ void RegisterGameComponents() {
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
     RegisterComponent<TruckChange>("TruckChange");
+    RegisterComponent<InitMultiplayer>("InitMultiplayer");
+    RegisterComponent<WaitingRoom>("WaitingRoom");
     RegisterComponent<CompanyStats>("CompanyStats");
     RegisterComponent<DeliverArea>("DeliverArea");
     RegisterComponent<ParkSpot>("ParkSpot");
