@@ -92,7 +92,7 @@ public:
         variant_ = variant;
         listener_ = listener;
         refused_.clear();
-        StartSearch(lastNow_);
+        StartSearch();
         return true;
     }
 
@@ -130,7 +130,7 @@ public:
             if (now >= joinDeadline_) {
                 Log::Info("lobby: the room's host did not answer in time; looking again");
                 refused_.insert(joiningRoom_);
-                StartSearch(now);
+                StartSearch();
             }
             break;
         case LobbyRoom::State::Waiting:
@@ -239,12 +239,12 @@ private:
                 ENetPeer* peer = e.peer;
                 enet_packet_destroy(e.packet);
                 if (room_.hosting) OnGuestMessage(peer, data, from);
-                else if (peer == hostPeer_) OnHostMessage(data, from, now);
+                else if (peer == hostPeer_) OnHostMessage(data, from);
                 break;
             }
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (room_.hosting) OnGuestGone(e.peer);
-                else if (e.peer == hostPeer_) OnHostGone(now);
+                else if (e.peer == hostPeer_) OnHostGone();
                 break;
             case ENET_EVENT_TYPE_NONE: break;
             }
@@ -323,7 +323,7 @@ private:
             Log::Warning("lobby: no room can be hosted (no port for it); looking again");
             if (host_) enet_host_destroy(host_);
             host_ = nullptr;
-            StartSearch(lastNow_);
+            StartSearch();
             return;
         }
         host_->maximumPacketSize = kEnetPacketLimit;
@@ -368,7 +368,7 @@ private:
         if (!hostPeer_) {
             Log::Warning("lobby: cannot connect to ", AddressText(to), "; looking again");
             refused_.insert(f.offer.roomId);
-            StartSearch(now);
+            StartSearch();
             return;
         }
         room_.state = LobbyRoom::State::Joining;
@@ -388,13 +388,13 @@ private:
         Send(hostPeer_, wire::Encode(h));
     }
 
-    void OnHostMessage(const std::vector<std::uint8_t>& data, const ENetAddress& from, double now) {
+    void OnHostMessage(const std::vector<std::uint8_t>& data, const ENetAddress& from) {
         auto m = Check(data.data(), data.size(), from, {wire::Kind::Roster, wire::Kind::Full});
         if (!m) return;
         if (auto* full = std::get_if<wire::Full>(&*m)) {
             Log::Info("lobby: room ", full->roomId, " is full; looking again");
             refused_.insert(joiningRoom_);
-            StartSearch(now);
+            StartSearch();
             return;
         }
         auto& r = std::get<wire::Roster>(*m);
@@ -410,33 +410,32 @@ private:
             room_.state = LobbyRoom::State::Waiting;
             Log::Info("lobby: joined room ", r.roomId, " (", r.participants.size(), " of ", int(r.capacity), ")");
         }
-        if (listener_) {
-            std::vector<LobbyParticipant> came, went;
-            auto has = [](const std::vector<LobbyParticipant>& v, std::uint64_t id) {
-                return std::any_of(v.begin(), v.end(), [id](const LobbyParticipant& p) { return p.id == id; });
-            };
-            for (auto& p : r.participants)
-                if (p.id != selfId_ && !has(before, p.id)) came.push_back(p);
-            for (auto& p : before)
-                if (!has(r.participants, p.id)) went.push_back(p);
-            if (!came.empty()) listener_->OnPeersConnected(came);
-            if (!went.empty() && listener_) listener_->OnPeersDisconnected(went);
-        }
-        if (r.connected && room_.state != LobbyRoom::State::Connected) {
-            room_.state = LobbyRoom::State::Connected;
-            SetPercent(100);
-            if (listener_) listener_->OnRoomConnected(true);
-        } else if (!r.connected) {
-            SetPercent(r.percent);
-        }
+        const bool connectsNow = r.connected && room_.state != LobbyRoom::State::Connected;
+        if (connectsNow) room_.state = LobbyRoom::State::Connected;
+
+        // The room is up to date before anyone hears of it; a listener may leave the room
+        // from inside a callback, and then hears nothing more.
+        std::vector<LobbyParticipant> came, went;
+        auto has = [](const std::vector<LobbyParticipant>& v, std::uint64_t id) {
+            return std::any_of(v.begin(), v.end(), [id](const LobbyParticipant& p) { return p.id == id; });
+        };
+        for (auto& p : r.participants)
+            if (p.id != selfId_ && !has(before, p.id)) came.push_back(p);
+        for (auto& p : before)
+            if (!has(r.participants, p.id)) went.push_back(p);
+        if (connectsNow) Report(100);
+        else if (!r.connected) Report(r.percent);
+        if (connectsNow && listener_) listener_->OnRoomConnected(true);
+        if (!came.empty() && listener_) listener_->OnPeersConnected(came);
+        if (!went.empty() && listener_) listener_->OnPeersDisconnected(went);
     }
 
-    void OnHostGone(double now) {
+    void OnHostGone() {
         hostPeer_ = nullptr;
         if (room_.state == LobbyRoom::State::Joining) {
             Log::Info("lobby: could not join room ", joiningRoom_, "; looking again");
             refused_.insert(joiningRoom_);
-            StartSearch(now);
+            StartSearch();
             return;
         }
         Log::Info("lobby: the host closed room ", room_.roomId);
@@ -448,13 +447,12 @@ private:
 
     // ---- both
 
-    void StartSearch(double now) {
+    void StartSearch() {
         CloseRoom();
         room_ = LobbyRoom{};
         room_.state = LobbyRoom::State::Searching;
         room_.capacity = capacity_;
         started_ = -1; // the search window starts at the next Poll, on its clock
-        (void)now;
     }
 
     void AskNow(double now) {
@@ -491,19 +489,15 @@ private:
         const int n = static_cast<int>(room_.participants.size());
         if (n >= minPlayers_ && room_.state != LobbyRoom::State::Connected) {
             room_.state = LobbyRoom::State::Connected;
-            SetPercent(100);
+            Report(100);
             if (listener_) listener_->OnRoomConnected(true);
         } else if (room_.state != LobbyRoom::State::Connected) {
             // Set up as far as the players needed are there; never 100 before it connects.
-            SetPercent(std::min(99, 100 * n / minPlayers_));
+            Report(std::min(99, 100 * n / minPlayers_));
         }
     }
 
-    void SetPercent(int percent) {
-        room_.setupPercent = static_cast<float>(percent);
-        Report(percent);
-    }
-
+    // Keeps the room's set-up percentage and tells the listener when it changed.
     void Report(int percent) {
         room_.setupPercent = static_cast<float>(percent);
         if (percent == reported_) return;
