@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -129,7 +129,7 @@ public:
         case LobbyRoom::State::Joining:
             if (now >= joinDeadline_) {
                 Log::Info("lobby: the room's host did not answer in time; looking again");
-                refused_.insert(joiningRoom_);
+                PassOver(joiningRoom_);
                 StartSearch();
             }
             break;
@@ -200,7 +200,7 @@ private:
             auto m = Check(buffer_.data(), n, from, {wire::Kind::Offer});
             if (!m) return;
             const auto& o = std::get<wire::Offer>(*m);
-            if (o.variant != variant_ || o.roomId == room_.roomId || refused_.count(o.roomId)) return;
+            if (o.variant != variant_ || o.roomId == room_.roomId || PassedOver(o.roomId)) return;
             for (auto& f : offers_)
                 if (f.offer.roomId == o.roomId) return; // the same room heard twice (network and loopback)
             offers_.push_back({o, from});
@@ -367,7 +367,7 @@ private:
         }
         if (!hostPeer_) {
             Log::Warning("lobby: cannot connect to ", AddressText(to), "; looking again");
-            refused_.insert(f.offer.roomId);
+            PassOver(f.offer.roomId);
             StartSearch();
             return;
         }
@@ -393,7 +393,7 @@ private:
         if (!m) return;
         if (auto* full = std::get_if<wire::Full>(&*m)) {
             Log::Info("lobby: room ", full->roomId, " is full; looking again");
-            refused_.insert(joiningRoom_);
+            PassOver(joiningRoom_);
             StartSearch();
             return;
         }
@@ -434,7 +434,7 @@ private:
         hostPeer_ = nullptr;
         if (room_.state == LobbyRoom::State::Joining) {
             Log::Info("lobby: could not join room ", joiningRoom_, "; looking again");
-            refused_.insert(joiningRoom_);
+            PassOver(joiningRoom_);
             StartSearch();
             return;
         }
@@ -446,6 +446,14 @@ private:
     }
 
     // ---- both
+
+    // A room that turned this player away is passed over for a while, not for good: it may
+    // have space again later, and two players who missed each other once must still meet.
+    void PassOver(std::uint64_t room) { refused_[room] = lastNow_ + options_.retrySeconds; }
+    bool PassedOver(std::uint64_t room) const {
+        auto it = refused_.find(room);
+        return it != refused_.end() && lastNow_ < it->second;
+    }
 
     void StartSearch() {
         CloseRoom();
@@ -558,7 +566,8 @@ private:
     std::uint64_t joiningRoom_ = 0;
     std::vector<FoundOffer> offers_;
     std::vector<Newcomer> newcomers_;
-    std::set<std::uint64_t> refused_;
+    // Rooms that turned this player away or could not be reached, until when they are passed over.
+    std::map<std::uint64_t, double> refused_;
 };
 } // namespace
 

@@ -26,6 +26,8 @@ struct EnetLobbyOptions {
     double queryInterval = 0.25;
     // How long a join or a newcomer's hello may take.
     double joinSeconds = 3.0;
+    // How long a room that turned this player away (full, or not answering) is passed over.
+    double retrySeconds = 5.0;
 };
 
 // The lobby, or null when this machine's network cannot be used (`why` says why).

@@ -63,6 +63,7 @@ protected:
         options.searchSeconds = 0.3;
         options.queryInterval = 0.05;
         options.joinSeconds = 0.5;
+        options.retrySeconds = 0.6;
     }
     void TearDown() override { enet_deinitialize(); }
 
@@ -238,4 +239,39 @@ TEST_F(LoopbackLobby, WhatAStrangerSendsIsCheckedAndDroppedWithALogLine) {
     EXPECT_EQ(alice->Room().participants.size(), 2u);
     (void)silent;
     enet_host_destroy(stranger);
+}
+
+TEST_F(LoopbackLobby, ARoomThatDoesNotAnswerIsPassedOverForAWhileNotForGood) {
+    // A host that offers a room on the discovery port but whose room port nobody serves.
+    ENetSocket liar = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    enet_socket_set_option(liar, ENET_SOCKOPT_NONBLOCK, 1);
+    enet_socket_set_option(liar, ENET_SOCKOPT_REUSEADDR, 1);
+    ENetAddress at = Loopback(options.discoveryPort);
+    at.host = ENET_HOST_ANY;
+    ASSERT_EQ(enet_socket_bind(liar, &at), 0);
+    const std::uint16_t deadPort = FreePort();
+    std::vector<std::uint8_t> in(1024);
+    auto answer = [&] {
+        ENetAddress from{};
+        ENetBuffer buf{in.data(), in.size()};
+        if (enet_socket_receive(liar, &from, &buf, 1) <= 0) return;
+        // Room 1: lower than any room carol hosts, so she would move into it.
+        std::vector<std::uint8_t> offer = wire::Encode(wire::Offer{1, deadPort, 1, 6, 0});
+        ENetBuffer out{offer.data(), offer.size()};
+        enet_socket_send(liar, &from, &out, 1);
+    };
+
+    LogCapture log;
+    auto carol = Player("carol");
+    Recorder c;
+    ASSERT_TRUE(carol->CreateQuickGame(1, 5, 0, &c));
+    ASSERT_TRUE(PollUntil(
+        {carol.get()}, 3, [&] { return log.Contains("did not answer in time"); }, answer));
+    ASSERT_TRUE(PollUntil(
+        {carol.get()}, 3, [&] { return Hosting(*carol); }, answer))
+        << "the silent room is passed over: carol hosts";
+    ASSERT_TRUE(PollUntil(
+        {carol.get()}, 5, [&] { return log.Count("did not answer in time") == 2; }, answer))
+        << "and tried again once its time is up" << log.Text();
+    enet_socket_destroy(liar);
 }
