@@ -136,3 +136,29 @@ TEST(LobbyMessages, NamesAreCutAtACharacterAndCleanedBeforeTheyTravel) {
     ASSERT_TRUE(h) << why;
     EXPECT_EQ(std::get<Hello>(*h).name, std::string(31, 'q'));
 }
+
+TEST(LobbyMessages, AnyMessageThatPassesIsExactlyWhatItsContentEncodesTo) {
+    // Damaged copies of good messages: a byte changed, cut short or grown. Whatever still
+    // passes must read back as the very same bytes, so nothing is read that was not checked.
+    const std::vector<Bytes> good = {Encode(Query{3, 4}), Encode(Offer{9, 4000, 2, 6, 0}), Encode(Hello{5, 0, "eve"}),
+                                     Encode(TwoPlayers()), Encode(Full{2})};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int passed = 0;
+    for (const Bytes& g : good) {
+        for (int i = 0; i < 4000; ++i) {
+            Bytes b = g;
+            switch (next() % 3) {
+            case 0: b[next() % b.size()] = static_cast<std::uint8_t>(next() >> 8); break;
+            case 1: b.resize(next() % b.size()); break;
+            case 2: b.resize(b.size() + 1 + next() % 60, static_cast<std::uint8_t>(next() >> 8)); break;
+            }
+            std::string why;
+            auto m = Decode(b.data(), b.size(), kAny, why);
+            if (!m) continue;
+            ++passed;
+            ASSERT_EQ(Encode(*m), b) << "accepted bytes that do not encode back";
+        }
+    }
+    EXPECT_GT(passed, 0) << "some changes (an id, a count within range) are still good messages";
+}
