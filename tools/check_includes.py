@@ -6,9 +6,9 @@ whole include closure (-M, system headers too). The check fails, naming the sour
 header, when
 
   - game code (src/<subsystem>) reaches a backend (backends/...), the window system, GL, OpenAL,
-    SQLite, libsodium or Bullet;
-  - platform code (src/platform) reaches a backend, the window system, GL, OpenAL, SQLite or
-    libsodium (Bullet is the physics folder's own: it runs in every mode);
+    SQLite, libsodium, ENet or Bullet;
+  - platform code (src/platform) reaches a backend, the window system, GL, OpenAL, SQLite,
+    libsodium or ENet (Bullet is the physics folder's own: it runs in every mode);
   - the folders include each other in a cycle (a folder's subfolders count as the folder:
     platform/physics/bullet is part of platform/physics).
 
@@ -33,6 +33,7 @@ SYSTEM_BACKENDS = {
     "OpenAL": re.compile(r"/AL/"),
     "SQLite": re.compile(r"/sqlite3(ext)?\.h$"),
     "libsodium": re.compile(r"/sodium(\.h$|/)"),
+    "ENet": re.compile(r"/enet/(enet|callbacks|list|protocol|time|types|unix|utility|win32)\.h$"),
 }
 BULLET = re.compile(r"/bullet/(btBulletDynamicsCommon|btBulletCollisionCommon|LinearMath|BulletCollision|"
                     r"BulletDynamics|BulletSoftBody)")

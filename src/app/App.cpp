@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AwaitCommands.h"
 #include "app/Backends.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
@@ -25,6 +26,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/services/GameServices.h"
 #include "platform/input/Input.h"
+#include "platform/lobby/Lobby.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/input/InputSystem.h"
@@ -219,6 +221,7 @@ int Run(const Options& o) {
     std::unique_ptr<platform::SdlInput> sdlInput;
     if (!OpenDevices(o, runtime, *input, desktop, sdlInput)) return 1;
     if (!OpenSaves(o)) return 1;
+    platform::Lobby::Set(CreateLobby());
 
     int status = 0;
     try {
@@ -245,6 +248,7 @@ int Run(const Options& o) {
             RegisterInputCommands();
             RegisterRenderCommands(desktop.get());
             RegisterRuntimeCommands();
+            RegisterAwaitCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
@@ -256,6 +260,7 @@ int Run(const Options& o) {
         std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
         status = 1;
     }
+    platform::Lobby::Set(nullptr); // leaves any room, so the others see this player go
     platform::Stores::Close();
     return status;
 }

@@ -9,11 +9,13 @@
 //             headless
 //   audio     OpenAL on the default device; silent headless or without a device
 //   stores    SQLite + libsodium, in the player's data folder or --data-dir
+//   lobby     ENet on the local network (and loopback); the null lobby when no socket opens
 #include <filesystem>
 #include <memory>
 
 namespace platform {
 class AudioSystem;
+class Lobby;
 }
 
 namespace app {
@@ -21,6 +23,11 @@ namespace app {
 // The default sound device, or the silent backend headless or when none opens (with a
 // message that says what to check).
 std::unique_ptr<platform::AudioSystem> CreateAudioSystem(bool headless);
+
+// The multiplayer lobby on the local network, its rooms looked for on the lobby's settings
+// port (LONGHAUL_LOBBY_PORT in the environment overrides it, so that tests running at the same
+// time keep to their own rooms); the null lobby, with a message, when no socket opens.
+std::unique_ptr<platform::Lobby> CreateLobby();
 
 // The player's data folder on this system; empty when the system names none.
 std::filesystem::path DefaultDataDirectory();

@@ -13,6 +13,7 @@
 #include "condition/RepairAndGas.h"
 #include "condition/RescueTruck.h"
 #include "condition/TruckDamage.h"
+#include "frontend/InitMultiplayer.h"
 #include "frontend/MenuChange.h"
 #include "frontend/MenuEnable.h"
 #include "frontend/MenuInstantiate.h"
@@ -20,6 +21,7 @@
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
 #include "frontend/TruckChange.h"
+#include "frontend/WaitingRoom.h"
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
@@ -85,6 +87,8 @@ void RegisterGameComponents() {
     RegisterComponent<MenuChange>("MenuChange");
     RegisterComponent<MenuInstantiate>("MenuInstantiate");
     RegisterComponent<TruckChange>("TruckChange");
+    RegisterComponent<InitMultiplayer>("InitMultiplayer");
+    RegisterComponent<WaitingRoom>("WaitingRoom");
     RegisterComponent<CompanyStats>("CompanyStats");
     RegisterComponent<DeliverArea>("DeliverArea");
     RegisterComponent<ParkSpot>("ParkSpot");
