@@ -19,6 +19,13 @@
 #include "frontend/TruckChange.h"
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
+#include "garage/rep2.h"
+#include "garage/reposition.h"
+#include "garage/skindaf.h"
+#include "garage/skinevent.h"
+#include "garage/texture.h"
+#include "garage/truckpos.h"
+#include "garage/vehicleselect.h"
 #include "garage/TruckList.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
@@ -34,6 +41,7 @@
 #include "social/WatchAds.h"
 #include "social/baneer3.h"
 #include "social/offers.h"
+#include "social/AchievementsPage.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
 #include "weather/Ligtning.h"
@@ -120,6 +128,15 @@ void RegisterGameComponents() {
     RegisterComponent<TruckList>("TruckList");
     RegisterComponent<TruckDetail>("TruckDetail");
     RegisterComponent<StageOrbit>("StageOrbit");
+    // The skins and the showroom's small pieces.
+    RegisterComponent<skinevent>("skinevent");
+    RegisterComponent<texture>("texture");
+    RegisterComponent<skindaf>("skindaf");
+    RegisterComponent<truckpos>("truckpos");
+    RegisterComponent<vehicleselect>("vehicleselect");
+    RegisterComponent<reposition>("reposition");
+    RegisterComponent<rep2>("rep2");
+    RegisterComponent<AchievementsPage>("AchievementsPage");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
 
