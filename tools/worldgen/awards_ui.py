@@ -16,6 +16,7 @@ LABEL = (0.72, 0.77, 0.83, 1)
 GOLD = (1.0, 0.78, 0.2, 1)
 ROW = [0.13, 0.16, 0.2, 0.95]
 INK = (0.08, 0.1, 0.12, 1)
+TAB_W = 190
 ROW_H = 78   # rows are AchievementsPage::kRowHeight (84) apart
 
 
@@ -68,9 +69,14 @@ def add_to(ui_root, e):
         call = hide("Awards")
         if call:
             button.setdefault("onClick", []).append(call)
-    tabs["children"].append(u.button("AwardsTab", None, TL, (640, -40), (240, 70), sprite="Sprites/RoundRect",
+    tabs["children"].append(u.button("AwardsTab", None, TL, (0, -40), (TAB_W, 70), sprite="Sprites/RoundRect",
                                      label="AWARDS", font=28,
                                      calls=[show("Awards"), show("Panel"), hide("Jobs"), hide("Company")]))
+    # Three switches side by side over the 600 units left of the map.
+    for i, name in enumerate(("JobsTab", "CompanyTab", "AwardsTab")):
+        rect = next(c for c in garage_ui._find(tabs, name)["components"] if c["type"] == "RectTransform")
+        rect["anchoredPosition"] = [TAB_W / 2 + i * (TAB_W + 15), -40]
+        rect["sizeDelta"] = [TAB_W, 70]
     box = u.node("Awards", TL, (560, -120), (600, 510), pivot=(0, 1), active=False,
                  comps=[e.comp("ActiveSwitch")], children=[place(TEMPLATE)])
     # Under the board and the career page, so a board opened from a yard is never hidden by it.
