@@ -123,7 +123,8 @@ void BM_GarageCataloguePictures(benchmark::State& state) {
             auto t0 = Clock::now();
             int drawn = 0;
             for (const auto* entries : {&list->Trucks, &list->Trailers})
-                for (const auto& t : *entries) drawn += game::TruckPictures::Get(t.Name, entries == &list->Trailers) != nullptr;
+                for (const auto& t : *entries)
+                    drawn += game::TruckPictures::Get(t.Name, entries == &list->Trailers) != nullptr;
             bench::WaitForGpu();
             const double took = MsSince(t0);
             state.SetIterationTime(took / 1000);
@@ -134,7 +135,8 @@ void BM_GarageCataloguePictures(benchmark::State& state) {
             cached.push_back(MsSince(t0) * 1000);
             const int wanted = static_cast<int>(list->Trucks.size() + list->Trailers.size());
             if (drawn != wanted) {
-                state.SkipWithError(("drew " + std::to_string(drawn) + " of " + std::to_string(wanted) + " pictures").c_str());
+                state.SkipWithError(
+                    ("drew " + std::to_string(drawn) + " of " + std::to_string(wanted) + " pictures").c_str());
                 break;
             }
             state.counters["pictures"] = drawn;
@@ -180,7 +182,8 @@ void BM_GarageReportAfterDelivery(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (unlocks)
-            for (const char* k : {"ondsad3k3kk3xylcn", "23mmasdm23bergksadse", "eldifsadm3m4mdsfm", "oyna52ma34bilader"})
+            for (const char* k :
+                 {"ondsad3k3kk3xylcn", "23mmasdm23bergksadse", "eldifsadm3m4mdsfm", "oyna52ma34bilader"})
                 Stores::Plain().SetInt(k, 0);
         if (unlocks)
             for (const char* a : {"ontheroad", "beginner", "trucker2", "expert"})

@@ -15,7 +15,8 @@ void skindaf::Fields(platform::FieldSet<skindaf>& f) {
 void skindaf::Start() { SkinnedPart::ApplyStored(*this, mainTexture, mainTexture2); }
 
 void skindaf::OnEnable() {
-    SkinnedPart::Join(*this, [this] { changeskin(); }, [this] { changeskin2(); });
+    SkinnedPart::Join(
+        *this, [this] { changeskin(); }, [this] { changeskin2(); });
 }
 
 void skindaf::OnDisable() { SkinnedPart::Leave(*this); }

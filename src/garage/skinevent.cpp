@@ -18,7 +18,8 @@ void Show(SceneObject* o, bool on) {
 
 void skinevent::Fields(FieldSet<skinevent>& f) {
     f("ratebutton", &skinevent::ratebutton)("subbutton", &skinevent::subbutton);
-    f("renaulthulkapplybtn", &skinevent::renaulthulkapplybtn)("renaultspiderapplybtn", &skinevent::renaultspiderapplybtn);
+    f("renaulthulkapplybtn", &skinevent::renaulthulkapplybtn)("renaultspiderapplybtn",
+                                                              &skinevent::renaultspiderapplybtn);
     f("channelUrl", &skinevent::channelUrl);
     f.Method("Rateus", &skinevent::Rateus);
     f.Method("hulkapply", &skinevent::hulkapply);
@@ -72,10 +73,8 @@ void skinevent::subscribe() {
     plain.SetInt(kSkinKey, 2);
     checkstatus();
     if (channelUrl.empty()) return;
-    if (openPage)
-        openPage(channelUrl);
-    else
-        Log::Info("skins: the video channel is at ", channelUrl);
+    if (openPage) openPage(channelUrl);
+    else Log::Info("skins: the video channel is at ", channelUrl);
 }
 
 void skinevent::spiderapply() {

@@ -7,7 +7,8 @@
 namespace game {
 
 void texture::Fields(platform::FieldSet<texture>& f) {
-    f("mainTexture", &texture::mainTexture)("mainTexture2", &texture::mainTexture2)("mainTexture3", &texture::mainTexture3);
+    f("mainTexture", &texture::mainTexture)("mainTexture2", &texture::mainTexture2)("mainTexture3",
+                                                                                    &texture::mainTexture3);
     f.Method("changeskin", &texture::changeskin);
     f.Method("changeskin2", &texture::changeskin2);
 }
@@ -15,7 +16,8 @@ void texture::Fields(platform::FieldSet<texture>& f) {
 void texture::Start() { SkinnedPart::ApplyStored(*this, mainTexture, mainTexture2); }
 
 void texture::OnEnable() {
-    SkinnedPart::Join(*this, [this] { changeskin(); }, [this] { changeskin2(); });
+    SkinnedPart::Join(
+        *this, [this] { changeskin(); }, [this] { changeskin2(); });
 }
 
 void texture::OnDisable() { SkinnedPart::Leave(*this); }

@@ -7,7 +7,9 @@ using namespace platform;
 
 namespace game {
 
-void truckpos::Fields(FieldSet<truckpos>& f) { f("truck", &truckpos::truck)("pos", &truckpos::pos)("map", &truckpos::map); }
+void truckpos::Fields(FieldSet<truckpos>& f) {
+    f("truck", &truckpos::truck)("pos", &truckpos::pos)("map", &truckpos::map);
+}
 
 void truckpos::Awake() {
     if (!truck || !pos) return;

@@ -119,7 +119,10 @@ TEST_F(Skins, ANoticeCallsItsHandlersInTheOrderTheyJoined) {
     std::vector<int> calls;
     int a = 0, b = 0;
     n.Join(&a, [&] { calls.push_back(1); });
-    n.Join(&b, [&] { calls.push_back(2); n.Leave(&a); });
+    n.Join(&b, [&] {
+        calls.push_back(2);
+        n.Leave(&a);
+    });
     n.Raise();
     n.Raise();
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));

@@ -38,10 +38,10 @@ TEST(AchievementsCatalogue, ListsEveryAchievementTheGameReportsOnce) {
         EXPECT_FALSE(a.title.empty());
         EXPECT_FALSE(a.goal.empty());
     }
-    for (const char* n : {"ontheroad", "enthusiastic", "workaholic", "newbiedriver", "traveler2", "kingoftheroads",
-                          "beginner", "trucker2", "expert", "businessman", "wealthy", "carelessdriver",
-                          "recklessdriver", "clumsydriver", game::TruckList::kAllTrucksAchievement,
-                          game::TruckList::kAllTrailersAchievement})
+    for (const char* n :
+         {"ontheroad", "enthusiastic", "workaholic", "newbiedriver", "traveler2", "kingoftheroads", "beginner",
+          "trucker2", "expert", "businessman", "wealthy", "carelessdriver", "recklessdriver", "clumsydriver",
+          game::TruckList::kAllTrucksAchievement, game::TruckList::kAllTrailersAchievement})
         EXPECT_TRUE(names.count(n)) << n;
     EXPECT_EQ(names.size(), 16u);
 }
