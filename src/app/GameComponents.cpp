@@ -34,6 +34,7 @@
 #include "jobs/OpenJobList.h"
 #include "jobs/ParkSpot.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/services/GameServices.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "social/AchievementsPage.h"
 #include "social/AdsControl.h"
@@ -146,6 +147,8 @@ void RegisterGameComponents() {
     RegisterComponent<LightFlicker>("LightFlicker");
     RegisterComponent<WiperAnim>("WiperAnim");
 
+    // The local game-services profile is the player's stored name.
+    platform::LocalGameServices::profileName = [] { return Prefs::Player(); };
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }

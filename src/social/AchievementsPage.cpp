@@ -1,5 +1,6 @@
 #include "social/AchievementsPage.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -93,22 +94,37 @@ void AchievementsPage::Refresh() {
             signedIn ? Score(services.BestScore(Achievements::kDistanceBoard)) + " km" : "-");
 
     SceneObject* content = Under(gameObject(), "List/ScrollView/Viewport/Content");
-    int unlocked = 0, total = 0;
+    // What the player has earned comes first, the latest at the top; the rest in the
+    // catalogue's order.
+    struct Listed {
+        SceneObject* row;
+        bool done;
+        std::int64_t at;
+    };
+    std::vector<Listed> listed;
+    int total = 0;
     for (const Achievements::Award& a : Achievements::Catalogue()) {
         ++total;
         const bool done = signedIn && services.Progress(a.name) >= 100;
-        unlocked += done;
+        const auto at = done ? services.UnlockedAt(a.name) : std::nullopt;
         SceneObject* row = content ? Under(*content, a.name) : nullptr;
+        listed.push_back({row, done, at.value_or(0)});
         if (!row) continue;
-        std::string date = "Locked";
-        if (done) {
-            const auto at = services.UnlockedAt(a.name);
-            date = at ? "Unlocked " + DateText(*at) : "Unlocked";
-        }
-        SetText(Under(*row, "Date"), date);
+        SetText(Under(*row, "Date"), !done ? "Locked" : at ? "Unlocked " + DateText(*at) : "Unlocked");
         Show(Under(*row, "Unlocked"), done);
         // Locked rows are dimmed.
         if (auto* g = row->GetComponent<Graphic>()) g->color.a = done ? 0.95f : 0.45f;
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& x, const Listed& y) {
+        if (x.done != y.done) return x.done;
+        return x.done && x.at > y.at;
+    });
+    int k = 0, unlocked = 0;
+    for (const Listed& l : listed) {
+        unlocked += l.done;
+        if (auto* rt = l.row ? l.row->GetComponent<RectTransform>() : nullptr)
+            rt->SetAnchoredPosition({0, -kRowHeight * k});
+        ++k;
     }
     SetText(Under(gameObject(), "Count"), std::to_string(unlocked) + " / " + std::to_string(total) + " unlocked");
 }

@@ -114,10 +114,24 @@ TEST_F(Page, ShowsTheBoardsAndEveryAchievementWithItsUnlockDate) {
     EXPECT_TRUE(At(rows + "traveler2/Unlocked")->activeSelf());
     EXPECT_FALSE(At(rows + "expert/Unlocked")->activeSelf());
     EXPECT_EQ(TextAt("Count"), "2 / 16 unlocked");
+    // Earned first, the latest at the top, then the rest in the catalogue's order.
+    auto y = [&](const char* name) { return At(rows + name)->GetComponent<RectTransform>()->anchoredPosition.y; };
+    EXPECT_FLOAT_EQ(y("truckstacker"), 0);
+    EXPECT_FLOAT_EQ(y("traveler2"), -AchievementsPage::kRowHeight);
+    EXPECT_FLOAT_EQ(y("ontheroad"), -2 * AchievementsPage::kRowHeight);
+    EXPECT_FLOAT_EQ(y("trailerstacker"), -15 * AchievementsPage::kRowHeight);
     EXPECT_EQ(TextAt("Boards/Jobs/Score"), "14");
     EXPECT_NE(TextAt("Boards/Distance/Score").find(" km"), std::string::npos);
     EXPECT_FALSE(At("SignedOut")->activeSelf());
     EXPECT_EQ(TextAt("Player"), s.LocalUserName());
+
+    // The local profile is the player's stored name once the game gives it.
+    const auto registered = LocalGameServices::profileName;
+    LocalGameServices::profileName = [] { return std::string("Anna"); };
+    root->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(TextAt("Player"), "Anna");
+    LocalGameServices::profileName = registered;
 
     // Shown again after another unlock: the same rows, brought up to date.
     s.ReportProgress("expert", 100, nullptr);

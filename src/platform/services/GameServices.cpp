@@ -57,6 +57,8 @@ LocalGameServices::LocalGameServices(std::function<PlainStore&()> store, Clock c
 }
 
 std::string LocalGameServices::LocalUserName() const {
+    if (profileName)
+        if (std::string name = profileName(); !name.empty()) return name;
     const char* user = std::getenv("USER");
     return user && *user ? user : "Driver";
 }

@@ -58,6 +58,9 @@ public:
     static constexpr std::string_view kAchievementPrefix = "services.achievement.";
     static constexpr std::string_view kLeaderboardPrefix = "services.leaderboard.";
     static constexpr std::string_view kUnlockedPrefix = "services.unlocked.";
+    // The local profile's name (the game sets it to the player's stored name); without one,
+    // or when it gives nothing, the system's user name.
+    static inline std::function<std::string()> profileName;
 
     bool IsSignedIn() const override { return true; }
     std::string LocalUserName() const override;
