@@ -25,6 +25,13 @@
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
+#include "garage/rep2.h"
+#include "garage/reposition.h"
+#include "garage/skindaf.h"
+#include "garage/skinevent.h"
+#include "garage/texture.h"
+#include "garage/truckpos.h"
+#include "garage/vehicleselect.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
 #include "jobs/JobFunctions.h"
@@ -32,7 +39,9 @@
 #include "jobs/OpenJobList.h"
 #include "jobs/ParkSpot.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/services/GameServices.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
+#include "social/AchievementsPage.h"
 #include "social/AdsControl.h"
 #include "social/Banner.h"
 #include "social/JobAds.h"
@@ -130,6 +139,15 @@ void RegisterGameComponents() {
     RegisterComponent<TruckList>("TruckList");
     RegisterComponent<TruckDetail>("TruckDetail");
     RegisterComponent<StageOrbit>("StageOrbit");
+    // The skins and the showroom's small pieces.
+    RegisterComponent<skinevent>("skinevent");
+    RegisterComponent<texture>("texture");
+    RegisterComponent<skindaf>("skindaf");
+    RegisterComponent<truckpos>("truckpos");
+    RegisterComponent<vehicleselect>("vehicleselect");
+    RegisterComponent<reposition>("reposition");
+    RegisterComponent<rep2>("rep2");
+    RegisterComponent<AchievementsPage>("AchievementsPage");
     RegisterComponent<JobList>("JobList");
     RegisterComponent<OpenJobList>("OpenJobList");
 
@@ -145,6 +163,8 @@ void RegisterGameComponents() {
     RegisterComponent<TextureOverlay>("TextureOverlay");
     RegisterComponent<MeshSize>("MeshSize");
 
+    // The local game-services profile is the player's stored name.
+    platform::LocalGameServices::profileName = [] { return Prefs::Player(); };
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }

@@ -92,14 +92,26 @@ void RegisterRuntimeCommands() {
         ctx.Print(w[2] + " = " + text);
         return true;
     });
-    AddPlayCommand("expect material", "expect material PATH shader NAME | keyword NAME on|off",
+    AddPlayCommand("expect material",
+                   "expect material PATH shader NAME | keyword NAME on|off | texture PROPERTY RESOURCE|none",
                    [](ScriptContext& ctx, const std::vector<std::string>& w) {
                        const bool shader = w.size() == 5 && w[3] == "shader";
                        const bool keyword = w.size() == 6 && w[3] == "keyword" && (w[5] == "on" || w[5] == "off");
-                       if (!shader && !keyword)
-                           return ctx.Fail("usage: expect material PATH shader NAME | keyword NAME on|off");
+                       const bool texture = w.size() == 6 && w[3] == "texture";
+                       if (!shader && !keyword && !texture)
+                           return ctx.Fail("usage: expect material PATH shader NAME | keyword NAME on|off | "
+                                           "texture PROPERTY RESOURCE|none");
                        platform::Material* m = MaterialAt(ctx, w[2]);
                        if (!m) return ctx.Fail("expect material: no renderer with a material at '" + w[2] + "'");
+                       if (texture) {
+                           // The resource the texture was loaded from ("none" for no texture).
+                           const auto t = m->GetTexture(w[4]);
+                           const std::string found = t ? t->resourcePath : "none";
+                           if (found != w[5])
+                               return ctx.Fail("expect material " + w[2] + ": expected " + w[4] + " \"" + w[5] +
+                                               "\", found \"" + found + "\"");
+                           return true;
+                       }
                        if (shader) {
                            const std::string found = m->shader() ? m->shader()->name : "";
                            if (found != w[4])

@@ -140,6 +140,10 @@ void TruckList::SetList() {
     gameObject().SetActive(true);
     SceneObject* content = Below("ScrollView/Viewport/Content");
     Place(content, 0, 0);
+    // A collection completed while its report failed (signed out, the provider away) has no
+    // purchase left to report it again: each visit to the dealership does, until confirmed.
+    ReportAll(Trucks, kAllTrucksAchievement, kAllTrucksFlag);
+    ReportAll(Trailers, kAllTrailersAchievement, kAllTrailersFlag);
     if (isListSet && lastLevel == kListLevel) return;
     lastLevel = kListLevel;
     BuildTrucks();
@@ -266,7 +270,7 @@ bool TruckList::Pay(const Truck& t) {
 }
 
 void TruckList::ReportAll(const std::vector<Truck>& list, const char* name, const char* flag) const {
-    if (!GameServices::Current().IsSignedIn()) return;
+    if (list.empty() || !GameServices::Current().IsSignedIn()) return;
     if (!std::all_of(list.begin(), list.end(), [](const Truck& t) { return Prefs::GetTruckBought(t.Name); })) return;
     // A provider that fails must not undo a purchase already paid for; the next purchase
     // reports again.

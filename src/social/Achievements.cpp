@@ -51,7 +51,27 @@ double FigureOf(Threshold::Figure f) {
     }
     return 0;
 }
+constexpr Award kCatalogue[] = {
+    {"ontheroad", "On the Road", "Complete your first job"},
+    {"enthusiastic", "Enthusiastic", "Complete 20 jobs"},
+    {"workaholic", "Workaholic", "Complete 50 jobs"},
+    {"newbiedriver", "Newbie Driver", "Drive 1,000 km"},
+    {"traveler2", "Traveler", "Drive 5,000 km"},
+    {"kingoftheroads", "King of the Roads", "Drive 10,000 km"},
+    {"beginner", "Beginner", "Reach level 3"},
+    {"trucker2", "Trucker", "Reach level 7"},
+    {"expert", "Expert", "Reach level 12"},
+    {"businessman", "Businessman", "Earn € 200,000"},
+    {"wealthy", "Wealthy", "Earn € 500,000"},
+    {"carelessdriver", "Careless Driver", "Have 10 accidents"},
+    {"recklessdriver", "Reckless Driver", "Have 50 accidents"},
+    {"clumsydriver", "Clumsy Driver", "Have 100 accidents"},
+    {"truckstacker", "Truck Collector", "Own every truck"},
+    {"trailerstacker", "Trailer Collector", "Own every trailer"},
+};
 } // namespace
+
+std::span<const Award> Catalogue() { return kCatalogue; }
 
 void ReportStanding() {
     GameServices& services = GameServices::Current();

@@ -401,3 +401,20 @@ TEST(Program, TheEditorsChangesArePaidStoredAndWornAfterARestart) {
     RunResult again = RunWorld(dir, "world_garage_editor_again.txt");
     EXPECT_EQ(again.status, 0) << again.output;
 }
+
+// An achievement unlocked once survives a kill -9 straight after it, and the next start
+// neither loses it nor unlocks it again (opening the dealership and the page report nothing
+// twice).
+TEST(Program, AnAchievementIsUnlockedOnceAcrossAKillAndARestart) {
+    TempFolder dir("world");
+    int status = 0;
+    const std::string first = RunWorldUntilTheTruckIsPrinted(dir, "world_award_unlock.txt", SIGKILL, status);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before it was killed:\n" << first;
+    RunResult again = RunWorld(dir, "world_award_again.txt");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string both = first + again.output;
+    const std::string line = "achievement unlocked: truckstacker";
+    const size_t at = both.find(line);
+    ASSERT_NE(at, std::string::npos) << both;
+    EXPECT_EQ(both.find(line, at + 1), std::string::npos) << "unlocked twice:\n" << both;
+}

@@ -209,6 +209,44 @@ TEST_F(Damage, TheTenthAccidentReportsCarelessUntilTheProviderConfirms) {
     EXPECT_EQ(Stores::Plain().GetInt(TruckDamage::kAccidentCounter), 13);
 }
 
+// Past 50 and 100 accidents each achievement not yet confirmed is reported in turn, and one
+// confirmed is not reported again; the counting stops at the first threshold not reached.
+TEST_F(Damage, EachAccidentAchievementIsReportedUntilConfirmed) {
+    struct Case {
+        int counted;             // accidents before the next one
+        bool careless, reckless; // already confirmed
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {{49, false, false, {"carelessdriver", "recklessdriver"}},
+                          {49, true, false, {"recklessdriver"}},
+                          {99, true, true, {"clumsydriver"}},
+                          {99, true, false, {"recklessdriver", "clumsydriver"}},
+                          {48, true, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counted);
+        Stores::Plain().SetInt(TruckDamage::kAccidentCounter, c.counted);
+        Stores::Plain().SetInt(TruckDamage::kCarelessFlag, c.careless);
+        Stores::Plain().SetInt(TruckDamage::kRecklessFlag, c.reckless);
+        Stores::Plain().SetInt(TruckDamage::kClumsyFlag, 0);
+        auto confirming = std::make_unique<RecordingServices>(true);
+        auto reports = confirming->reports;
+        GameServices::Set(std::move(confirming));
+        MakeTruck();
+        truck->Hit(1);
+        EXPECT_EQ(*reports, c.reported);
+        for (const auto& name : c.reported) {
+            const char* flag = name == "carelessdriver"   ? TruckDamage::kCarelessFlag
+                               : name == "recklessdriver" ? TruckDamage::kRecklessFlag
+                                                          : TruckDamage::kClumsyFlag;
+            EXPECT_EQ(Stores::Plain().GetInt(flag), 1) << name;
+        }
+        reports->clear();
+        truck->Hit(1);
+        EXPECT_TRUE(reports->empty() || c.reported.empty()) << "confirmed ones are not reported again";
+        DestroyImmediate(&truck->gameObject());
+    }
+}
+
 TEST_F(Damage, WithEveryAccidentAchievementDoneTheCounterStaysStill) {
     for (const char* f : {TruckDamage::kCarelessFlag, TruckDamage::kRecklessFlag, TruckDamage::kClumsyFlag})
         Stores::Plain().SetInt(f, 1);

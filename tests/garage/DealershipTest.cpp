@@ -271,3 +271,37 @@ TEST_F(Dealership, OwningEveryTruckUnlocksItsAchievementOnce) {
     EXPECT_EQ(Stores::Plain().GetInt(TruckList::kAllTrucksFlag), 1);
     EXPECT_EQ(Stores::Plain().GetInt(TruckList::kAllTrailersFlag), 0);
 }
+
+// The last trailer bought while nobody was signed in leaves no purchase to report the
+// collection again: opening the dealership reports it until the provider confirms it once.
+TEST_F(Dealership, ACollectionCompletedSignedOutIsReportedAtTheNextVisit) {
+    struct Counting : LocalGameServices {
+        using LocalGameServices::LocalGameServices;
+        std::shared_ptr<int> reports = std::make_shared<int>(0);
+        void ReportProgress(std::string_view a, double p, Done done) override {
+            ++*reports;
+            LocalGameServices::ReportProgress(a, p, std::move(done));
+        }
+    };
+    Prefs::SetMoney(1e6f);
+    for (const auto& t : list->Trailers)
+        if (t.Name != "Overweight") Prefs::SetTruckBought(t.Name);
+    list->BuyTrailer("Overweight", true); // signed out: no report
+    ASSERT_TRUE(Prefs::GetTruckBought("Overweight"));
+    EXPECT_EQ(Stores::Plain().GetInt(TruckList::kAllTrailersFlag), 0);
+
+    auto services = std::make_unique<Counting>([]() -> PlainStore& { return Stores::Plain(); });
+    auto reports = services->reports;
+    GameServices::Set(std::move(services));
+    list->SetList();
+    EXPECT_EQ(*reports, 1);
+    EXPECT_GE(GameServices::Current().Progress(TruckList::kAllTrailersAchievement), 100);
+    EXPECT_EQ(Stores::Plain().GetInt(TruckList::kAllTrailersFlag), 1);
+    EXPECT_EQ(Stores::Plain().GetInt(TruckList::kAllTrucksFlag), 0) << "the trucks are not all owned";
+
+    // Confirmed once: later visits report nothing, and an empty catalogue is no collection.
+    list->SetList();
+    list->Trucks.clear();
+    list->SetList();
+    EXPECT_EQ(*reports, 1);
+}

@@ -1,7 +1,9 @@
 """The dealership on the pause panel's garage page "UI/Paused/Window/Garage": the truck list
 "Garage" (the TruckList, two columns of rows and the truck's detail view), the trailer list
-"Trailers" beside it, the purchase dialog "Buy" and the notice "Warn" shown when the truck
-cannot be changed with a trailer coupled. Laid out on the page's 1720 x 640.
+"Trailers" beside it, the purchase dialog "Buy", the notice "Warn" shown when the truck
+cannot be changed with a trailer coupled, and the skins panel "Skins" (skins_ui.py). Laid out
+on the page's 1720 x 640. It also adds the achievements page to the navigation page
+(awards_ui.py).
 """
 from build import obj
 from ui import UiBuilder, TL, TR, BL, BR, MC, ML, MR, TC, BC, GREEN, IDLE, PANEL, DARK
@@ -190,7 +192,12 @@ def add_to(ui_root, e):
     u = UiBuilder(e)
     window = _find(_find(ui_root, "Paused"), "Window")
     page = _find(window, "Garage")
-    page["children"] = [truck_list(u), trailer_list(u), buy_dialog(u), warn(u), editor(u)]
+    import awards_ui
+    import skins_ui
+    page["children"] = [truck_list(u), trailer_list(u), buy_dialog(u), warn(u), skins_ui.panel(u), editor(u)]
+    # The SKINS button in the truck list's title row.
+    page["children"][0]["children"].insert(1, skins_ui.open_button(u))
+    awards_ui.add_to(ui_root, e)
     tab = _find(_find(window, "Tabs"), "Garage")
     button = next(c for c in tab["components"] if c["type"] == "Button")
     call = e.call(LIST, "TruckList", "SetList")

@@ -181,6 +181,16 @@ FIELDS = {
     "TruckChange": dict(),
     "TruckDetail": dict(),
     "StageOrbit": dict(target="target", distance="distance"),
+    # ---- skins, the showroom's small pieces, the achievements page
+    "skinevent": dict(ratebutton="ratebutton", subbutton="subbutton", renaulthulkapplybtn="renaulthulkapplybtn",
+                      renaultspiderapplybtn="renaultspiderapplybtn", channelUrl="channelUrl"),
+    "texture": dict(mainTexture="mainTexture", mainTexture2="mainTexture2", mainTexture3="mainTexture3"),
+    "skindaf": dict(mainTexture="mainTexture", mainTexture2="mainTexture2"),
+    "truckpos": dict(truck="truck", pos="pos", map="map"),
+    "vehicleselect": dict(cargame="cargame", monstergame="monstergame"),
+    "reposition": dict(bus1="bus1", bus2="bus2"),
+    "rep2": dict(bus1="bus1", bus2="bus2"),
+    "AchievementsPage": dict(),
 }
 
 # Game components; the rest belong to the runtime.
@@ -195,6 +205,7 @@ GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "Tr
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 GAME_TYPES |= {"LightFlicker", "WiperAnim"}
+GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

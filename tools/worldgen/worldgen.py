@@ -25,6 +25,8 @@ import traffic  # noqa: E402
 import ui  # noqa: E402
 import jobs_ui  # noqa: E402
 import garage_ui  # noqa: E402
+import awards_ui  # noqa: E402
+import skins_ui  # noqa: E402
 import menumap  # noqa: E402
 import vehicles  # noqa: E402
 import world  # noqa: E402
@@ -92,6 +94,7 @@ def main(argv=None):
         res["Truck/" + n] = vehicles.truck_template(e, n)
     for n in vehicles.TRAILERS:
         res["Trailer/" + n] = vehicles.trailer_template(e, n)
+    skins_ui.dress(res, e)
     res.update(vehicles.upgrade_items(e))
     res.update(traffic.car_templates(e, materials))
     res.update(vehicles.audio_clips())
@@ -104,6 +107,8 @@ def main(argv=None):
     res.update(jobs_ui.sprites())
     res.update(garage_ui.sprites())
     res.update(garage_ui.render_textures())
+    res.update(skins_ui.resources(e))
+    res.update(awards_ui.resources(e))
     res.update(menumap.render_textures())
     res.update(ui.audio())
 

@@ -1,6 +1,8 @@
 #include "platform/services/GameServices.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,7 +47,18 @@ GameServices& GameServices::Current() {
 
 void GameServices::Set(std::unique_ptr<GameServices> services) { Slot() = std::move(services); }
 
+LocalGameServices::LocalGameServices(std::function<PlainStore&()> store, Clock clock)
+    : store_(std::move(store)), clock_(std::move(clock)) {
+    if (!clock_)
+        clock_ = [] {
+            using namespace std::chrono;
+            return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+        };
+}
+
 std::string LocalGameServices::LocalUserName() const {
+    if (profileName)
+        if (std::string name = profileName(); !name.empty()) return name;
     const char* user = std::getenv("USER");
     return user && *user ? user : "Driver";
 }
@@ -71,6 +84,9 @@ void LocalGameServices::ReportProgress(std::string_view achievement, double perc
     PlainStore& plain = store_();
     bool ok = true;
     if (p > plain.GetFloat(key)) {
+        // The date goes first: a kill between the two writes leaves the achievement locked
+        // (reported again, dated again), never unlocked without its date.
+        if (p >= 100) plain.SetString(Key(kUnlockedPrefix, achievement), std::to_string(clock_()));
         ok = plain.SetFloat(key, p);
         if (ok && p >= 100) Log::Info("achievement unlocked: ", achievement);
     }
@@ -79,6 +95,15 @@ void LocalGameServices::ReportProgress(std::string_view achievement, double perc
 
 double LocalGameServices::Progress(std::string_view achievement) const {
     return store_().GetFloat(Key(kAchievementPrefix, achievement));
+}
+
+std::optional<std::int64_t> LocalGameServices::UnlockedAt(std::string_view achievement) const {
+    if (Progress(achievement) < 100) return std::nullopt;
+    const std::string text = store_().GetString(Key(kUnlockedPrefix, achievement));
+    std::int64_t at = 0;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), at);
+    if (text.empty() || err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return at;
 }
 
 std::int64_t LocalGameServices::BestScore(std::string_view board) const {

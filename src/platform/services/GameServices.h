@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ public:
     // What has been reported, as the provider holds it (0 when nothing).
     virtual double Progress(std::string_view achievement) const = 0;
     virtual std::int64_t BestScore(std::string_view board) const = 0;
+    // When the achievement was unlocked, in seconds since 1970-01-01 UTC; none when it is
+    // locked or the provider does not say.
+    virtual std::optional<std::int64_t> UnlockedAt(std::string_view) const { return std::nullopt; }
 
     // The client in use.
     static GameServices& Current();
@@ -39,16 +43,24 @@ public:
     static void Set(std::unique_ptr<GameServices> services);
 };
 
-// The local provider: the plain store holds "services.achievement.<name>" (percent) and
+// The local provider: the plain store holds "services.achievement.<name>" (percent),
+// "services.unlocked.<name>" (when it reached 100, seconds since 1970 as text) and
 // "services.leaderboard.<board>" (best score).
 class PlainStore;
 
 class LocalGameServices : public GameServices {
 public:
-    explicit LocalGameServices(std::function<PlainStore&()> store) : store_(std::move(store)) {}
+    using Clock = std::function<std::int64_t()>;
+    // `clock` gives the time of an unlock (seconds since 1970 UTC); the system clock when
+    // none is given.
+    explicit LocalGameServices(std::function<PlainStore&()> store, Clock clock = {});
 
     static constexpr std::string_view kAchievementPrefix = "services.achievement.";
     static constexpr std::string_view kLeaderboardPrefix = "services.leaderboard.";
+    static constexpr std::string_view kUnlockedPrefix = "services.unlocked.";
+    // The local profile's name (the game sets it to the player's stored name); without one,
+    // or when it gives nothing, the system's user name.
+    static inline std::function<std::string()> profileName;
 
     bool IsSignedIn() const override { return true; }
     std::string LocalUserName() const override;
@@ -56,9 +68,11 @@ public:
     void ReportProgress(std::string_view achievement, double percent, Done done) override;
     double Progress(std::string_view achievement) const override;
     std::int64_t BestScore(std::string_view board) const override;
+    std::optional<std::int64_t> UnlockedAt(std::string_view achievement) const override;
 
 private:
     std::function<PlainStore&()> store_;
+    Clock clock_;
 };
 
 } // namespace platform
