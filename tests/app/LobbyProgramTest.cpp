@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <string>
 
@@ -34,9 +36,16 @@ struct Copy {
 };
 
 void Start(Copy& c, const TempFolder& tmp, const std::string& player, std::uint16_t port) {
-    const std::string cmd = "LONGHAUL_LOBBY_PORT=" + std::to_string(port) + " USER=" + player + " " + LONGHAUL_BINARY +
+    // The lobby names each copy by its player's stored name: the shared script, after that name.
+    const std::filesystem::path script = tmp / (player + ".txt");
+    {
+        std::ifstream in(std::string(LONGHAUL_SOURCE_DIR) + "/tests/app/scripts/lobby_meet.txt");
+        std::ofstream out(script);
+        out << "set pref plain string rp1lsadl " << player << "\n" << in.rdbuf();
+    }
+    const std::string cmd = "LONGHAUL_LOBBY_PORT=" + std::to_string(port) + " " + LONGHAUL_BINARY +
                             " --headless --data-dir " + (tmp / player).string() + " --content " + LONGHAUL_SOURCE_DIR +
-                            "/tests/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/lobby_meet.txt 2>&1";
+                            "/tests/content --run " + script.string() + " 2>&1";
     c.pipe = popen(cmd.c_str(), "r");
 }
 
