@@ -150,6 +150,10 @@ int RunBenchmark(Runtime& rt, Desktop& desktop, const RenderSystem& renderer, co
     Button* startButton = start ? start->GetComponent<Button>() : nullptr;
     if (!startButton || !startButton->Press()) return fail("the world shows no START button");
     if (!flight.Frames(60, kSetUpStep)) return fail(flight.error);
+    // The first drive's safety notice, answered as a player would.
+    if (SceneObject* ok = SceneObject::Find("UI/Warn/OK"))
+        if (auto* okButton = ok->GetComponent<Button>(); okButton && ok->activeInHierarchy()) okButton->Press();
+    if (!flight.Frames(5, kSetUpStep)) return fail(flight.error);
 
     SceneObject* camObj = SceneObject::Find("Main Camera");
     SceneObject* truck = SceneObject::Find("Truck/Renault");
