@@ -7,6 +7,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/store/PlainStore.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,6 +21,8 @@ using namespace platform;
 namespace {
 // Half a second of frames per figure: steady enough to read, quick enough to follow a change.
 constexpr double kWindowSeconds = 0.5;
+// Plain int 1 while the overlay is shown, remembered from one start to the next.
+constexpr const char* kShownKey = "FrameOverlay";
 } // namespace
 
 FrameOverlay* FrameOverlay::Create(const RenderSystem* renderer) {
@@ -53,6 +57,8 @@ FrameOverlay* FrameOverlay::Create(const RenderSystem* renderer) {
     overlay->panel_ = panel;
     overlay->text_ = text;
     panel->SetActive(false);
+    // Shown at the start as the player left it.
+    if (Stores::IsOpen() && Stores::Plain().GetInt(kShownKey, 0) == 1) overlay->SetShown(true);
     return overlay;
 }
 
@@ -66,7 +72,10 @@ void FrameOverlay::SetShown(bool shown) {
 bool FrameOverlay::shown() const { return panel_ && panel_->activeSelf(); }
 
 void FrameOverlay::Update() {
-    if (Input::GetKeyDown(KeyCode::F3)) SetShown(!shown());
+    if (Input::GetKeyDown(KeyCode::F3)) {
+        SetShown(!shown());
+        if (Stores::IsOpen()) Stores::Plain().SetInt(kShownKey, shown() ? 1 : 0);
+    }
     if (!shown()) return;
     const auto now = std::chrono::steady_clock::now();
     if (last_ != std::chrono::steady_clock::time_point{}) {

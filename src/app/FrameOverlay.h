@@ -1,5 +1,6 @@
 #pragma once
-// The frame-rate overlay in the top-left corner, switched on and off with F3: frames per
+// The frame-rate overlay in the top-left corner, switched on and off with F3 (and kept so
+// for the next start, in the plain int FrameOverlay): frames per
 // second, the frame time (mean and worst of the real time between frames over the last half
 // second of the game's frames) and the draw calls of the last frame. It lives in the objects kept across scenes, on a
 // canvas above every other, and formats its line into storage it keeps, so it allocates nothing frame by frame.

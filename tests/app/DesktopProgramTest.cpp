@@ -79,14 +79,19 @@ TEST(DesktopProgram, BenchmarkAndIconFlagsThatCannotGoTogetherExitTwo) {
     }
 }
 
-TEST(DesktopProgram, F3ShowsAndHidesTheFrameOverlay) {
+TEST(DesktopProgram, F3ShowsAndHidesTheFrameOverlayAndTheNextStartRemembersIt) {
     const TempFolder tmp("desktop");
-    std::ofstream(tmp / "overlay.txt") << "scene Test\nexpect active FrameOverlay/Panel no\nkey f3 0.05\nwait 1\n"
-                                          "expect active FrameOverlay/Panel yes\n"
-                                          "expect text FrameOverlay/Panel/Back/Text like \"* fps   * ms (worst *)   "
-                                          "* draw calls (* UI)\"\n"
-                                          "key f3 0.05\nframes 2\nexpect active FrameOverlay/Panel no\n";
-    const RunResult r = RunIn(tmp.Path(), "--headless --data-dir " + (tmp / "data").string() + " --content " +
-                                              LONGHAUL_SOURCE_DIR + "/tests/content --run overlay.txt");
-    EXPECT_EQ(r.status, 0) << r.output;
+    std::ofstream(tmp / "on.txt") << "scene Test\nexpect active FrameOverlay/Panel no\nkey f3 0.05\nwait 1\n"
+                                     "expect active FrameOverlay/Panel yes\n"
+                                     "expect text FrameOverlay/Panel/Back/Text like \"* fps   * ms (worst *)   "
+                                     "* draw calls (* UI)\"\n"
+                                     "expect pref plain int FrameOverlay 1\n";
+    std::ofstream(tmp / "off.txt") << "scene Test\nexpect active FrameOverlay/Panel yes\nkey f3 0.05\nframes 2\n"
+                                      "expect active FrameOverlay/Panel no\nexpect pref plain int FrameOverlay 0\n";
+    const std::string args =
+        "--headless --data-dir " + (tmp / "data").string() + " --content " + LONGHAUL_SOURCE_DIR + "/tests/content --run ";
+    for (const char* script : {"on.txt", "off.txt"}) {
+        const RunResult r = RunIn(tmp.Path(), args + script);
+        EXPECT_EQ(r.status, 0) << script << "\n" << r.output;
+    }
 }
