@@ -19,10 +19,15 @@ endfunction()
 
 # The program as a player starts it: from a folder of its own, with no XDG data folder
 # holding another copy of the game.
+# ARGN: more flags (default --headless).
 function(start prefix expect_status expect_text)
+  set(flags ${ARGN})
+  if(NOT flags)
+    set(flags --headless)
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${root}/no-data-dirs
-            ${prefix}/bin/longhaul --headless --frames 30 --data-dir ${root}/data
+            ${prefix}/bin/longhaul ${flags} --frames 30 --data-dir ${root}/data
     WORKING_DIRECTORY ${root}/elsewhere
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(all "${out}${err}")
@@ -66,6 +71,14 @@ start(${root}/prefix 0 "")
 # A prefix moved elsewhere finds its content relative to the program.
 file(RENAME ${root}/prefix ${root}/moved)
 start(${root}/moved 0 "")
+# With a display: the window takes the installed icon, and one that cannot be read stops
+# the game with its path.
+if(NOT "$ENV{DISPLAY}" STREQUAL "")
+  start(${root}/moved 0 "" --width 640 --height 360)
+  set(icon ${root}/moved/share/icons/hicolor/64x64/apps/longhaul.png)
+  file(WRITE ${icon} "not a picture")
+  start(${root}/moved 1 "the window icon ${icon} cannot be read" --width 640 --height 360)
+endif()
 # Without content the program stops and names every place it looked.
 file(REMOVE_RECURSE ${root}/moved/share/longhaul/content)
 start(${root}/moved 1 "${root}/moved/share/longhaul/content (the install prefix)")
