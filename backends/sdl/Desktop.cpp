@@ -325,6 +325,23 @@ bool Desktop::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     return m.backend->ReadFrame(width, height, rgba);
 }
 
+void Desktop::SetIcon(const std::vector<uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return;
+    // SDL wants the top row first.
+    std::vector<uint8_t> rows(rgba.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgba.data() + (height - 1 - y) * stride, stride, rows.data() + y * stride);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), width, height, 32, static_cast<int>(stride),
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning("window icon: ", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(impl_->window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool Desktop::Screenshot(const std::string& pngPath, std::string& error) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

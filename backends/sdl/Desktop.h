@@ -69,6 +69,8 @@ public:
     bool Screenshot(const std::string& pngPath, std::string& error);
     // The last drawn frame as the window shows it: RGBA8 rows, bottom row first.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The window's icon in the desktop's task bar and title: RGBA8 rows, bottom row first.
+    void SetIcon(const std::vector<uint8_t>& rgba, int width, int height);
 
     // Render size = window size / scale (clamped to 1..8).
     void SetRenderScale(float scale);

@@ -11,11 +11,17 @@
 
 #include "app/AwaitCommands.h"
 #include "app/Backends.h"
+#include "app/BenchmarkMode.h"
+#include "app/BuildInfo.h"
+#include "app/ComponentLists.h"
+#include "app/ContentLocator.h"
+#include "app/FrameOverlay.h"
+#include "app/IconRenderMode.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
+#include "app/PrefCommands.h"
 #include "app/RenderCommands.h"
 #include "app/RuntimeCommands.h"
-#include "app/PrefCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
@@ -24,17 +30,18 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
-#include "platform/services/GameServices.h"
 #include "platform/input/Input.h"
 #include "platform/lobby/Lobby.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/GameServices.h"
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
 #include "sdl/Desktop.h"
 #include "sdl/SdlInput.h"
-#include "app/ComponentLists.h"
+#include "state/Prefs.h"
 
 namespace app {
 
@@ -62,21 +69,36 @@ void RegisterPrefCommands() {
 } // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Longhaul - drive a truck across nine cities, deliver cargo, build a company.", "longhaul"};
-    cli.add_flag("--headless", o.headless, "run without a window, graphics or sound (tests, servers)");
+    CLI::App cli{VersionLine() + "\nDrive a truck across nine cities, deliver cargo, build a company.", "longhaul"};
+    cli.set_version_flag("--version", VersionLine(), "print the version and exit");
+    auto* headless = cli.add_flag("--headless", o.headless, "run without a window, graphics or sound (tests, servers)");
     cli.add_option("--data-dir", o.dataDir, "folder for saved games (default: the player's data folder)");
-    cli.add_option("--content", o.contentDir, "content folder with project.json, scenes and resources")
-        ->capture_default_str();
+    cli.add_option("--content", o.contentDir,
+                   "content folder with project.json, scenes and resources (default: 'content' next to the "
+                   "program, else PREFIX/share/longhaul/content, else longhaul/content in $XDG_DATA_DIRS)");
     cli.add_option("--scene", o.scene, "scene to start in, by name or build index (default: index 0)");
     cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--run", o.runFile, "play script to run (exit status 0 when every line passes)")
-        ->check(CLI::ExistingFile);
+    auto* run = cli.add_option("--run", o.runFile, "play script to run (exit status 0 when every line passes)")
+                    ->check(CLI::ExistingFile);
     unsigned long long seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "seed for the random source (repeatable runs)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in full screen");
     cli.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(320, 16384))->capture_default_str();
     cli.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(200, 16384))->capture_default_str();
     cli.add_flag("--editor-input", o.editorInput, "keyboard driving without the intro (development)");
+    auto* bench = cli.add_flag("--benchmark", o.benchmark,
+                               "fly a fixed camera path through the world and print the frame times of each view "
+                               "(the saved games are not touched)")
+                      ->excludes(headless)
+                      ->excludes(run);
+    cli.add_option("--quality", o.quality, "quality level for --benchmark (default: the stored choice)")
+        ->check(CLI::IsMember({"Low", "Medium", "High"}))
+        ->needs(bench);
+    cli.add_option("--render-icon", o.renderIcon,
+                   "render the game's icon in the usual sizes into DIR/hicolor/NxN/apps/longhaul.png and exit")
+        ->excludes(headless)
+        ->excludes(run)
+        ->excludes(bench);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -84,6 +106,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 0;
     } catch (const CLI::CallForAllHelp& e) {
         std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "longhaul: %s\n\n%s", e.what(), cli.help().c_str());
@@ -98,16 +123,23 @@ namespace {
 // The window, the renderer, the event translator and the sound device, real or null as the
 // flags say. False (with the message printed) when a window was asked for and cannot open.
 bool OpenDevices(const Options& o, platform::Runtime& runtime, platform::InputSystem& input,
-                 std::unique_ptr<platform::Desktop>& desktop, std::unique_ptr<platform::SdlInput>& sdlInput) {
+                 std::unique_ptr<platform::Desktop>& desktop, std::unique_ptr<platform::SdlInput>& sdlInput,
+                 platform::RenderSystem*& renderer) {
     if (!o.headless) {
         platform::DesktopOptions d;
         d.width = o.width;
         d.height = o.height;
         d.fullscreen = o.fullscreen;
-        // Scripts run as fast as the machine allows; play is paced.
-        if (!o.runFile.empty()) {
+        // Scripts and the benchmark run as fast as the machine allows; play is paced.
+        if (!o.runFile.empty() || o.benchmark || !o.renderIcon.empty()) {
             d.vsync = false;
             d.frameCap = 0;
+        }
+        // The icon is drawn in a square window nobody sees (a build step may have no display).
+        if (!o.renderIcon.empty()) {
+            d.hidden = true;
+            d.width = d.height = kIconRenderSize;
+            d.fullscreen = false;
         }
         // Without a display the game says what to do instead of showing a black window.
         std::string error;
@@ -116,16 +148,16 @@ bool OpenDevices(const Options& o, platform::Runtime& runtime, platform::InputSy
             std::fprintf(stderr, "longhaul: %s\n", error.c_str());
             return false;
         }
-        runtime.AddSystem(desktop->CreateRenderer());
+        renderer = runtime.AddSystem(desktop->CreateRenderer());
         // With a window, controllers and the tilt sensor are opened too.
         sdlInput = std::make_unique<platform::SdlInput>(input, /*openDevices=*/true);
         desktop->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->HandleEvent(e); });
     } else {
         // No GPU, but cameras still run their before/after-render hooks, as with a window.
-        runtime.AddSystem(std::make_unique<platform::RenderSystem>());
+        renderer = runtime.AddSystem(std::make_unique<platform::RenderSystem>());
     }
     // Sound: without a device (or headless) sources still keep their state and time.
-    runtime.AddSystem(CreateAudioSystem(o.headless));
+    runtime.AddSystem(CreateAudioSystem(o.headless || !o.renderIcon.empty()));
     return true;
 }
 
@@ -144,6 +176,39 @@ bool OpenSaves(const Options& o) {
     // The player's achievements and best scores live in the same saves.
     platform::GameServices::Set(
         std::make_unique<platform::LocalGameServices>([]() -> platform::PlainStore& { return platform::Stores::Plain(); }));
+    return true;
+}
+
+// The benchmark and the icon play the world without touching the player's saves: they run
+// on saves in memory, the benchmark with the quality asked for, else the player's stored one.
+bool OpenSavesInMemory(const Options& o, std::string& quality) {
+    quality = o.quality;
+    if (o.benchmark && quality.empty()) {
+        if (!OpenSaves(o)) return false;
+        quality = game::Prefs::Quality();
+        platform::Stores::Close();
+    }
+    platform::Stores::OpenInMemory();
+    if (!quality.empty()) game::Prefs::SetQuality(quality);
+    return true;
+}
+
+// The window's icon from the installed (or built) icon theme. False, with the path printed,
+// when a file is there but cannot be read; no file leaves the desktop's default icon.
+bool SetWindowIcon(platform::Desktop& desktop, const std::filesystem::path& programDir) {
+    const std::filesystem::path icon = LocateIcon(programDir, std::getenv("XDG_DATA_DIRS"), 64);
+    if (icon.empty()) {
+        platform::Log::Info("window icon: none installed beside the program or in the data folders");
+        return true;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    if (!platform::ReadPng(icon.string(), w, h, rgba, error)) {
+        std::fprintf(stderr, "longhaul: the window icon %s cannot be read: %s\n", icon.string().c_str(), error.c_str());
+        return false;
+    }
+    desktop.SetIcon(rgba, w, h);
     return true;
 }
 
@@ -205,8 +270,15 @@ int Run(const Options& o) {
 
     platform::Runtime runtime;
     RegisterAllComponents();
+    const std::filesystem::path programDir = ProgramDirectory();
+    std::filesystem::path contentDir;
+    std::string locateError;
+    if (!LocateContent(o.contentDir, programDir, std::getenv("XDG_DATA_DIRS"), contentDir, locateError)) {
+        std::fprintf(stderr, "longhaul: %s\n", locateError.c_str());
+        return 1;
+    }
     try {
-        platform::Content::Open(o.contentDir, runtime);
+        platform::Content::Open(contentDir, runtime);
     } catch (const platform::ContentError& e) {
         std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
         return 1;
@@ -219,7 +291,23 @@ int Run(const Options& o) {
     runtime.AddSystem(std::make_unique<platform::PhysicsWorld>());
     std::unique_ptr<platform::Desktop> desktop;
     std::unique_ptr<platform::SdlInput> sdlInput;
-    if (!OpenDevices(o, runtime, *input, desktop, sdlInput)) return 1;
+    platform::RenderSystem* renderer = nullptr;
+    if (!OpenDevices(o, runtime, *input, desktop, sdlInput, renderer)) return 1;
+    if (desktop && o.renderIcon.empty() && !SetWindowIcon(*desktop, programDir)) return 1;
+
+    if (o.benchmark || !o.renderIcon.empty()) {
+        std::string quality;
+        if (!OpenSavesInMemory(o, quality)) return 1;
+        int status = 1;
+        try {
+            status = o.benchmark ? RunBenchmark(runtime, *desktop, *renderer, quality, g_stop)
+                                 : RenderIcons(runtime, *desktop, o.renderIcon, g_stop);
+        } catch (const platform::ContentError& e) {
+            std::fprintf(stderr, "longhaul: the content cannot be loaded:\n%s\n", e.what());
+        }
+        platform::Stores::Close();
+        return status;
+    }
     if (!OpenSaves(o)) return 1;
     platform::Lobby::Set(CreateLobby());
 
