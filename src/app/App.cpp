@@ -309,6 +309,8 @@ int Run(const Options& o) {
         return status;
     }
     if (!OpenSaves(o)) return 1;
+    // Headless too, where it counts no draw calls but scripts can look at it.
+    FrameOverlay::Create(renderer);
     platform::Lobby::Set(CreateLobby());
 
     int status = 0;
