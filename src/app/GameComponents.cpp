@@ -53,6 +53,7 @@
 #include "weather/MeshSize.h"
 #include "weather/SineCosineMovement.h"
 #include "weather/TextureOverlay.h"
+#include "weather/WindscreenDrops.h"
 #include "weather/Ligtning.h"
 #include "weather/WeatherTs.h"
 #include "world/CameraAttachTo.h"
@@ -162,6 +163,7 @@ void RegisterGameComponents() {
     RegisterComponent<SineCosineMovement>("SineCosineMovement");
     RegisterComponent<TextureOverlay>("TextureOverlay");
     RegisterComponent<MeshSize>("MeshSize");
+    RegisterComponent<WindscreenDrops>("WindscreenDrops");
 
     // The local game-services profile is the player's stored name.
     platform::LocalGameServices::profileName = [] { return Prefs::Player(); };

@@ -258,7 +258,7 @@ void WeatherTs::Fade(float dt) {
 
 void WeatherTs::SetDrops(float v) {
     if (!rainDrops) return;
-    float opacity = std::isfinite(dropsOpacity) ? Clamp01(dropsOpacity) : 0.3f;
+    float opacity = std::isfinite(dropsOpacity) ? Clamp01(dropsOpacity) : 1.0f;
     // The drops are unlit: dimmed with the scene's ambient light so that they do not glow
     // grey over the glass at night.
     const Color& amb = RenderSettings::ambientSkyColor;

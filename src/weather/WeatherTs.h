@@ -55,9 +55,9 @@ public:
     bool startRain = false, stopRain = false;
     float shortWait = 1.0f;
     bool isWiperSet = false, isWiperSet1 = false;
-    // How opaque the windscreen drops get in a downpour: the drops mesh is one film over
-    // the glass, so full cover would hide the road.
-    float dropsOpacity = 0.3f;
+    // How strongly the windscreen drops show in a downpour (the drops' own texture carries
+    // each drop's translucency; WindscreenDrops draws it).
+    float dropsOpacity = 1.0f;
 
     // The plain key a script sets to hold a shower of that intensity (see above).
     static constexpr const char* kShowerKey = "Weather.Shower";

@@ -165,6 +165,7 @@ FIELDS = {
     "Ligtning": dict(strikeSound="strikeSound"),
     "LightFlicker": dict(flickerSpeed="flickerSpeed", flickerInterval="flickerInterval", flickerRange="flickerRange"),
     "WiperAnim": dict(strokeSeconds="strokeSeconds", sweepAngle="sweepAngle"),
+    "WindscreenDrops": dict(pixelsPerMetre="pixelsPerMetre", bladeLength="bladeLength"),
     "MirrorCamera": dict(),
     "NavigationCamera": dict(navShader="navShader", distance="distance", height="height", marker="marker"),
     "RescueTruck": dict(),
@@ -204,7 +205,7 @@ GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
-GAME_TYPES |= {"LightFlicker", "WiperAnim"}
+GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops"}
 GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.

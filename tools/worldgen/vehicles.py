@@ -381,7 +381,7 @@ def cab_interior(e, cw, ch, cl):
             obj("Wiper2", pos=(0.05, 0, 0), rot=(0, 0, -84), comps=[e.comp("WiperAnim")], children=[
                 mesh(e, "Blade", box(0.03, 0.8, 0.02), "Materials/Vehicle/Black", pos=(0, 0.4, 0), shadows=False)]),
             mesh(e, "Rain", quad(cw - 0.3, ch * 0.32), "Materials/Vehicle/RainDrops", pos=(0, 0.45, -0.05),
-                 active=False, shadows=False),
+                 active=False, shadows=False, extra=[e.comp("WindscreenDrops")]),
         ]),
     ]
 
