@@ -116,6 +116,8 @@ std::string Prefs::TruckTopColor() { return Plain().GetString(TruckKey("sdm33433
 void Prefs::SetTruckTopColor(std::string_view value) { Plain().SetString(TruckKey("sdm33433clrmrikelm"), value); }
 std::string Prefs::TruckBottomColor() { return Plain().GetString(TruckKey("sdm33433clrmrikelbm"), "Red"); }
 void Prefs::SetTruckBottomColor(std::string_view value) { Plain().SetString(TruckKey("sdm33433clrmrikelbm"), value); }
+bool Prefs::HasTruckTopColor() { return Plain().HasKey(TruckKey("sdm33433clrmrikelm")); }
+bool Prefs::HasTruckBottomColor() { return Plain().HasKey(TruckKey("sdm33433clrmrikelbm")); }
 int Prefs::TruckMiddleItem() { return Plain().GetInt(TruckKey("sdm3sx33clrmrikelbm"), 0); }
 void Prefs::SetTruckMiddleItem(int value) { Plain().SetInt(TruckKey("sdm3sx33clrmrikelbm"), value); }
 int Prefs::TruckBottomItem() { return Plain().GetInt(TruckKey("bot3sx33clrmrikelbm"), 0); }

@@ -102,6 +102,10 @@ public:
     static void SetTruckTopColor(std::string_view value);
     static std::string TruckBottomColor();
     static void SetTruckBottomColor(std::string_view value);
+    // Whether the current truck's paint was ever written (a truck never painted wears
+    // its factory paint, which the garage knows).
+    static bool HasTruckTopColor();
+    static bool HasTruckBottomColor();
     static int TruckMiddleItem();
     static void SetTruckMiddleItem(int value);
     static int TruckBottomItem();
