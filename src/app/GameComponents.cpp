@@ -16,7 +16,10 @@
 #include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "frontend/MoveRoad.h"
 #include "frontend/TruckChange.h"
+#include "frontend/WelcomeButtons.h"
+#include "frontend/WelcomeInit.h"
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
@@ -31,6 +34,7 @@
 #include "social/AdsControl.h"
 #include "social/Banner.h"
 #include "social/JobAds.h"
+#include "social/Rate.h"
 #include "social/WatchAds.h"
 #include "social/baneer3.h"
 #include "social/offers.h"
@@ -128,6 +132,12 @@ void RegisterGameComponents() {
     RegisterComponent<Ligtning>("Ligtning");
     RegisterComponent<LightFlicker>("LightFlicker");
     RegisterComponent<WiperAnim>("WiperAnim");
+
+    // The welcome menu and the social links.
+    RegisterComponent<WelcomeInit>("WelcomeInit");
+    RegisterComponent<WelcomeButtons>("WelcomeButtons");
+    RegisterComponent<MoveRoad>("MoveRoad");
+    RegisterComponent<Rate>("Rate");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

@@ -47,6 +47,13 @@ FIELDS = {
     "AdsControl": dict(bannerAdUnitId="bannerAdUnitId"),
     "Banner": dict(),
     "DriveKeys": dict(),
+    "WelcomeInit": dict(spin="spin", rt="rt", truck="truck", user="user", selected="selected",
+                        lastLeaderBoard="lastLeaderBoard"),
+    "WelcomeButtons": dict(Button="Button"),
+    "MoveRoad": dict(roadSpeed="roadSpeed", mountainSpeed="mountainSpeed", treeSpeed="treeSpeed", roads="roads",
+                     mountains="mountains", trees="trees", traffic="traffic"),
+    "Rate": dict(fbtext="fbtext", instatext="instatext", youtubetext="youtubetext"),
+    "Animator": dict(controller="controller", speed="speed"),
     # ---- render
     "Camera": dict(fieldOfView="fieldOfView", near="nearClipPlane", far="farClipPlane",
                    clearFlags="clearFlags", backgroundColor="backgroundColor", cullingMask="cullingMask",

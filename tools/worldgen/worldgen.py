@@ -27,6 +27,7 @@ import jobs_ui  # noqa: E402
 import garage_ui  # noqa: E402
 import menumap  # noqa: E402
 import vehicles  # noqa: E402
+import welcome  # noqa: E402
 import world  # noqa: E402
 from build import Writer  # noqa: E402
 
@@ -106,8 +107,10 @@ def main(argv=None):
     res.update(garage_ui.render_textures())
     res.update(menumap.render_textures())
     res.update(ui.audio())
+    res.update(welcome.resources())
 
     out.write("scenes/Main.json", main_scene)
+    out.write("scenes/%s.json" % welcome.SCENE, welcome.menu_scene(e))
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
     for rel in out.remove_stale():

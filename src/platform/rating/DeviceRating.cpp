@@ -40,26 +40,28 @@ std::function<DeviceRating::Result()>& Measurer() {
 
 // A machine that does the reference work in this time scores 5 on that half; twice as
 // fast scores 10 (the most), half as fast 2.5.
-constexpr double kReferencePhysicsStepMs = 0.5;
-constexpr double kReferenceDrawMs = 4.0;
+constexpr double kReferencePhysicsStepMs = 1.0;
+constexpr double kReferenceDrawMs = 3.0;
 
 float Points(double referenceMs, double measuredMs) {
     if (!(measuredMs > 0)) return 10.0f;
     return static_cast<float>(std::clamp(5.0 * referenceMs / measuredMs, 0.0, 10.0));
 }
 
-// A fixed world of its own: a floor and a 6 x 6 stack of boxes dropped on it, stepped
+// A fixed world of its own: a floor and a pile of boxes dropped on it, stepped
 // at 50 Hz. While it lives it is the current physics world, so the boxes join it and not
 // the scene's; the scene's world is not stepped and gets its place back at the end.
-float MeasurePhysics() {
+float MeasurePhysics(double& stepMs) {
+    constexpr int kBoxes = 180; // a 6 x 6 x 5 pile
     auto world = std::make_unique<PhysicsWorld>();
     SceneObject* root = SceneObject::Create("DeviceRatingWorld");
     root->transform().SetPosition(Vector3(0, -9000, 0));
     SceneObject* floor = SceneObject::Create("Floor", &root->transform());
     floor->AddComponent<BoxCollider>()->size = Vector3(40, 1, 40);
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < kBoxes; ++i) {
         SceneObject* box = SceneObject::Create("Box", &root->transform());
-        box->transform().SetLocalPosition(Vector3((i % 6) * 1.1f - 3.0f, 1.0f + (i / 6) * 1.05f, (i % 3) * 0.3f));
+        box->transform().SetLocalPosition(
+            Vector3((i % 6) * 1.1f - 3.0f, 1.0f + ((i / 6) % 6) * 1.05f, (i / 36) * 1.2f - 3.0f + (i % 3) * 0.2f));
         box->transform().SetRotation(Euler(Vector3(i * 7.0f, i * 13.0f, 0)));
         box->AddComponent<BoxCollider>();
         box->AddComponent<Rigidbody>();
@@ -76,12 +78,13 @@ float MeasurePhysics() {
     const double ms = MsSince(t0);
     DestroyImmediate(root);
     world.reset();
-    return Points(kReferencePhysicsStepMs, ms / std::max(steps, 1));
+    stepMs = ms / std::max(steps, 1);
+    return Points(kReferencePhysicsStepMs, stepMs);
 }
 
-// A fixed scene drawn off-screen on a layer of its own, out of every other camera's way
+// A fixed scene (256 lit boxes, a picture of 1024 x 576) drawn off-screen on a layer of its own, out of every other camera's way
 // far below the world, then removed before the frame goes on.
-bool MeasureRender(float& points) {
+bool MeasureRender(float& points, double& drawMs) {
     RenderSystem* rs = RenderSystem::Current();
     if (!rs || !rs->backend()) return false;
     int layer = Layers::NameToLayer("Upgrade");
@@ -93,10 +96,10 @@ bool MeasureRender(float& points) {
     auto cube = Mesh::BuiltIn("Cube");
     auto material = std::make_shared<Material>(Shader::Find("Standard"));
     material->SetColor(Color(0.8f, 0.5f, 0.2f, 1));
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 256; ++i) {
         SceneObject* box = SceneObject::Create("Box", &stage->transform());
         box->SetLayer(layer);
-        box->transform().SetLocalPosition(Vector3((i % 8) * 1.5f - 5.25f, (i / 8) * 1.5f - 5.25f, 12.0f + (i % 5)));
+        box->transform().SetLocalPosition(Vector3((i % 16) * 1.2f - 9.0f, ((i / 16) % 8) * 1.2f - 4.2f, 12.0f + (i / 128) * 3.0f + (i % 5)));
         box->transform().SetLocalRotation(Euler(Vector3(i * 11.0f, i * 17.0f, 0)));
         box->AddComponent<MeshFilter>()->mesh = cube;
         box->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
@@ -105,7 +108,7 @@ bool MeasureRender(float& points) {
     sun->SetLayer(layer);
     sun->transform().SetRotation(Euler(Vector3(50, 30, 0)));
     sun->AddComponent<Light>();
-    auto target = std::make_shared<RenderTexture>(512, 512);
+    auto target = std::make_shared<RenderTexture>(1024, 576);
     SceneObject* eye = SceneObject::Create("Camera", &stage->transform());
     eye->SetLayer(layer);
     Camera* cam = eye->AddComponent<Camera>();
@@ -130,7 +133,8 @@ bool MeasureRender(float& points) {
         if (draws % 10 == 0) rs->ReadPixels(target.get(), 0, pixels, w, h);
     }
     rs->ReadPixels(target.get(), 0, pixels, w, h);
-    points = Points(kReferenceDrawMs, MsSince(t0) / std::max(draws, 1));
+    drawMs = MsSince(t0) / std::max(draws, 1);
+    points = Points(kReferenceDrawMs, drawMs);
     DestroyImmediate(stage);
     return true;
 }
@@ -138,8 +142,8 @@ bool MeasureRender(float& points) {
 DeviceRating::Result MeasureNow() {
     DeviceRating::Result r;
     const auto t0 = Clock::now();
-    r.cpu = MeasurePhysics();
-    r.gpuMeasured = MeasureRender(r.gpu);
+    r.cpu = MeasurePhysics(r.physicsStepMs);
+    r.gpuMeasured = MeasureRender(r.gpu, r.drawMs);
     if (!r.gpuMeasured) r.gpu = r.cpu;
     r.milliseconds = MsSince(t0);
     return r;
@@ -162,8 +166,9 @@ float DeviceRating::TotalScore() {
     float total = r.total();
     if (!std::isfinite(total)) throw std::runtime_error("device rating: the measurement gave no number");
     total = std::clamp(total, 0.0f, kMaxScore);
-    Log::Info("device rating: ", total, " (cpu ", r.cpu, ", gpu ", r.gpu, r.gpuMeasured ? "" : " assumed, no GPU",
-              ") in ", static_cast<int>(r.milliseconds), " ms");
+    Log::Info("device rating: ", total, " (cpu ", r.cpu, " at ", r.physicsStepMs, " ms a step, gpu ", r.gpu,
+              r.gpuMeasured ? "" : " assumed, no GPU", r.gpuMeasured ? " at " : "", r.gpuMeasured ? std::to_string(r.drawMs) : "",
+              r.gpuMeasured ? " ms a picture" : "", ") in ", static_cast<int>(r.milliseconds), " ms");
     store.SetFloat(kScoreKey, total);
     return total;
 }

@@ -25,6 +25,8 @@ public:
         float gpu = 0;          // 0..10; the CPU half again when nothing could be drawn
         bool gpuMeasured = false;
         double milliseconds = 0; // wall time of the whole measurement
+        double physicsStepMs = 0; // what one step of the fixed world took
+        double drawMs = 0;        // what one picture of the fixed scene took
         float total() const { return cpu + gpu; }
     };
 
