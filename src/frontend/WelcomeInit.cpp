@@ -24,6 +24,7 @@
 #include "platform/vehicle/Drv_Settings.h"
 #include "social/Achievements.h"
 #include "state/Prefs.h"
+#include "state/SettingValues.h"
 #include "state/TsTools.h"
 
 using namespace platform;
@@ -79,7 +80,7 @@ void WelcomeInit::WriteFirstStartDefaults(int width, int height) {
 }
 
 void WelcomeInit::Awake() {
-    AudioListener::SetVolume(Prefs::Audio());
+    AudioListener::SetVolume(SettingValues::Audio());
     MakeTruck();
     if (Plain().GetInt("width", 0) == 0) WriteFirstStartDefaults(Screen::width(), Screen::height());
     const int w = Plain().GetInt("width", Screen::width());

@@ -72,7 +72,7 @@ def backdrop(e):
     trees = [_tree_row(e, i) for i in range(TREES)]
     hills = [_hills(e, i) for i in range(HILLS)]
     ground = mesh(e, "Ground", plane(3000, 3000, 1, 120), "Materials/Grass", pos=(0, ROAD_Y - 0.06, 300), shadows=False)
-    cam = obj("Main Camera", tag="MainCamera", pos=(7, 3.2, -58), rot=(9, -14, 0), comps=[c for c in [
+    cam = obj("Main Camera", tag="MainCamera", pos=(3.5, 4.2, -70), rot=(10, -6, 0), comps=[c for c in [
         e.comp("Camera", fieldOfView=55, near=0.3, far=1400, clearFlags="SolidColor",
                backgroundColor=[0.56, 0.7, 0.85, 1]),
         e.comp("AudioListener")] if c])
@@ -92,8 +92,8 @@ def backdrop(e):
 def truck_stage(e):
     """"Bg": the shown truck's parent (the controller puts the copy here) and the camera that
     films it, carrying the controller."""
-    cam = obj("RenderCam", pos=(5.6, 2.4, 7.4), rot=(11, 217, 0), comps=[c for c in [
-        e.comp("Camera", fieldOfView=40, near=0.3, far=60, clearFlags="SolidColor",
+    cam = obj("RenderCam", pos=(6.5, 2.6, 9.6), rot=(6, 219, 0), comps=[c for c in [
+        e.comp("Camera", fieldOfView=32, near=0.3, far=60, clearFlags="SolidColor",
                backgroundColor=[0.16, 0.19, 0.24, 1], targetTexture=TRUCK_RT),
         e.comp("WelcomeInit", spin=SPIN, rt=TRUCK_RT, user="UI/LeaderBoard/Users/User", selected=ROW_SELECTED)] if c])
     floor = mesh(e, "Floor", cyl(5, 0.1, 40), "Materials/Vehicle/Black", pos=(0, -0.05, 0), shadows=False)
@@ -206,8 +206,8 @@ def menu_ui(e):
                             obj("Img", layer="UI", comps=[u.rect(stretch=True),
                                                           e.comp("RawImage", color=[1, 1, 1, 0], raycastTarget=False)])])])]),
         u.text("Title", "LONGHAUL", ML, (330, 0), (420, 90), font=64, bold=True, color=ORANGE)])
-    truck = u.image("Truck", MC, (-250, 60), (1140, 440), DARK, "Sprites/RoundRect", children=[
-        obj("Picture", layer="UI", comps=[u.rect(MC, (0, 0), (1120, 420)),
+    truck = u.image("Truck", MC, (-300, 150), (1000, 385), DARK, "Sprites/RoundRect", children=[
+        obj("Picture", layer="UI", comps=[u.rect(MC, (0, 0), (980, 367)),
                                           e.comp("RawImage", texture=TRUCK_RT, raycastTarget=False)])])
     links = u.node("Links", TL, (700, -30), (10, 10), pivot=(0, 1), children=[
         _menu_button(u, "Links/Youtube", "Youtube", "VIDEOS", TL, (110, -55), (210, 80), color=IDLE, font=28),
