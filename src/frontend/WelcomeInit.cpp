@@ -83,11 +83,11 @@ void WelcomeInit::Awake() {
     AudioListener::SetVolume(SettingValues::Audio());
     MakeTruck();
     if (Plain().GetInt("width", 0) == 0) WriteFirstStartDefaults(Screen::width(), Screen::height());
-    const int w = Plain().GetInt("width", Screen::width());
-    const int h = Plain().GetInt("height", Screen::height());
+    int w = 0, h = 0;
+    RecordedScreen(w, h);
     // The window mode the player runs in is kept: a desktop player who chose a window is
     // not thrown into full screen by the menu.
-    if (w > 0 && h > 0) Screen::SetResolution(w, h, Screen::fullScreen());
+    Screen::SetResolution(w, h, Screen::fullScreen());
     SizePicture();
     Time::SetTimeScale(1);
     Time::SetFixedDeltaTime(Drv_Settings::ForScene()->fixedTimeStep);
@@ -127,9 +127,23 @@ void WelcomeInit::MakeTruck() {
     }
 }
 
+void WelcomeInit::RecordedScreen(int& w, int& h) {
+    w = Plain().GetInt("width", 0);
+    h = Plain().GetInt("height", 0);
+    // A size no screen has (edited by hand, written by a broken build) is not applied; the
+    // screen stays as it is and the record is left alone.
+    constexpr int kLargest = 16384;
+    if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) {
+        Log::Warning("welcome: the recorded screen size ", w, " x ", h, " is not usable; keeping ", Screen::width(),
+                     " x ", Screen::height());
+        w = Screen::width();
+        h = Screen::height();
+    }
+}
+
 void WelcomeInit::SizePicture() {
-    const int w = Plain().GetInt("width", Screen::width());
-    const int h = Plain().GetInt("height", Screen::height());
+    int w = 0, h = 0;
+    RecordedScreen(w, h);
     if (rt) rt->SetSize(std::max(1, static_cast<int>(std::trunc(w * 0.5))), std::max(1, static_cast<int>(std::trunc((h - 240) * 0.5))));
     SceneObject* cam = gameObject().GetComponent<Camera>() ? &gameObject() : Under(SceneObject::Find("Bg"), "RenderCam");
     if (!cam) return;

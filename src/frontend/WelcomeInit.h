@@ -61,6 +61,9 @@ public:
 private:
     void MakeTruck();
     void SizePicture();
+    // The screen size recorded at the first start, or the present one when the record is
+    // not a usable size.
+    static void RecordedScreen(int& w, int& h);
 };
 
 } // namespace game

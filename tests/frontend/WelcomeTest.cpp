@@ -206,6 +206,22 @@ TEST_F(Welcome, AnEarlierPaintIsKeptAndTheFirstStartRunsOnce) {
     EXPECT_EQ(plain().GetString("sdm33433clrmrikelmRenault"), "Blue");
 }
 
+// A recorded size no screen has is neither applied nor rewritten.
+TEST_F(Welcome, AnUnusableRecordedScreenSizeIsNotApplied) {
+    for (int width : {-5, 99999}) {
+        SCOPED_TRACE(width);
+        Screen::Reset();
+        const int w0 = Screen::width(), h0 = Screen::height();
+        plain().SetInt("width", width);
+        plain().SetInt("height", 720);
+        Open();
+        EXPECT_EQ(Screen::width(), w0);
+        EXPECT_EQ(Screen::height(), h0);
+        EXPECT_EQ(plain().GetInt("width"), width);
+        EXPECT_EQ(Controller()->rt->width(), w0 / 2);
+    }
+}
+
 // A current truck without a template shows the default truck.
 TEST_F(Welcome, ATruckWithoutATemplateShowsTheDefaultTruck) {
     Prefs::SetCurrentTruck("Hovercraft");

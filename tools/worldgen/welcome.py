@@ -218,6 +218,8 @@ def menu_ui(e):
         header, truck,
         _menu_button(u, "Play", "Play", "PLAY", BC, (-390, 150), (420, 130), font=54),
         _menu_button(u, "Play2", "Play2", "PARKING", BC, (-20, 150), (260, 100), color=IDLE, font=34),
+        # The lobby's entry: no action of the menu's own yet.
+        _menu_button(u, "Multiplayer", "Multiplayer", "MULTIPLAYER", BC, (270, 150), (300, 100), color=IDLE, font=30),
         links, _leaderboard(u), _quality(u), _vote(u), _message(u), _load_screen(u),
     ]
     canvas = [e.comp("Canvas", referenceResolution=[1920, 1080], match=0.5), e.comp("RectTransform")]
