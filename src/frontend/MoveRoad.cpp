@@ -88,7 +88,8 @@ void MoveRoad::Step(float dt) {
         }
         t.SetLocalPosition(t.localPosition() + Vector3(0, 0, 15 * dt));
     } else if (!trafficSpawned.empty() && Random::Range(0, 1000) == 7) {
-        selectedTraffic = trafficSpawned[static_cast<size_t>(Random::Range(0, static_cast<int>(trafficSpawned.size())))];
+        selectedTraffic =
+            trafficSpawned[static_cast<size_t>(Random::Range(0, static_cast<int>(trafficSpawned.size())))];
         selectedTraffic->SetActive(true);
         isTrafficRunning = true;
     }

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/content/Fields.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Application.h"
 #include "platform/core/UrlOpener.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
@@ -57,7 +57,8 @@ void WelcomeButtons::OnClick() {
             if (SceneObject* msg = Ui("Message")) {
                 msg->SetActive(true);
                 if (Transform* t = msg->transform().Find("Text"))
-                    if (auto* text = t->gameObject().GetComponent<Text>()) text->text = "This mode is not available yet.";
+                    if (auto* text = t->gameObject().GetComponent<Text>())
+                        text->text = "This mode is not available yet.";
             }
             return;
         }
@@ -68,7 +69,8 @@ void WelcomeButtons::OnClick() {
     } else if (Button == "Youtube") {
         UrlOpener::Open(SocialLinks::kYoutubeChannel);
     } else if (Button == "Facebook") {
-        UrlOpener::Open(Application::platformName() == "Android" ? SocialLinks::kFacebookPage : SocialLinks::kStorePage);
+        UrlOpener::Open(Application::platformName() == "Android" ? SocialLinks::kFacebookPage
+                                                                 : SocialLinks::kStorePage);
     } else if (Button == "Vote") {
         StopVoting();
         UrlOpener::Open(SocialLinks::kRatePage);
@@ -83,7 +85,8 @@ Routine WelcomeButtons::loadAsync(std::string levelName) {
         co_await NextFrame();
         if (op->isDone) break;
         if (SceneObject* s = Ui("LoadScreen/Panel/Slider")) {
-            if (auto* slider = s->GetComponent<Slider>()) slider->SetValueWithoutNotify(std::min(BarValue(op->progress), slider->maxValue));
+            if (auto* slider = s->GetComponent<Slider>())
+                slider->SetValueWithoutNotify(std::min(BarValue(op->progress), slider->maxValue));
             if (Transform* t = s->transform().Find("Fill Area/Fill/Text"))
                 if (auto* text = t->gameObject().GetComponent<Text>()) text->text = PercentText(op->progress);
         }

@@ -76,7 +76,8 @@ void WelcomeInit::WriteFirstStartDefaults(int width, int height) {
     Plain().SetInt("height", height);
     // A paint the player chose before (a save older than the "width" key) stays.
     for (const char* name : Custom::TruckNames())
-        if (!Prefs::HasTruckColorsOf(name)) Prefs::SetTruckColorsOf(name, Custom::FactoryColor(name), Custom::FactoryColor(name));
+        if (!Prefs::HasTruckColorsOf(name))
+            Prefs::SetTruckColorsOf(name, Custom::FactoryColor(name), Custom::FactoryColor(name));
 }
 
 void WelcomeInit::Awake() {
@@ -144,8 +145,11 @@ void WelcomeInit::RecordedScreen(int& w, int& h) {
 void WelcomeInit::SizePicture() {
     int w = 0, h = 0;
     RecordedScreen(w, h);
-    if (rt) rt->SetSize(std::max(1, static_cast<int>(std::trunc(w * 0.5))), std::max(1, static_cast<int>(std::trunc((h - 240) * 0.5))));
-    SceneObject* cam = gameObject().GetComponent<Camera>() ? &gameObject() : Under(SceneObject::Find("Bg"), "RenderCam");
+    if (rt)
+        rt->SetSize(std::max(1, static_cast<int>(std::trunc(w * 0.5))),
+                    std::max(1, static_cast<int>(std::trunc((h - 240) * 0.5))));
+    SceneObject* cam =
+        gameObject().GetComponent<Camera>() ? &gameObject() : Under(SceneObject::Find("Bg"), "RenderCam");
     if (!cam) return;
     cam->SetActive(false);
     cam->SetActive(true);
@@ -295,42 +299,43 @@ void WelcomeInit::SetLeaderList(const std::vector<std::string>& userIds, const s
     Ref<WelcomeInit> self(this);
     Ref<SceneObject> list(users);
     Show(Under(board, "Loading"), false);
-    GameServices::Current().LoadUsers(userIds, [self, list, scores, userId, ih](const std::vector<GameServices::UserProfile>& profiles) {
-        if (!self || !list || !self->user) return;
-        float y = -ih / 2;
-        for (size_t i = 0; i < scores.size() && i < static_cast<size_t>(kRows); ++i) {
-            const GameServices::Score& s = scores[i];
-            SceneObject* row = Instantiate(*self->user, &list->transform());
-            if (auto* r = row->GetComponent<RectTransform>()) {
-                r->SetSizeDelta(Vector2(450, ih));
-                r->SetAnchoredPosition(Vector2(0, y));
-            }
-            std::string name;
-            for (const auto& p : profiles)
-                if (p.id == s.userId) name = p.name;
-            SceneObject* rank = Under(row, "Rank/Text");
-            SetText(rank, std::to_string(s.rank));
-            if (rank && s.rank > 9)
-                if (auto* t = rank->GetComponent<Text>()) t->fontSize = 15;
-            const std::string value = TsTools::NumberStr(static_cast<float>(s.value));
-            SceneObject* distance = Under(row, "Distance");
-            SetText(distance, "Distance Driven : <color=#22D800FF>" + value + " KM</color>");
-            SceneObject* uname = Under(row, "UserName");
-            SetText(uname, name);
-            if (s.userId == userId) {
-                if (auto* img = row->GetComponent<Image>()) {
-                    img->sprite = self->selected;
-                    img->color = Color::White();
+    GameServices::Current().LoadUsers(
+        userIds, [self, list, scores, userId, ih](const std::vector<GameServices::UserProfile>& profiles) {
+            if (!self || !list || !self->user) return;
+            float y = -ih / 2;
+            for (size_t i = 0; i < scores.size() && i < static_cast<size_t>(kRows); ++i) {
+                const GameServices::Score& s = scores[i];
+                SceneObject* row = Instantiate(*self->user, &list->transform());
+                if (auto* r = row->GetComponent<RectTransform>()) {
+                    r->SetSizeDelta(Vector2(450, ih));
+                    r->SetAnchoredPosition(Vector2(0, y));
                 }
-                SetText(distance, "Distance Driven : <color=#ffffff>" + value + " KM</color>");
-                if (auto* t = distance ? distance->GetComponent<Text>() : nullptr) t->color = Color(0, 0, 0, 1);
-                if (auto* t = uname ? uname->GetComponent<Text>() : nullptr) t->color = Color::White();
-                if (auto* t = rank ? rank->GetComponent<Text>() : nullptr) t->color = Color::White();
+                std::string name;
+                for (const auto& p : profiles)
+                    if (p.id == s.userId) name = p.name;
+                SceneObject* rank = Under(row, "Rank/Text");
+                SetText(rank, std::to_string(s.rank));
+                if (rank && s.rank > 9)
+                    if (auto* t = rank->GetComponent<Text>()) t->fontSize = 15;
+                const std::string value = TsTools::NumberStr(static_cast<float>(s.value));
+                SceneObject* distance = Under(row, "Distance");
+                SetText(distance, "Distance Driven : <color=#22D800FF>" + value + " KM</color>");
+                SceneObject* uname = Under(row, "UserName");
+                SetText(uname, name);
+                if (s.userId == userId) {
+                    if (auto* img = row->GetComponent<Image>()) {
+                        img->sprite = self->selected;
+                        img->color = Color::White();
+                    }
+                    SetText(distance, "Distance Driven : <color=#ffffff>" + value + " KM</color>");
+                    if (auto* t = distance ? distance->GetComponent<Text>() : nullptr) t->color = Color(0, 0, 0, 1);
+                    if (auto* t = uname ? uname->GetComponent<Text>() : nullptr) t->color = Color::White();
+                    if (auto* t = rank ? rank->GetComponent<Text>() : nullptr) t->color = Color::White();
+                }
+                row->SetActive(true);
+                y -= ih + 10;
             }
-            row->SetActive(true);
-            y -= ih + 10;
-        }
-    });
+        });
 }
 
 } // namespace game

@@ -32,11 +32,11 @@ namespace game {
 
 class WelcomeInit : public platform::Component {
 public:
-    std::string spin;                  // resource path of the wheel-spin animation controller
-    platform::RenderTextureRef rt;     // the truck camera's picture
+    std::string spin;              // resource path of the wheel-spin animation controller
+    platform::RenderTextureRef rt; // the truck camera's picture
     platform::Ref<platform::SceneObject> truck;
     platform::SceneObject* user = nullptr; // the leaderboard's row template
-    std::string selected;              // sprite of the signed-in player's row
+    std::string selected;                  // sprite of the signed-in player's row
     std::string lastLeaderBoard = "Me";
     platform::GameServices::Score localUserScore; // never filled on this platform
 

@@ -71,7 +71,8 @@ public:
     }
     double Progress(std::string_view) const override { return 0; }
     std::int64_t BestScore(std::string_view) const override { return 0; }
-    void LoadScores(std::string_view, PageStart start, int, TimeSpan, std::function<void(const ScorePage*)> done) override {
+    void LoadScores(std::string_view, PageStart start, int, TimeSpan,
+                    std::function<void(const ScorePage*)> done) override {
         ++pagesAsked;
         lastStart = start;
         if (noPage) return done(nullptr);
@@ -80,7 +81,8 @@ public:
         page.scores = scores;
         done(&page);
     }
-    void LoadUsers(const std::vector<std::string>& ids, std::function<void(const std::vector<UserProfile>&)> done) override {
+    void LoadUsers(const std::vector<std::string>& ids,
+                   std::function<void(const std::vector<UserProfile>&)> done) override {
         std::vector<UserProfile> out;
         for (const auto& id : ids) out.push_back({id, "Driver " + id, {}});
         done(out);
@@ -163,7 +165,7 @@ TEST_F(Welcome, FirstStartWritesTheScreenAndTheFactoryPaintAndShowsTheTruckInIt)
     EXPECT_EQ(plain().GetInt("width"), Screen::width());
     EXPECT_EQ(plain().GetInt("height"), Screen::height());
     const std::pair<const char*, const char*> paint[] = {{"Renault", "Yellow"}, {"Daf", "Orange"}, {"Iveco", "Red"},
-                                                         {"Volvo", "Red"},      {"Ford", "Green"},  {"Mercedes", "Grey"},
+                                                         {"Volvo", "Red"},      {"Ford", "Green"}, {"Mercedes", "Grey"},
                                                          {"Scania", "Blue"}};
     for (auto [truck, colour] : paint) {
         SCOPED_TRACE(truck);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/content/Content.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Content.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -58,10 +58,12 @@ void RegisterAnimComponents() {
             if (!(len > 1e-6f) || !std::isfinite(len)) throw ContentError(file + ": axis: needs a direction");
             c->axis /= len;
             if (j.contains("degreesPerSecond")) {
-                if (!j["degreesPerSecond"].is_number()) throw ContentError(file + ": degreesPerSecond: expected a number");
+                if (!j["degreesPerSecond"].is_number())
+                    throw ContentError(file + ": degreesPerSecond: expected a number");
                 c->degreesPerSecond = j["degreesPerSecond"].get<float>();
             }
-            if (!std::isfinite(c->degreesPerSecond)) throw ContentError(file + ": degreesPerSecond: not a finite number");
+            if (!std::isfinite(c->degreesPerSecond))
+                throw ContentError(file + ": degreesPerSecond: not a finite number");
             return c;
         });
 }

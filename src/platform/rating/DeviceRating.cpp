@@ -29,9 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 std::function<DeviceRating::Result()>& Measurer() {
     static std::function<DeviceRating::Result()> m;
@@ -82,8 +80,8 @@ float MeasurePhysics(double& stepMs) {
     return Points(kReferencePhysicsStepMs, stepMs);
 }
 
-// A fixed scene (256 lit boxes, a picture of 1024 x 576) drawn off-screen on a layer of its own, out of every other camera's way
-// far below the world, then removed before the frame goes on.
+// A fixed scene (256 lit boxes, a picture of 1024 x 576) drawn off-screen on a layer of its own, out of every other
+// camera's way far below the world, then removed before the frame goes on.
 bool MeasureRender(float& points, double& drawMs) {
     RenderSystem* rs = RenderSystem::Current();
     if (!rs || !rs->backend()) return false;
@@ -99,7 +97,8 @@ bool MeasureRender(float& points, double& drawMs) {
     for (int i = 0; i < 256; ++i) {
         SceneObject* box = SceneObject::Create("Box", &stage->transform());
         box->SetLayer(layer);
-        box->transform().SetLocalPosition(Vector3((i % 16) * 1.2f - 9.0f, ((i / 16) % 8) * 1.2f - 4.2f, 12.0f + (i / 128) * 3.0f + (i % 5)));
+        box->transform().SetLocalPosition(
+            Vector3((i % 16) * 1.2f - 9.0f, ((i / 16) % 8) * 1.2f - 4.2f, 12.0f + (i / 128) * 3.0f + (i % 5)));
         box->transform().SetLocalRotation(Euler(Vector3(i * 11.0f, i * 17.0f, 0)));
         box->AddComponent<MeshFilter>()->mesh = cube;
         box->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
@@ -167,8 +166,9 @@ float DeviceRating::TotalScore() {
     if (!std::isfinite(total)) throw std::runtime_error("device rating: the measurement gave no number");
     total = std::clamp(total, 0.0f, kMaxScore);
     Log::Info("device rating: ", total, " (cpu ", r.cpu, " at ", r.physicsStepMs, " ms a step, gpu ", r.gpu,
-              r.gpuMeasured ? "" : " assumed, no GPU", r.gpuMeasured ? " at " : "", r.gpuMeasured ? std::to_string(r.drawMs) : "",
-              r.gpuMeasured ? " ms a picture" : "", ") in ", static_cast<int>(r.milliseconds), " ms");
+              r.gpuMeasured ? "" : " assumed, no GPU", r.gpuMeasured ? " at " : "",
+              r.gpuMeasured ? std::to_string(r.drawMs) : "", r.gpuMeasured ? " ms a picture" : "", ") in ",
+              static_cast<int>(r.milliseconds), " ms");
     store.SetFloat(kScoreKey, total);
     return total;
 }

@@ -21,10 +21,10 @@ public:
     static constexpr float kMaxScore = 20.0f;
 
     struct Result {
-        float cpu = 0;          // 0..10
-        float gpu = 0;          // 0..10; the CPU half again when nothing could be drawn
+        float cpu = 0; // 0..10
+        float gpu = 0; // 0..10; the CPU half again when nothing could be drawn
         bool gpuMeasured = false;
-        double milliseconds = 0; // wall time of the whole measurement
+        double milliseconds = 0;  // wall time of the whole measurement
         double physicsStepMs = 0; // what one step of the fixed world took
         double drawMs = 0;        // what one picture of the fixed scene took
         float total() const { return cpu + gpu; }

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "TempFolder.h"
 
 using namespace platform;
 
@@ -24,7 +24,8 @@ void Write(const std::filesystem::path& p, const std::string& text) {
 TEST(Animator, TurnsAboutTheAxisAtTheRateAndRefusesBadControllers) {
     testsupport::TempFolder dir("anim");
     Write(dir.Path() / "project.json", R"({"buildList": []})");
-    Write(dir.Path() / "resources/Spin.json", R"({"asset": "AnimationController", "axis": [2, 0, 0], "degreesPerSecond": 90})");
+    Write(dir.Path() / "resources/Spin.json",
+          R"({"asset": "AnimationController", "axis": [2, 0, 0], "degreesPerSecond": 90})");
     Write(dir.Path() / "resources/NoAxis.json", R"({"asset": "AnimationController", "axis": [0, 0, 0]})");
     Write(dir.Path() / "resources/Typo.json", R"({"asset": "AnimationController", "degreesPerSecnd": 90})");
     Runtime rt;

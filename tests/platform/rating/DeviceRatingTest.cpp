@@ -80,7 +80,7 @@ TEST_F(Rating, TheScoreIsKeptAndBadKeptValuesAreMeasuredAgain) {
 
 TEST(RatingClasses, ByScore) {
     using C = DeviceRating::Class;
-    const std::pair<float, C> cases[] = {{0, C::Low},       {12, C::Low},      {12.01f, C::Medium}, {15, C::Medium},
-                                         {15.5f, C::Medium}, {16, C::High},    {20, C::High}};
+    const std::pair<float, C> cases[] = {{0, C::Low},        {12, C::Low},  {12.01f, C::Medium}, {15, C::Medium},
+                                         {15.5f, C::Medium}, {16, C::High}, {20, C::High}};
     for (auto [score, cls] : cases) EXPECT_EQ(DeviceRating::Classify(score), cls) << score;
 }
