@@ -38,6 +38,7 @@
 #include "social/WatchAds.h"
 #include "social/baneer3.h"
 #include "social/offers.h"
+#include "social/socialhandle.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
 #include "weather/Ligtning.h"
@@ -138,6 +139,7 @@ void RegisterGameComponents() {
     RegisterComponent<WelcomeButtons>("WelcomeButtons");
     RegisterComponent<MoveRoad>("MoveRoad");
     RegisterComponent<Rate>("Rate");
+    RegisterComponent<socialhandle>("socialhandle");
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

@@ -53,6 +53,9 @@ FIELDS = {
     "MoveRoad": dict(roadSpeed="roadSpeed", mountainSpeed="mountainSpeed", treeSpeed="treeSpeed", roads="roads",
                      mountains="mountains", trees="trees", traffic="traffic"),
     "Rate": dict(fbtext="fbtext", instatext="instatext", youtubetext="youtubetext"),
+    "socialhandle": dict(Monsterlvl="Monsterlvl", ratenow="ratenow", amount="amount", cargodelivery="cargodelivery",
+                         busparking="busparking", russianparking="russianparking", monsterparking="monsterparking",
+                         monsterlevelinfo="monsterlevelinfo", mainmenu="mainmenu", sampleURL="sampleURL"),
     "Animator": dict(controller="controller", speed="speed"),
     # ---- render
     "Camera": dict(fieldOfView="fieldOfView", near="nearClipPlane", far="farClipPlane",
