@@ -29,6 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Removes the measurement's objects however the measurement ends.
+struct RemoveAfter {
+    SceneObject* root;
+    ~RemoveAfter() {
+        if (root) DestroyImmediate(root);
+    }
+};
+
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 std::function<DeviceRating::Result()>& Measurer() {
@@ -53,6 +61,7 @@ float MeasurePhysics(double& stepMs) {
     constexpr int kBoxes = 180; // a 6 x 6 x 5 pile
     auto world = std::make_unique<PhysicsWorld>();
     SceneObject* root = SceneObject::Create("DeviceRatingWorld");
+    RemoveAfter remove{root};
     root->transform().SetPosition(Vector3(0, -9000, 0));
     SceneObject* floor = SceneObject::Create("Floor", &root->transform());
     floor->AddComponent<BoxCollider>()->size = Vector3(40, 1, 40);
@@ -74,7 +83,8 @@ float MeasurePhysics(double& stepMs) {
         ++steps;
     }
     const double ms = MsSince(t0);
-    DestroyImmediate(root);
+    remove.root = nullptr;
+    DestroyImmediate(root); // while its world is still the current one
     world.reset();
     stepMs = ms / std::max(steps, 1);
     return Points(kReferencePhysicsStepMs, stepMs);
@@ -89,6 +99,7 @@ bool MeasureRender(float& points, double& drawMs) {
     if (layer < 0) layer = 31;
     const Vector3 at(0, -5000, 0);
     SceneObject* stage = SceneObject::Create("DeviceRatingStage");
+    RemoveAfter remove{stage};
     stage->transform().SetPosition(at);
     stage->SetLayer(layer);
     auto cube = Mesh::BuiltIn("Cube");
@@ -134,7 +145,6 @@ bool MeasureRender(float& points, double& drawMs) {
     rs->ReadPixels(target.get(), 0, pixels, w, h);
     drawMs = MsSince(t0) / std::max(draws, 1);
     points = Points(kReferenceDrawMs, drawMs);
-    DestroyImmediate(stage);
     return true;
 }
 
