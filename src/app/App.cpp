@@ -40,6 +40,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
 #include "sdl/Desktop.h"
+#include "sdl/SdlUrlOpener.h"
 #include "sdl/SdlInput.h"
 #include "state/Prefs.h"
 
@@ -152,6 +153,8 @@ bool OpenDevices(const Options& o, platform::Runtime& runtime, platform::InputSy
         // With a window, controllers and the tilt sensor are opened too.
         sdlInput = std::make_unique<platform::SdlInput>(input, /*openDevices=*/true);
         desktop->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->HandleEvent(e); });
+        // Links open in the player's browser; a scripted run only records them.
+        if (o.runFile.empty()) platform::UrlOpener::Set(std::make_unique<platform::SdlUrlOpener>());
     } else {
         // No GPU, but cameras still run their before/after-render hooks, as with a window.
         renderer = runtime.AddSystem(std::make_unique<platform::RenderSystem>());

@@ -20,8 +20,11 @@
 #include "frontend/OnSettingsEnable.h"
 #include "frontend/QuickPause.h"
 #include "frontend/SettingMenuButtons.h"
+#include "frontend/MoveRoad.h"
 #include "frontend/TruckChange.h"
 #include "frontend/WaitingRoom.h"
+#include "frontend/WelcomeButtons.h"
+#include "frontend/WelcomeInit.h"
 #include "garage/StageOrbit.h"
 #include "garage/TruckDetail.h"
 #include "garage/TruckList.h"
@@ -45,9 +48,11 @@
 #include "social/AdsControl.h"
 #include "social/Banner.h"
 #include "social/JobAds.h"
+#include "social/Rate.h"
 #include "social/WatchAds.h"
 #include "social/baneer3.h"
 #include "social/offers.h"
+#include "social/socialhandle.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
 #include "weather/MeshSize.h"
@@ -167,6 +172,13 @@ void RegisterGameComponents() {
 
     // The local game-services profile is the player's stored name.
     platform::LocalGameServices::profileName = [] { return Prefs::Player(); };
+    // The welcome menu and the social links.
+    RegisterComponent<WelcomeInit>("WelcomeInit");
+    RegisterComponent<WelcomeButtons>("WelcomeButtons");
+    RegisterComponent<MoveRoad>("MoveRoad");
+    RegisterComponent<Rate>("Rate");
+    RegisterComponent<socialhandle>("socialhandle");
+
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };
 }

@@ -13,6 +13,7 @@ void RegisterSkyComponents();
 void RegisterSplineComponents();
 void RegisterTrafficComponents();
 void RegisterMotionComponents();
+void RegisterAnimComponents();
 } // namespace platform
 
 namespace app {
@@ -33,6 +34,7 @@ void RegisterPlatformComponents() {
     RegisterSplineComponents();
     RegisterTrafficComponents();
     RegisterMotionComponents();
+    RegisterAnimComponents();
 }
 
 void RegisterAllComponents() {

@@ -123,6 +123,14 @@ const char* Custom::FactoryColor(std::string_view truck) {
     return "Red";
 }
 
+std::string Custom::TopColor() {
+    return Prefs::HasTruckTopColor() ? Prefs::TruckTopColor() : FactoryColor(Prefs::CurrentTruck());
+}
+
+std::string Custom::BottomColor() {
+    return Prefs::HasTruckBottomColor() ? Prefs::TruckBottomColor() : FactoryColor(Prefs::CurrentTruck());
+}
+
 namespace {
 // The paint texture of a colour; none for "Grey" and for names without a texture.
 TextureRef PaintTexture(const std::string& color) {
@@ -174,8 +182,8 @@ bool Custom::IsColor(const std::string& color) { return color == "Grey" || Resou
 
 void Custom::ApplyUpgrade(SceneObject& truck) {
     const std::string t = Prefs::CurrentTruck();
-    const std::string top = Prefs::TruckTopColor();
-    const std::string bottom = Prefs::TruckBottomColor();
+    const std::string top = TopColor();
+    const std::string bottom = BottomColor();
     Renderer* body = RendererAt(truck, "Chassis/Body");
     Renderer* head = RendererAt(truck, "Chassis/Head");
     if (body) {

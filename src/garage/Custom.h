@@ -43,6 +43,10 @@ public:
     // The seven trucks and their factory paint (cab and body alike).
     static const std::array<const char*, 7>& TruckNames();
     static const char* FactoryColor(std::string_view truck);
+    // The current truck's cab (top) and body (bottom) paint: the saved one, or its factory
+    // paint while none was ever saved.
+    static std::string TopColor();
+    static std::string BottomColor();
 
     // Dresses `truck` from the saved paint and items of the current truck: body and cab
     // paint, then the Middle, Bottom and Top slots, each rebuilt from scratch.

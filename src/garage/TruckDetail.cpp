@@ -127,8 +127,8 @@ void TruckDetail::SetTruck() {
                     orbit->target = &truck->transform();
                     orbit->Place();
                 }
-            Custom::Paint(*truck, "Chassis/Body", Prefs::TruckBottomColor());
-            Custom::Paint(*truck, "Chassis/Head", Prefs::TruckTopColor());
+            Custom::Paint(*truck, "Chassis/Body", Custom::BottomColor());
+            Custom::Paint(*truck, "Chassis/Head", Custom::TopColor());
         } else {
             Log::Warning("editor: no preview of \"", current, "\" can be made");
         }
@@ -239,7 +239,7 @@ void TruckDetail::Repaint(const std::string& color, bool head) {
     }
     if (truck) Custom::Paint(*truck, head ? "Chassis/Head" : "Chassis/Body", color);
     (head ? selectedHeadColor : selectedBottomColor) = color;
-    const std::string saved = head ? Prefs::TruckTopColor() : Prefs::TruckBottomColor();
+    const std::string saved = head ? Custom::TopColor() : Custom::BottomColor();
     bool& added = head ? topPriceAdded : bottomPriceAdded;
     if (color != saved) {
         if (!added) {

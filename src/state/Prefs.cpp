@@ -116,6 +116,16 @@ std::string Prefs::TruckTopColor() { return Plain().GetString(TruckKey("sdm33433
 void Prefs::SetTruckTopColor(std::string_view value) { Plain().SetString(TruckKey("sdm33433clrmrikelm"), value); }
 std::string Prefs::TruckBottomColor() { return Plain().GetString(TruckKey("sdm33433clrmrikelbm"), "Red"); }
 void Prefs::SetTruckBottomColor(std::string_view value) { Plain().SetString(TruckKey("sdm33433clrmrikelbm"), value); }
+bool Prefs::HasTruckTopColor() { return Plain().HasKey(TruckKey("sdm33433clrmrikelm")); }
+bool Prefs::HasTruckBottomColor() { return Plain().HasKey(TruckKey("sdm33433clrmrikelbm")); }
+bool Prefs::HasTruckColorsOf(std::string_view truck) {
+    return Plain().HasKey(std::string("sdm33433clrmrikelm") + std::string(truck)) ||
+           Plain().HasKey(std::string("sdm33433clrmrikelbm") + std::string(truck));
+}
+void Prefs::SetTruckColorsOf(std::string_view truck, std::string_view top, std::string_view bottom) {
+    Plain().SetString(std::string("sdm33433clrmrikelm") + std::string(truck), top);
+    Plain().SetString(std::string("sdm33433clrmrikelbm") + std::string(truck), bottom);
+}
 int Prefs::TruckMiddleItem() { return Plain().GetInt(TruckKey("sdm3sx33clrmrikelbm"), 0); }
 void Prefs::SetTruckMiddleItem(int value) { Plain().SetInt(TruckKey("sdm3sx33clrmrikelbm"), value); }
 int Prefs::TruckBottomItem() { return Plain().GetInt(TruckKey("bot3sx33clrmrikelbm"), 0); }

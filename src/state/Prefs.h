@@ -102,6 +102,13 @@ public:
     static void SetTruckTopColor(std::string_view value);
     static std::string TruckBottomColor();
     static void SetTruckBottomColor(std::string_view value);
+    // Whether the current truck's paint was ever written (a truck never painted wears
+    // its factory paint, which the garage knows).
+    static bool HasTruckTopColor();
+    static bool HasTruckBottomColor();
+    // The paint of a truck named outright (the first start writes every truck's).
+    static bool HasTruckColorsOf(std::string_view truck);
+    static void SetTruckColorsOf(std::string_view truck, std::string_view top, std::string_view bottom);
     static int TruckMiddleItem();
     static void SetTruckMiddleItem(int value);
     static int TruckBottomItem();

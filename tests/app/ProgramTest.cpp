@@ -255,7 +255,8 @@ TEST(Program, ASignalStopsAScriptCleanlyRunsTheQuitHooksAndExitsNonZero) {
 // World scripts that stand on their own, each with fresh saved games: the first drive on
 // the on-screen controls (intro, START, thirty seconds on the gas pedal, the wheel, a
 // signal, the three cameras), the desktop keys, a minute on cruise control with a held
-// steer key at speed, the keyboard-only development mode, the menu's Play button, a jump
+// steer key at speed, the keyboard-only development mode, the menu's Play button (the
+// world loaded behind the moving bar), the menu's first start, a jump
 // from one city to another, an empty tank, and a shower with the wipers.
 struct ScriptRun {
     const char* script;
@@ -282,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"world_services.txt", ""}, ScriptRun{"world_deliver.txt", ""},
                       ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
                       ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""},
-                      ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""}),
+                      ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""},
+                      ScriptRun{"welcome_first_start.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

@@ -29,6 +29,7 @@ import awards_ui  # noqa: E402
 import skins_ui  # noqa: E402
 import menumap  # noqa: E402
 import vehicles  # noqa: E402
+import welcome  # noqa: E402
 import world  # noqa: E402
 from build import Writer  # noqa: E402
 
@@ -111,8 +112,10 @@ def main(argv=None):
     res.update(awards_ui.resources(e))
     res.update(menumap.render_textures())
     res.update(ui.audio())
+    res.update(welcome.resources())
 
     out.write("scenes/Main.json", main_scene)
+    out.write("scenes/%s.json" % welcome.SCENE, welcome.menu_scene(e))
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
     for rel in out.remove_stale():

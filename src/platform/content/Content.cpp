@@ -199,7 +199,8 @@ void ReadObjectHeader(SceneObject& o, const Json& j, LoadContext& ctx, bool isTe
     }
 }
 
-std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath);
+std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath,
+                                         bool withChildren = true);
 
 // The path errors in an object's own keys name: its "name" if it has one.
 std::string ChildPath(const std::string& parentPath, const Json& j, const std::string& fallback) {
@@ -269,7 +270,10 @@ void BuildComponents(SceneObject& o, const Json& j, LoadContext& ctx) {
     ctx.Pop();
 }
 
-std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath) {
+// A placed template always comes whole; a plain object leaves its children to the caller
+// when `withChildren` is false (the scene builder spreads them over frames).
+std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transform* parent, const std::string& parentPath,
+                                         bool withChildren) {
     (void)parent;
     if (!j.is_object()) {
         ctx.Error("expected an object, found " + JsonTypeName(j));
@@ -317,8 +321,18 @@ std::unique_ptr<SceneObject> BuildObject(const Json& j, LoadContext& ctx, Transf
     std::string path = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
     ctx.SetObjectPath(path);
     BuildComponents(*o, j, ctx);
-    BuildChildren(*o, j, ctx, path);
+    if (withChildren) BuildChildren(*o, j, ctx, path);
     return o;
+}
+
+// Objects a node stands for, as the builder counts its work: a placed template with
+// everything added below it, or a plain object with all its children.
+size_t CountObjects(const Json& j) {
+    size_t n = 1;
+    if (!j.is_object()) return n;
+    if (auto it = j.find("children"); it != j.end() && it->is_array())
+        for (const auto& c : *it) n += CountObjects(c);
+    return n;
 }
 
 // Paths in references start at one of the file's top objects.
@@ -411,6 +425,7 @@ void Content::Open(const fs::path& root, Runtime& runtime) {
     src.build = [](Scene& scene, const std::shared_ptr<void>& data) {
         BuildScene(scene, *std::static_pointer_cast<Json>(data), "scenes/" + scene.name() + ".json");
     };
+    src.begin = [](const std::string& name) { return BeginScene("scenes/" + name + ".json"); };
     runtime.scenes().SetSource(std::move(src));
     for (auto& h : Hooks()) h(project);
 }
@@ -432,7 +447,11 @@ Json Content::ReadJson(const fs::path& file) {
     if (!in) throw ContentError(file.string() + ": cannot be read (" + full.string() + ")");
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
+    return ParseJson(ss.str(), file.string());
+}
+
+Json Content::ParseJson(const std::string& text, const std::string& fileName) {
+    const fs::path file(fileName);
     if (const size_t at = TooDeepAt(text); at != std::string::npos)
         throw ContentError(file.string() + ": at " + LineColumn(text, at) + ": nested more than " +
                            std::to_string(kMaxNesting) + " levels deep (objects and lists within each other)");
@@ -457,36 +476,163 @@ Json Content::ReadJson(const fs::path& file) {
     }
 }
 
-void Content::BuildScene(Scene& scene, const Json& doc, const std::string& file) {
-    LoadContext ctx(file);
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        ctx.Error("a scene file needs {\"objects\": [ ... ]}");
-        Fail(ctx);
+namespace {
+// Builds a scene's objects a slice at a time, detached from every scene: reading the
+// file, parsing it, then about a sixteenth of its objects per step, then the references.
+// Nothing is added to a scene before Finish, so the scene shown meanwhile goes on as it
+// was, and a fault anywhere throws before anything of the new scene exists.
+class ContentSceneBuild : public SceneBuild {
+public:
+    ContentSceneBuild(std::string file, std::shared_ptr<const Json> doc) : file_(std::move(file)), ctx_(file_), doc_(std::move(doc)) {
+        stage_ = doc_ ? Stage::Plan : Stage::Read;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects" && it.key() != "comment") {
-            ctx.Push(it.key());
-            ctx.Error("unknown scene key '" + it.key() + "'");
-            ctx.Pop();
+
+    bool Step() override {
+        switch (stage_) {
+        case Stage::Read: {
+            const fs::path full = g_root / file_;
+            std::ifstream in(full, std::ios::binary);
+            if (!in) throw ContentError(file_ + ": cannot be read (" + full.string() + ")");
+            std::stringstream ss;
+            ss << in.rdbuf();
+            text_ = ss.str();
+            stage_ = Stage::Parse;
+            progress_ = 0.1f;
+            return false;
         }
-    std::vector<std::unique_ptr<SceneObject>> built;
-    ctx.Push("objects");
-    const Json& objs = doc["objects"];
-    for (size_t i = 0; i < objs.size(); ++i) {
-        ctx.Push(std::to_string(i));
-        ctx.SetObjectPath("");
-        if (auto o = BuildObject(objs[i], ctx, nullptr, "")) built.push_back(std::move(o));
-        ctx.Pop();
+        case Stage::Parse:
+            doc_ = std::make_shared<const Json>(Content::ParseJson(text_, file_));
+            text_.clear();
+            text_.shrink_to_fit();
+            [[fallthrough]];
+        case Stage::Plan:
+            Plan();
+            stage_ = Stage::Build;
+            progress_ = 0.25f;
+            return false;
+        case Stage::Build:
+            BuildSome();
+            if (work_.empty()) stage_ = Stage::Resolve;
+            progress_ = 0.25f + 0.7f * static_cast<float>(built_) / static_cast<float>(std::max<size_t>(total_, 1));
+            return false;
+        case Stage::Resolve: {
+            std::vector<SceneObject*> roots;
+            for (auto& b : roots_) roots.push_back(b.get());
+            ctx_.ResolveAll([&](const std::string& p) { return ResolveIn(roots, p); });
+            if (!ctx_.ok()) Fail(ctx_); // nothing was added to a scene yet
+            stage_ = Stage::Done;
+            progress_ = 1.0f;
+            return true;
+        }
+        case Stage::Done:
+            return true;
+        }
+        return true;
     }
-    ctx.Pop();
-    std::vector<SceneObject*> roots;
-    for (auto& b : built) roots.push_back(b.get());
-    ctx.ResolveAll([&](const std::string& p) { return ResolveIn(roots, p); });
-    if (!ctx.ok()) Fail(ctx); // nothing was added to the scene yet
-    for (auto& b : built) scene.AddRoot(std::move(b), false);
-    // Everything is in the scene (and findable, by path or by type) before the first Awake.
-    for (SceneObject* r : roots) r->SetSuspended(false);
-    for (SceneObject* r : roots) r->Awaken();
+
+    float progress() const override { return progress_; }
+
+    void Finish(Scene& scene) override {
+        while (!Step()) {
+        }
+        std::vector<SceneObject*> roots;
+        for (auto& b : roots_) roots.push_back(b.get());
+        for (auto& b : roots_) scene.AddRoot(std::move(b), false);
+        roots_.clear();
+        // Everything is in the scene (and findable, by path or by type) before the first Awake.
+        for (SceneObject* r : roots) r->SetSuspended(false);
+        for (SceneObject* r : roots) r->Awaken();
+    }
+
+private:
+    enum class Stage { Read, Parse, Plan, Build, Resolve, Done };
+    struct Work {
+        const Json* json = nullptr;
+        SceneObject* parent = nullptr; // null for the file's top objects
+        std::string parentPath;
+        std::vector<std::string> place; // where the object is written in the file
+    };
+
+    void Plan() {
+        const Json& doc = *doc_;
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+            ctx_.Error("a scene file needs {\"objects\": [ ... ]}");
+            Fail(ctx_);
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment") {
+                ctx_.Push(it.key());
+                ctx_.Error("unknown scene key '" + it.key() + "'");
+                ctx_.Pop();
+            }
+        const Json& objs = doc["objects"];
+        for (size_t i = objs.size(); i-- > 0;) work_.push_back({&objs[i], nullptr, "", {"objects", std::to_string(i)}});
+        for (const auto& o : objs) total_ += CountObjects(o);
+        perStep_ = std::max<size_t>(64, total_ / 16 + 1);
+    }
+
+    // Depth first, each object before its children and siblings in order, as the whole
+    // file would be built at once (the order objects are made in is the order Find sees).
+    void BuildSome() {
+        size_t done = 0;
+        while (!work_.empty() && done < perStep_) {
+            Work w = std::move(work_.back());
+            work_.pop_back();
+            const Json& j = *w.json;
+            const bool placed = j.is_object() && j.contains("template");
+            for (const auto& p : w.place) ctx_.Push(p);
+            ctx_.SetObjectPath("");
+            auto o = BuildObject(j, ctx_, w.parent ? &w.parent->transform() : nullptr, w.parentPath, /*withChildren=*/false);
+            for (size_t i = 0; i < w.place.size(); ++i) ctx_.Pop();
+            const size_t weight = placed ? CountObjects(j) : 1;
+            built_ += weight;
+            done += weight;
+            if (!o) continue;
+            SceneObject* raw = o.get();
+            if (w.parent) w.parent->transform().AdoptChild(std::move(o));
+            else roots_.push_back(std::move(o));
+            if (placed) continue;
+            const auto ch = j.find("children");
+            if (ch == j.end()) continue;
+            const std::string path = w.parentPath.empty() ? raw->name() : w.parentPath + "/" + raw->name();
+            if (!ch->is_array()) {
+                for (const auto& p : w.place) ctx_.Push(p);
+                ctx_.Push("children");
+                ctx_.SetObjectPath(path);
+                ctx_.Error("expected a list of children");
+                for (size_t i = 0; i <= w.place.size(); ++i) ctx_.Pop();
+                continue;
+            }
+            for (size_t i = ch->size(); i-- > 0;) {
+                Work c{&(*ch)[i], raw, path, w.place};
+                c.place.push_back("children");
+                c.place.push_back(std::to_string(i));
+                work_.push_back(std::move(c));
+            }
+        }
+    }
+
+    std::string file_;
+    LoadContext ctx_;
+    std::shared_ptr<const Json> doc_;
+    std::string text_;
+    Stage stage_ = Stage::Read;
+    float progress_ = 0;
+    std::vector<Work> work_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    size_t total_ = 0, built_ = 0, perStep_ = 64;
+};
+
+} // namespace
+
+std::unique_ptr<SceneBuild> Content::BeginScene(const std::string& file) {
+    return std::make_unique<ContentSceneBuild>(file, nullptr);
+}
+
+void Content::BuildScene(Scene& scene, const Json& doc, const std::string& file) {
+    // Not owned: the caller's document outlives this call.
+    ContentSceneBuild build(file, std::shared_ptr<const Json>(&doc, [](const Json*) {}));
+    build.Finish(scene);
 }
 
 std::unique_ptr<SceneObject> Content::BuildTemplate(const Json& doc, const std::string& file) {

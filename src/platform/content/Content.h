@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/content/FieldsFwd.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -48,9 +49,13 @@ public:
 
     // Reads and parses a JSON file under the content folder; throws ContentError.
     static Json ReadJson(const std::filesystem::path& file);
+    // Parses text read from `file` (named in the errors); throws ContentError.
+    static Json ParseJson(const std::string& text, const std::string& file);
 
     // Builds the objects described by `objects` into `scene` (used by scene loading).
     static void BuildScene(Scene& scene, const Json& doc, const std::string& file);
+    // The same, a slice per step, reading the file (under the content folder) first.
+    static std::unique_ptr<SceneBuild> BeginScene(const std::string& file);
     // Builds one free-standing object tree (templates, tests).
     static std::unique_ptr<SceneObject> BuildTemplate(const Json& doc, const std::string& file);
 

@@ -79,6 +79,35 @@ void SceneManager::Execute(Pending& p) {
 void SceneManager::ProcessPending() {
     if (!pending_) return;
     Pending& p = *pending_;
+    if (p.op && source_.begin) {
+        // A slice of the new scene per frame; the old one plays on until activation.
+        try {
+            if (p.stage == 0) {
+                p.build = source_.begin(p.name);
+                p.stage = 1;
+                p.op->progress = 0.02f;
+                return;
+            }
+            if (p.stage == 1) {
+                if (p.build->Step()) p.stage = 2;
+                p.op->progress = 0.02f + 0.88f * p.build->progress();
+                return;
+            }
+        } catch (...) {
+            pending_.reset();
+            throw;
+        }
+        if (!p.op->allowSceneActivation) return;
+        std::unique_ptr<Pending> done = std::move(pending_);
+        auto next = std::make_unique<Scene>(done->name, done->index);
+        Scene* raw = next.get();
+        runtime_.ReplaceScene(std::move(next));
+        done->build->Finish(*raw);
+        runtime_.NotifySceneLoaded();
+        done->op->progress = 1.0f;
+        done->op->isDone = true;
+        return;
+    }
     if (p.op) {
         // Read on the first frame, build once activation is allowed.
         if (p.stage == 0) {

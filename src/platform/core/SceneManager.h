@@ -19,6 +19,18 @@ struct AsyncOperation {
     bool allowSceneActivation = true;
 };
 
+// A scene being built over several frames, detached from every scene until Finish.
+class SceneBuild {
+public:
+    virtual ~SceneBuild() = default;
+    // Does one slice of the work; true once everything is built (may throw).
+    virtual bool Step() = 0;
+    // 0..1, how much of the work is done.
+    virtual float progress() const = 0;
+    // Moves what was built into `scene` and wakes it (finishing any work left first).
+    virtual void Finish(Scene& scene) = 0;
+};
+
 // What a scene is built from. The content layer installs one; tests may install a
 // hand-made one.
 struct SceneSource {
@@ -26,6 +38,8 @@ struct SceneSource {
     std::function<std::shared_ptr<void>(const std::string& name)> read;
     // Builds the objects into the fresh scene from what `read` returned.
     std::function<void(Scene& scene, const std::shared_ptr<void>& data)> build;
+    // Optional: builds the scene a slice per frame for asynchronous loads.
+    std::function<std::unique_ptr<SceneBuild>(const std::string& name)> begin;
 };
 
 class SceneManager {
@@ -61,6 +75,7 @@ private:
         int index = -1;
         std::shared_ptr<AsyncOperation> op;
         std::shared_ptr<void> data;
+        std::unique_ptr<SceneBuild> build;
         int stage = 0;
     };
     void Execute(Pending& p);

@@ -110,4 +110,28 @@ std::int64_t LocalGameServices::BestScore(std::string_view board) const {
     return store_().GetInt(Key(kLeaderboardPrefix, board));
 }
 
+void LocalGameServices::LoadScores(std::string_view board, PageStart, int rows, TimeSpan,
+                                   std::function<void(const ScorePage*)> done) {
+    if (!done) return;
+    if (board.empty()) return done(nullptr);
+    ScorePage page;
+    page.valid = true;
+    if (rows > 0 && store_().HasKey(Key(kLeaderboardPrefix, board)))
+        page.scores.push_back({LocalUserId(), 1, BestScore(board)});
+    done(&page);
+}
+
+void LocalGameServices::LoadUsers(const std::vector<std::string>& ids,
+                                  std::function<void(const std::vector<UserProfile>&)> done) {
+    if (!done) return;
+    std::vector<UserProfile> found;
+    const std::string me = LocalUserId();
+    for (const auto& id : ids)
+        if (id == me) {
+            found.push_back({me, LocalUserName(), {}});
+            break;
+        }
+    done(found);
+}
+
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +37,44 @@ public:
     // When the achievement was unlocked, in seconds since 1970-01-01 UTC; none when it is
     // locked or the provider does not say.
     virtual std::optional<std::int64_t> UnlockedAt(std::string_view) const { return std::nullopt; }
+
+    // Signing in: a provider that needs the player's consent asks here. The default
+    // answers whether someone is signed in already.
+    virtual void SignIn(Done done) {
+        if (done) done(IsSignedIn());
+    }
+    // The signed-in player's id on this provider (empty when signed out).
+    virtual std::string LocalUserId() const { return IsSignedIn() ? LocalUserName() : std::string(); }
+
+    // Leaderboard pages.
+    enum class PageStart { TopScores, CenteredOnPlayer };
+    enum class TimeSpan { AllTime, Week };
+    struct Score {
+        std::string userId;
+        int rank = 0;
+        std::int64_t value = 0;
+    };
+    struct ScorePage {
+        bool valid = false;
+        std::vector<Score> scores;
+    };
+    // Calls back with the page, or null when the provider could not give one. The
+    // default has no leaderboards.
+    virtual void LoadScores(std::string_view board, PageStart start, int rows, TimeSpan span,
+                            std::function<void(const ScorePage*)> done) {
+        (void)board, (void)start, (void)rows, (void)span;
+        if (done) done(nullptr);
+    }
+    struct UserProfile {
+        std::string id;
+        std::string name;
+        std::string avatar; // resource path of a picture; empty while there is none
+    };
+    // Calls back with the profiles that could be found, in no particular order.
+    virtual void LoadUsers(const std::vector<std::string>& ids, std::function<void(const std::vector<UserProfile>&)> done) {
+        (void)ids;
+        if (done) done({});
+    }
 
     // The client in use.
     static GameServices& Current();
@@ -69,6 +108,12 @@ public:
     double Progress(std::string_view achievement) const override;
     std::int64_t BestScore(std::string_view board) const override;
     std::optional<std::int64_t> UnlockedAt(std::string_view achievement) const override;
+    // The board is the local player alone: a page of one row (rank 1) once a score is
+    // kept, an empty valid page before.
+    void LoadScores(std::string_view board, PageStart start, int rows, TimeSpan span,
+                    std::function<void(const ScorePage*)> done) override;
+    void LoadUsers(const std::vector<std::string>& ids,
+                   std::function<void(const std::vector<UserProfile>&)> done) override;
 
 private:
     std::function<PlainStore&()> store_;

@@ -111,6 +111,37 @@ TEST_F(ContentFixture, AsyncLoadReportsProgressAndWaitsForActivation) {
     EXPECT_FALSE(rt.scenes().LoadScene(99));
 }
 
+// A fault found while a scene is built over frames (in its text, or in a reference once
+// every object is built) throws before anything of it is added: the old scene plays on and
+// the next load is not held up by the failed one.
+TEST_F(ContentFixture, AnAsyncLoadThatFailsLeavesTheOldSceneWhole) {
+    rt.scenes().LoadSceneImmediate("Test");
+    for (const char* bad : {"Malformed", "BadReference"}) {
+        SCOPED_TRACE(bad);
+        auto op = rt.scenes().LoadSceneAsync(bad);
+        bool threw = false;
+        for (int i = 0; i < 10 && !threw; ++i) {
+            try {
+                rt.Frame(1.0 / 60);
+            } catch (const ContentError& e) {
+                threw = true;
+                EXPECT_NE(std::string(e.what()).find(std::string("scenes/") + bad + ".json"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_FALSE(op->isDone);
+        EXPECT_FALSE(rt.scenes().HasPending());
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "Test");
+        EXPECT_NE(SceneObject::Find("UI/Title"), nullptr);
+        EXPECT_EQ(SceneObject::Find("Oops"), nullptr);
+        EXPECT_EQ(SceneObject::Find("A"), nullptr);
+    }
+    auto op = rt.scenes().LoadSceneAsync("Second");
+    for (int i = 0; i < 10 && !op->isDone; ++i) rt.Frame(1.0 / 60);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(SceneObject::Find("Marker"), nullptr);
+}
+
 TEST(ContentErrors, NameTheFileThePlaceAndTheFault) {
     struct Case {
         const char* scene;
