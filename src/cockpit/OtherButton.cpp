@@ -3,6 +3,7 @@
 #include "platform/content/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/UrlOpener.h"
 
 namespace game {
 
@@ -21,13 +22,8 @@ void OtherButton::Execute() {
         else Log::Info("OtherButton on '", transform().Path(), "': full screen toggled (no window)");
     }
     if (LinkButton) {
-        if (URL.rfind("https://", 0) != 0 || URL.find_first_of(" \t\r\n\"'`") != std::string::npos) {
-            Log::Warning("OtherButton on '", transform().Path(), "': '", URL, "' is not an https address; it is not opened");
-        } else if (openPage) {
-            if (!openPage(URL)) Log::Warning("OtherButton on '", transform().Path(), "': the browser did not open ", URL);
-        } else {
-            Log::Info("OtherButton on '", transform().Path(), "': would open ", URL, " (no window)");
-        }
+        // The opener refuses anything but a plain https address, with its own log line.
+        if (!UrlOpener::Open(URL)) Log::Warning("OtherButton on '", transform().Path(), "': the page was not opened");
     }
 }
 

@@ -21,9 +21,8 @@ public:
     void SetClicked() { clicked = true; }
     void Execute();
 
-    // How a page is opened and full screen switched; set by the program (the window's),
-    // left empty headless, where Execute only logs what it would do.
-    static inline std::function<bool(const std::string&)> openPage;
+    // How full screen is switched; set by the program (the window's), left empty headless,
+    // where Execute only logs it. Pages go through the platform's URL opener.
     static inline std::function<void()> toggleFullScreen;
 };
 

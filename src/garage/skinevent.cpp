@@ -1,6 +1,7 @@
 #include "garage/skinevent.h"
 
 #include "platform/content/Fields.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/PlainStore.h"
@@ -73,8 +74,7 @@ void skinevent::subscribe() {
     plain.SetInt(kSkinKey, 2);
     checkstatus();
     if (channelUrl.empty()) return;
-    if (openPage) openPage(channelUrl);
-    else Log::Info("skins: the video channel is at ", channelUrl);
+    UrlOpener::Open(channelUrl); // an https address only; refused with a log line otherwise
 }
 
 void skinevent::spiderapply() {

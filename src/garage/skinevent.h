@@ -36,8 +36,6 @@ public:
     static constexpr const char* kSecondUnlockedKey = "activeapplybutton2";
     static constexpr const char* kVotedKey = "Voted";
 
-    // Opens a page in the browser; the program sets it (without one the address is logged).
-    static inline std::function<void(const std::string&)> openPage;
 
     static void Fields(platform::FieldSet<skinevent>& f);
     void Start() override;

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/UrlOpener.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -120,8 +121,7 @@ TEST(ClickBehaviourTest, ATapPressesWhatItHitsByItsLayer) {
     auto* other = button->AddComponent<OtherButton>();
     other->LinkButton = true;
     other->URL = "http://example.invalid/page"; // not https: refused
-    std::string opened;
-    OtherButton::openPage = [&](const std::string& url) { opened = url; return true; };
+    UrlOpener::ClearRequests();
     SceneObject* trailer = box("Trailer", 10);
     auto* trailerLoader = trailer->AddComponent<Loader>();
 
@@ -140,15 +140,15 @@ TEST(ClickBehaviourTest, ATapPressesWhatItHitsByItsLayer) {
     LogCapture log;
     tapOn(button);
     EXPECT_TRUE(other->clicked);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(log.Contains("is not an https address"));
+    EXPECT_TRUE(UrlOpener::Requests().empty());
+    EXPECT_TRUE(log.Contains("the page was not opened"));
     other->URL = "https://example.invalid/page";
     tapOn(button);
-    EXPECT_EQ(opened, "https://example.invalid/page");
+    EXPECT_EQ(UrlOpener::Requests(), (std::vector<std::string>{"https://example.invalid/page"}));
 
     tapOn(trailer); // layer 10: nothing
     EXPECT_EQ(trailerLoader->started, 0);
-    OtherButton::openPage = nullptr;
+    UrlOpener::ClearRequests();
 }
 
 } // namespace

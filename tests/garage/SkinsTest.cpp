@@ -2,6 +2,8 @@
 // follow the notifications only while active; and the showroom's small pieces.
 #include <gtest/gtest.h>
 
+#include "platform/core/UrlOpener.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ protected:
     void TearDown() override {
         skinevent::batmanskin.Clear();
         skinevent::spidermanskin.Clear();
-        skinevent::openPage = nullptr;
+        UrlOpener::ClearRequests();
         Stores::Close();
     }
     // A skinned part (either kind) on a renderer whose material shows the factory texture.
@@ -162,8 +164,7 @@ TEST_F(Skins, RatingAndSubscribingUnlockApplyAndStoreTheChoice) {
     int firstRaised = 0;
     int marker = 0;
     skinevent::batmanskin.Join(&marker, [&] { ++firstRaised; });
-    std::vector<std::string> opened;
-    skinevent::openPage = [&](const std::string& url) { opened.push_back(url); };
+    UrlOpener::ClearRequests();
 
     s->Rateus();
     s->Rateus();
@@ -180,7 +181,7 @@ TEST_F(Skins, RatingAndSubscribingUnlockApplyAndStoreTheChoice) {
     EXPECT_EQ(Stored(skinevent::kSecondUnlockedKey), 1);
     EXPECT_TRUE(s->renaultspiderapplybtn->activeSelf());
     EXPECT_FALSE(s->subbutton->activeSelf());
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://longhaul.example/channel"}));
+    EXPECT_EQ(UrlOpener::Requests(), (std::vector<std::string>{"https://longhaul.example/channel"}));
     EXPECT_EQ(Shown(part), second.get());
 
     // Back to the first skin after the second was chosen, and to the second again.
