@@ -26,6 +26,7 @@
 #include "jobs/JobList.h"
 #include "jobs/OpenJobList.h"
 #include "jobs/ParkSpot.h"
+#include "parking/ParkingComponents.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "social/AdsControl.h"
@@ -128,6 +129,9 @@ void RegisterGameComponents() {
     RegisterComponent<Ligtning>("Ligtning");
     RegisterComponent<LightFlicker>("LightFlicker");
     RegisterComponent<WiperAnim>("WiperAnim");
+
+    // The parking-level mode.
+    RegisterParkingComponents();
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

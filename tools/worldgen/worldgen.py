@@ -26,6 +26,7 @@ import ui  # noqa: E402
 import jobs_ui  # noqa: E402
 import garage_ui  # noqa: E402
 import menumap  # noqa: E402
+import parking  # noqa: E402
 import vehicles  # noqa: E402
 import world  # noqa: E402
 from build import Writer  # noqa: E402
@@ -96,6 +97,10 @@ def main(argv=None):
     res.update(traffic.car_templates(e, materials))
     res.update(vehicles.audio_clips())
     materials.mat("Materials/Route", "#35D0FF", shader="Unlit/Color")
+    # The parking-level mode: its scenes, vehicles and levels.
+    parking.register_materials()
+    parking_scenes = parking.scenes(e)
+    res.update(parking.templates(e))
     res.update(materials.MATERIALS)
     res.update(materials.TEXTURES)
     res.update(vehicles.truck_materials())
@@ -108,6 +113,8 @@ def main(argv=None):
     res.update(ui.audio())
 
     out.write("scenes/Main.json", main_scene)
+    for name in sorted(parking_scenes):
+        out.write("scenes/%s.json" % name, parking_scenes[name])
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
     for rel in out.remove_stale():

@@ -1,0 +1,80 @@
+#include "parking/LevelSetup.h"
+
+#include <exception>
+
+#include "cockpit/Drv_MobileButtons.h"
+#include "parking/GameTimer.h"
+#include "parking/ParkingScenes.h"
+#include "platform/content/Content.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/VehicleCameraController.h"
+
+using namespace platform;
+
+namespace game::parking {
+
+namespace {
+bool HasTag(SceneObject& o, const std::string& tag, bool skipVehicles) {
+    if (skipVehicles && o.GetComponent<Drv_CarControllerV3>()) return false;
+    if (o.tag() == tag) return true;
+    for (size_t i = 0; i < o.transform().childCount(); ++i)
+        if (HasTag(o.transform().GetChild(i)->gameObject(), tag, skipVehicles)) return true;
+    return false;
+}
+
+std::string LevelName(const LevelSpec& s) { return std::string(s.series) + " level " + std::to_string(s.levelno); }
+} // namespace
+
+SceneObject* SpawnLevel(const LevelSpec& spec) {
+    const int count = spec.templates ? static_cast<int>(spec.templates->size()) : 0;
+    if (spec.levelno == count + 1 && count > 0) {
+        ReturnToMenu("Every " + std::string(spec.series) + " level is cleared.");
+        return nullptr;
+    }
+    if (spec.levelno < 1 || spec.levelno > count) {
+        ReturnToMenu("There is no " + LevelName(spec) + ".");
+        return nullptr;
+    }
+    const std::string& path = (*spec.templates)[static_cast<size_t>(spec.levelno - 1)];
+    SceneObject* level = nullptr;
+    try {
+        if (const SceneObject* templ = Resources::Load(path)) level = Instantiate(*templ);
+    } catch (const std::exception& error) {
+        Log::Error("parking: ", error.what());
+    }
+    if (!level) {
+        ReturnToMenu("The " + LevelName(spec) + " could not be loaded.");
+        return nullptr;
+    }
+    auto* vehicle = level->GetComponentInChildren<Drv_CarControllerV3>(true);
+    const bool hasVehicle = vehicle && vehicle->CompareTag("Player");
+    const bool hasTarget = HasTag(*level, spec.targetTag, true);
+    if (!hasVehicle || !hasTarget) {
+        Destroy(level);
+        ReturnToMenu("The " + LevelName(spec) + " has no " + (hasVehicle ? "target" : "vehicle") + "; pick another level.");
+        return nullptr;
+    }
+    BindPlayerVehicle();
+    const float limit = spec.timeLimits && spec.levelno <= static_cast<int>(spec.timeLimits->size())
+                            ? (*spec.timeLimits)[static_cast<size_t>(spec.levelno - 1)]
+                            : 0.0f;
+    if (Transform* ui = SceneObject::Find("UI") ? &SceneObject::Find("UI")->transform() : nullptr)
+        if (Transform* timer = ui->Find("GamePlay/Timer")) {
+            if (auto* t = timer->gameObject().GetComponent<GameTimer>(); t && limit > 0) t->startTime = limit;
+            timer->gameObject().SetActive(limit > 0);
+        }
+    return level;
+}
+
+void BindPlayerVehicle() {
+    if (SceneObject* controls = SceneObject::Find("UI/Controls"))
+        if (auto* touch = controls->GetComponent<Drv_MobileButtons>()) touch->SetController();
+    if (Camera* cam = Camera::main())
+        if (auto* vc = cam->gameObject().GetComponent<VehicleCameraController>(); vc && vc->isActiveAndEnabled())
+            vc->Rebind();
+}
+
+} // namespace game::parking
