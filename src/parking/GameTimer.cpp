@@ -37,6 +37,12 @@ void GameTimer::Start() {
     StartUpdate();
 }
 
+void GameTimer::OnEnable() {
+    // Hiding the object stopped the routine; a countdown that still runs picks up again,
+    // counting the time it was hidden (with the world paused, none passed).
+    if (started() && _running) StartUpdate();
+}
+
 void GameTimer::StartUpdate() {
     // One routine at a time: a pause and a resume within one step would otherwise leave the
     // old routine running beside the new one.

@@ -37,6 +37,8 @@ public:
 
     static void Fields(platform::FieldSet<GameTimer>& f);
     void Start() override;
+    // The timer's panel hidden and shown again (the pause panel) goes on counting.
+    void OnEnable() override;
 
     bool running() const { return _running; }
     void SetRunning(bool v);

@@ -33,12 +33,12 @@ void mainmenu::Fields(FieldSet<mainmenu>& f) {
 int mainmenu::UnlockedBusLevel() const { return parking::StoredLevel("DPG1", levelCount); }
 
 void mainmenu::ShowLocks(const char* key, std::vector<Ref<Button>>& buttons, std::vector<Ref<SceneObject>>& locks) {
-    const int last = static_cast<int>(std::max(buttons.size(), locks.size()));
+    const int last = static_cast<int>(buttons.size());
     const int open = Stores::Plain().HasKey(key) ? parking::StoredLevel(key, last) : 1;
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i]) buttons[i]->interactable = static_cast<int>(i) < open;
     for (size_t i = 0; i < locks.size(); ++i)
-        if (locks[i]) locks[i]->SetActive(static_cast<int>(i) >= open);
+        if (locks[i]) locks[i]->SetActive(static_cast<int>(i) + 2 > open); // the first level has no lock
 }
 
 void mainmenu::Start() {

@@ -33,7 +33,7 @@ public:
     int levelCount = 10; // bus levels in the game
     platform::Ref<platform::Text> notice;
     std::vector<platform::Ref<platform::Button>> carButtons, monsterButtons;
-    std::vector<platform::Ref<platform::SceneObject>> carLocks, monsterLocks;
+    std::vector<platform::Ref<platform::SceneObject>> carLocks, monsterLocks; // from level 2 on
     std::string storeUrl = "https://play.example.com/store/apps/details?id=com.longhaul.game";
     std::string moreUrl = "https://play.example.com/store/apps/developer?id=Longhaul";
 

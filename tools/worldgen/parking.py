@@ -18,7 +18,7 @@ SCENES = [BUS_SCENE, DRIVE_SCENE, MENU_SCENE]  # build indices 2, 3 and 4
 GREEN, IDLE, DARK, PANEL = uimod.GREEN, uimod.IDLE, uimod.DARK, uimod.PANEL
 BL, BR, TL, TR, BC, TC, MC = uimod.BL, uimod.BR, uimod.TL, uimod.TR, uimod.BC, uimod.TC, uimod.MC
 INK = (0.08, 0.1, 0.12, 1)
-LOCKED = (0.05, 0.06, 0.08, 0.82)
+LOCKED = (0.16, 0.18, 0.21, 0.97)
 
 
 def register_materials():
@@ -310,7 +310,9 @@ def camera(e, name):
                                                                           "Road", "World", "Props", "Vehicle"]),
         e.comp("AudioListener"),
         e.comp("VehicleCameraController", mode=0, targetOffset=[0, look, 0]),
-        e.comp("VehicleChaseCamera", distance=d, height=h, lookHeight=look, rotationDamping=3),
+        # Two views: close behind, and higher up over the course (the one a first run starts in).
+        e.comp("VehicleChaseCamera", distance=d * 0.75, height=h * 0.7, lookHeight=look, rotationDamping=3, slot=0),
+        e.comp("VehicleChaseCamera", distance=d, height=h, lookHeight=look, rotationDamping=3, slot=1),
     ])
 
 
