@@ -4,6 +4,7 @@
 #include "parking/GameTimer.h"
 #include "parking/Loading.h"
 #include "parking/ParkingCollision.h"
+#include "parking/StartLevel_info.h"
 #include "parking/buslevel.h"
 #include "parking/carlevel.h"
 #include "parking/mainmenu.h"
@@ -31,6 +32,7 @@ void RegisterParkingComponents() {
     RegisterComponent<Loading>("Loading");
     RegisterComponent<socialhandle>("socialhandle");
     RegisterComponent<menuconroller>("menuconroller");
+    RegisterComponent<StartLevel_info>("StartLevel_info");
 }
 
 } // namespace game

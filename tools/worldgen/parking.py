@@ -16,7 +16,7 @@ BUS_SCENE, DRIVE_SCENE, MENU_SCENE = "buslevels", "drivelevels", "busing"
 SCENES = [BUS_SCENE, DRIVE_SCENE, MENU_SCENE]  # build indices 2, 3 and 4
 
 GREEN, IDLE, DARK, PANEL = uimod.GREEN, uimod.IDLE, uimod.DARK, uimod.PANEL
-BL, BR, TL, TR, BC, TC, MC = uimod.BL, uimod.BR, uimod.TL, uimod.TR, uimod.BC, uimod.TC, uimod.MC
+BL, BR, TL, TR, BC, TC, MC, MR = uimod.BL, uimod.BR, uimod.TL, uimod.TR, uimod.BC, uimod.TC, uimod.MC, uimod.MR
 INK = (0.08, 0.1, 0.12, 1)
 LOCKED = (0.16, 0.18, 0.21, 0.97)
 
@@ -368,7 +368,22 @@ def touch_controls(u):
         u.hold("Handbrake", BR, (-120, 412), (150, 76), "P")])
 
 
-def level_ui(e, title, clear_text):
+def level_info(u, task):
+    """The level's opening words, high on the screen and clear of the course: the task of a
+    level opened from the menu (OK hides it), or the task line with a skip button when it
+    is played again."""
+    e = u.e
+    banner = lambda name, text, button, children=(): u.image(
+        name, TC, (0, -200), (1100, 110), color=DARK, sprite="Sprites/RoundRect", active=False, raycast=True,
+        extra=[e.comp("ActiveSwitch")], children=[
+            u.text("Text", text, pos=(-90, 0), size=(880, 100), font=30),
+            label_button(u, button, button.upper(), MR, (-90, 0), (150, 76), color=GREEN, font=26,
+                         calls=[e.call("UI/GamePlay/" + name, "ActiveSwitch", "Hide")])] + list(children))
+    return [banner("Info", task, "OK"), banner("FirstInfo", "Your first level: " + task, "OK"),
+            banner("Task", task, "Skip")]
+
+
+def level_ui(e, title, clear_text, task):
     """The four panels of a level: game play (pause button, the task, the countdown), pause,
     game over and level clear. The vehicle's level rules bind the buttons when it starts."""
     u = uimod.UiBuilder(e)
@@ -390,7 +405,10 @@ def level_ui(e, title, clear_text):
         u.text("Title", title, TL, (360, -60), (640, 70), font=40, bold=True, align=3),
         timer,
         label_button(u, "Pause", "II", TR, (-90, -80), (120, 110), font=44),
-    ])
+    ] + level_info(u, task))
+    gameplay["components"].append(e.comp("StartLevel_info", targettask="UI/GamePlay/Task",
+                                         skipbutton="UI/GamePlay/Task/Skip", firstlevelinfo="UI/GamePlay/FirstInfo",
+                                         otherlevelinfo="UI/GamePlay/Info", tasktext="UI/GamePlay/Info/Text"))
     return obj("UI", layer="UI", comps=canvas(e), children=[
         touch_controls(u), gameplay,
         panel("Pause", "PAUSED", (1, 1, 1, 1), row(["Resume", "Restart", "Menu", "Home"])),
@@ -404,7 +422,8 @@ def bus_scene(e):
     level = obj("Level", comps=[e.comp("buslevel", GOLevel=["Parking/Bus/Level%d" % i for i in (1, 2, 3)],
                                        timeLimits=BUS_TIMES)])
     # The level comes last: the touch controls and the camera are there when it brings the bus.
-    return {"objects": environment(e) + [camera(e, "Bus"), level_ui(e, "BUS PARKING", "The bus is parked in its bay."),
+    return {"objects": environment(e) + [camera(e, "Bus"), level_ui(e, "BUS PARKING", "The bus is parked in its bay.",
+                                                                 "Park the bus in the yellow bay."),
                                          level]}
 
 
@@ -416,7 +435,8 @@ def drive_scene(e):
     levels = obj("Levels", comps=[e.comp("vehicleselect", cargame="Levels/Car", monstergame="Levels/Monster")],
                  children=[cars, monsters])
     return {"objects": environment(e) + [camera(e, "Monster"),
-                                         level_ui(e, "REACH THE FINISH", "You crossed the finish line."), levels]}
+                                         level_ui(e, "REACH THE FINISH", "You crossed the finish line.",
+                                                  "Reach the finish line without touching anything."), levels]}
 
 
 # ---- the mode's menu

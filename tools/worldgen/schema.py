@@ -202,6 +202,8 @@ FIELDS = {
                          busparking="busparking", russianparking="russianparking", monsterparking="monsterparking",
                          monsterlevelinfo="monsterlevelinfo", mainmenu="mainmenu"),
     "menuconroller": dict(),
+    "StartLevel_info": dict(targettask="targettask", skipbutton="skipbutton", firstlevelinfo="firstlevelinfo",
+                            otherlevelinfo="otherlevelinfo", tasktext="tasktext"),
 }
 
 # Game components; the rest belong to the runtime.
@@ -217,7 +219,7 @@ GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 GAME_TYPES |= {"LightFlicker", "WiperAnim"}
 GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
-               "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller"}
+               "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",
