@@ -33,6 +33,8 @@ using namespace game;
 namespace {
 constexpr double kFrame = 1.0 / 60;
 
+int Plain(const char* key) { return Stores::Plain().GetInt(key, -1); }
+
 class Parking : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,7 +83,6 @@ protected:
         timer->pausepanel = panel("Pause");
         return timer;
     }
-    int Plain(const char* key) { return Stores::Plain().GetInt(key, -1); }
     Runtime rt;
     SceneObject* ui_ = nullptr;
 };
@@ -372,4 +373,68 @@ TEST_F(Parking, ALevelWithoutItsTargetOrVehicleGoesBackToTheMenuWithANotice) {
         EXPECT_EQ(SceneObject::Find("NoTarget(Clone)"), nullptr) << "an unplayable copy is removed";
         if (level) DestroyImmediate(level);
     }
+}
+
+// ---- the shipped scenes
+
+namespace {
+class ParkingContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Stores::OpenInMemory();
+        Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", rt);
+        rt.scenes().LoadSceneImmediate("busing");
+        PlayerPref::Reset();
+    }
+    void TearDown() override {
+        Content::Close();
+        Stores::Close();
+        Time::Reset();
+        PlayerPref::Reset();
+    }
+    // Frames until the scene `name` is active (at most two seconds), and its first frame.
+    bool RunUntil(const std::string& name) {
+        for (int i = 0; i < 120 && SceneManager::ActiveSceneName() != name; ++i) rt.Frame(kFrame);
+        rt.Frame(kFrame);
+        return SceneManager::ActiveSceneName() == name;
+    }
+    Runtime rt;
+};
+} // namespace
+
+TEST_F(ParkingContent, TheCarAndMonsterLevelsShareBuildIndexThreeAndDifferInTheirSeries) {
+    for (bool monster : {false, true}) {
+        SCOPED_TRACE(monster ? "monster" : "car");
+        PlayerPref::Reset();
+        ASSERT_TRUE(RunUntil("busing"));
+        auto* loading = SceneObject::Find("UI")->GetComponent<Loading>();
+        ASSERT_NE(loading, nullptr);
+        if (monster) loading->LoadLevel3(2);
+        else loading->LoadLevel2(2);
+        EXPECT_EQ(PlayerPref::LevelNo2, monster ? 0 : 2);
+        EXPECT_EQ(PlayerPref::LevelNo3, monster ? 2 : 0);
+        EXPECT_TRUE(loading->is_open_scene);
+        ASSERT_TRUE(RunUntil("drivelevels"));
+        EXPECT_EQ(SceneManager::ActiveSceneIndex(), parking::kDriveScene);
+        EXPECT_NE(SceneObject::Find(monster ? "Level2(Clone)/Monster" : "Level2(Clone)/Car"), nullptr);
+        EXPECT_EQ(SceneObject::Find(monster ? "Level2(Clone)/Car" : "Level2(Clone)/Monster"), nullptr);
+        EXPECT_NE(SceneObject::Find("UI/GamePlay/Timer"), nullptr) << "the second level is timed";
+        rt.scenes().LoadScene("busing");
+    }
+}
+
+TEST_F(ParkingContent, AfterTheLastLevelOfASeriesNextOpensTheMenu) {
+    Stores::Plain().SetInt("vehicleselection", 2);
+    PlayerPref::LevelNo3 = 3;
+    rt.scenes().LoadScene(parking::kDriveScene);
+    ASSERT_TRUE(RunUntil("drivelevels"));
+    auto* monster = SceneObject::Find("Level3(Clone)/Monster/Hull")->GetComponent<DroneCollision>();
+    ASSERT_NE(monster, nullptr);
+    SceneObject* line = SceneObject::Find("Level3(Clone)/Finish/Line Trigger");
+    ASSERT_NE(line, nullptr);
+    monster->Touch(*line);
+    EXPECT_EQ(Plain("Total_unlock_monster"), 3);
+    monster->next();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_TRUE(RunUntil("busing"));
 }
