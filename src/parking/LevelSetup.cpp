@@ -71,7 +71,12 @@ SceneObject* SpawnLevel(const LevelSpec& spec) {
 
 void BindPlayerVehicle() {
     if (SceneObject* controls = SceneObject::Find("UI/Controls"))
-        if (auto* touch = controls->GetComponent<Drv_MobileButtons>()) touch->SetController();
+        if (auto* touch = controls->GetComponent<Drv_MobileButtons>()) {
+            touch->SetController();
+            // The levels have no drive / reverse button: the box chooses, and the brake held
+            // at a standstill backs the vehicle up.
+            if (touch->carController) touch->carController->semiAutomaticGear = false;
+        }
     if (Camera* cam = Camera::main())
         if (auto* vc = cam->gameObject().GetComponent<VehicleCameraController>(); vc && vc->isActiveAndEnabled())
             vc->Rebind();

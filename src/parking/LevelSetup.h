@@ -24,7 +24,7 @@ struct LevelSpec {
 platform::SceneObject* SpawnLevel(const LevelSpec& spec);
 
 // Hands the player's vehicle to the touch controls and the camera (after a level's copy
-// brought it in).
+// brought it in); its gearbox reverses on the brake held at a standstill.
 void BindPlayerVehicle();
 
 } // namespace game::parking
