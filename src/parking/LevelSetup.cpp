@@ -53,6 +53,8 @@ SceneObject* SpawnLevel(const LevelSpec& spec) {
     const bool hasVehicle = vehicle && vehicle->CompareTag("Player");
     const bool hasTarget = HasTag(*level, spec.targetTag, true);
     if (!hasVehicle || !hasTarget) {
+        // Inactive at once, so none of it starts (binds buttons, drives) before it is gone.
+        level->SetActive(false);
         Destroy(level);
         ReturnToMenu("The " + LevelName(spec) + " has no " + (hasVehicle ? "target" : "vehicle") + "; pick another level.");
         return nullptr;

@@ -2,7 +2,9 @@
 
 #include "parking/DroneCollision.h"
 #include "parking/GameTimer.h"
+#include "parking/LoadSceneButton.h"
 #include "parking/Loading.h"
+#include "parking/LoadingScreen.h"
 #include "parking/ParkingCollision.h"
 #include "parking/StartLevel_info.h"
 #include "parking/buslevel.h"
@@ -33,6 +35,8 @@ void RegisterParkingComponents() {
     RegisterComponent<socialhandle>("socialhandle");
     RegisterComponent<menuconroller>("menuconroller");
     RegisterComponent<StartLevel_info>("StartLevel_info");
+    RegisterComponent<LoadingScreen>("LoadingScreen");
+    RegisterComponent<LoadSceneButton>("LoadSceneButton");
 }
 
 } // namespace game

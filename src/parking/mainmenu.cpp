@@ -3,7 +3,6 @@
 #include "parking/Loading.h"
 #include "parking/ParkingScenes.h"
 #include "platform/content/Fields.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
@@ -23,7 +22,7 @@ void mainmenu::Fields(FieldSet<mainmenu>& f) {
     f("monsterButtons", &mainmenu::monsterButtons)("monsterLocks", &mainmenu::monsterLocks);
     f("storeUrl", &mainmenu::storeUrl)("moreUrl", &mainmenu::moreUrl);
     f.Method("play", &mainmenu::play).Method("back", &mainmenu::back).Method("more", &mainmenu::more);
-    f.Method("rate", &mainmenu::rate).Method("home", &mainmenu::home).Method("lvl", &mainmenu::lvl);
+    f.Method("rate", &mainmenu::rate).Method("lvl", &mainmenu::lvl);
     f.Method("lvl1", &mainmenu::lvl1).Method("lvl2", &mainmenu::lvl2).Method("lvl3", &mainmenu::lvl3);
     f.Method("lvl4", &mainmenu::lvl4).Method("lvl5", &mainmenu::lvl5).Method("lvl6", &mainmenu::lvl6);
     f.Method("lvl7", &mainmenu::lvl7).Method("lvl8", &mainmenu::lvl8).Method("lvl9", &mainmenu::lvl9);
@@ -72,7 +71,6 @@ void mainmenu::back() {
 }
 
 void mainmenu::more() { parking::OpenLink(moreUrl); }
-void mainmenu::home() { SceneManager::Get().LoadScene(parking::kWelcomeScene); }
 void mainmenu::rate() { parking::OpenLink(storeUrl); }
 
 void mainmenu::lvl(int n) {

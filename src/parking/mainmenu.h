@@ -43,8 +43,6 @@ public:
     void play();
     void back();
     void more();
-    // Back to the welcome scene.
-    void home();
     void rate();
     // Starts bus level n when it is open: level 1 always, otherwise only the level "DPG1" names.
     void lvl(int n);

@@ -10,6 +10,8 @@
 #include "parking/DroneCollision.h"
 #include "parking/GameTimer.h"
 #include "parking/LevelSetup.h"
+#include "parking/LoadSceneButton.h"
+#include "parking/LoadingScreen.h"
 #include "parking/Loading.h"
 #include "parking/ParkingCollision.h"
 #include "parking/ParkingScenes.h"
@@ -21,6 +23,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -373,6 +376,42 @@ TEST_F(Parking, ALevelWithoutItsTargetOrVehicleGoesBackToTheMenuWithANotice) {
         EXPECT_EQ(SceneObject::Find("NoTarget(Clone)"), nullptr) << "an unplayable copy is removed";
         if (level) DestroyImmediate(level);
     }
+}
+
+// ---- the fade loader
+
+TEST_F(Parking, TheFadeWaitsOnceThenClearsAndAButtonLoadsOnceTheScreenIsCovered) {
+    SceneObject* cam = SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    auto* fade = cam->AddComponent<LoadingScreen>();
+    fade->fadeSpeed = 4;
+    rt.Frame(kFrame);
+    EXPECT_TRUE(fade->showTex);
+    Run(1.4);
+    EXPECT_EQ(fade->fadeCol.a, 1) << "the first fade-in waits 1.5 s";
+    Run(2);
+    EXPECT_FALSE(fade->showTex);
+    EXPECT_EQ(fade->fadeCol.a, 0);
+    EXPECT_FALSE(fade->isStart);
+
+    auto* button = SceneObject::Create("Home")->AddComponent<LoadSceneButton>();
+    button->SceneID = 0;
+    rt.Frame(kFrame);
+    ASSERT_EQ(button->LS.get(), fade);
+    Ref<SceneObject> old = cam;
+    button->StartLoading();
+    Run(0.15);
+    const float covered = fade->fadeCol.a;
+    EXPECT_GT(covered, 0.2f);
+    // A second press while it covers the screen starts again from clear.
+    button->StartLoading();
+    rt.Frame(kFrame);
+    EXPECT_LT(fade->fadeCol.a, covered / 2);
+    EXPECT_TRUE(old) << "nothing loads before the screen is covered";
+    for (int i = 0; i < 120 && old; ++i) rt.Frame(kFrame);
+    EXPECT_FALSE(old) << "the scene was loaded once the screen was covered";
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 0);
 }
 
 // ---- the shipped scenes

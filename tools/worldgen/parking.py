@@ -22,6 +22,8 @@ LOCKED = (0.16, 0.18, 0.21, 0.97)
 
 
 def register_materials():
+    materials.tex("Textures/Parking/Fade", kind="noise", width=4, height=4, color="#000000", color2="#000000", scale=1,
+                  seed=1)
     m = materials.mat
     m("Materials/Parking/Asphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[24, 24], gloss=0.15)
     m("Materials/Parking/Line", "#F2F2EC", shader="Unlit/Color")
@@ -335,10 +337,11 @@ def canvas(e):
 
 
 def label_button(u, name, label, anchor, pos, size=(300, 100), color=IDLE, calls=(), font=34, active=None,
-                 children=(), interactable=None):
+                 children=(), interactable=None, extra=()):
     calls = [c for c in calls if c]
     btn = u.e.comp("Button", onClick=calls or None, interactable=interactable)
-    return u.image(name, anchor, pos, size, color, "Sprites/RoundRect", raycast=True, active=active, extra=[btn],
+    return u.image(name, anchor, pos, size, color, "Sprites/RoundRect", raycast=True, active=active,
+                   extra=[btn] + list(extra),
                    children=[u.text("Text", label, size=size, font=font, color=INK, bold=True)] + list(children))
 
 
@@ -491,7 +494,10 @@ def menu_scene(e):
         label_button(u, "Youtube", "YOUTUBE", BL, (880, 90), (220, 90), font=26,
                      calls=[call("UI", "socialhandle", "youtube")]),
         label_button(u, "More", "MORE GAMES", BR, (-400, 90), (240, 90), font=26, calls=[call("UI", "mainmenu", "more")]),
-        label_button(u, "Home", "HOME", BR, (-150, 90), (200, 90), font=30, calls=[call("UI", "mainmenu", "home")]),
+        # Back to the welcome scene behind the camera's fade.
+        label_button(u, "Home", "HOME", BR, (-150, 90), (200, 90), font=30,
+                     calls=[call("UI/MainMenu/Home", "LoadSceneButton", "StartLoading")],
+                     extra=[e.comp("LoadSceneButton", SceneID=0)]),
     ])
 
     def levels(name, title, series, calls, slider_active, active=False):
@@ -542,9 +548,14 @@ def menu_scene(e):
         main, bus, cars, monsters, rate])
     cam = obj("Main Camera", tag="MainCamera", comps=[
         e.comp("Camera", clearFlags="SolidColor", backgroundColor=[0.1, 0.16, 0.22, 1], cullingMask=["UI"]),
-        e.comp("AudioListener")])
+        e.comp("AudioListener"), e.comp("LoadingScreen", overlay="Fade/Image", fadeSpeed=4)])
+    # The camera's fade, over everything else; it lets pointers through.
+    fade = obj("Fade", layer="UI", comps=[e.comp("Canvas", referenceResolution=[1920, 1080], match=0.5, sortingOrder=100),
+                                          e.comp("RectTransform")], children=[
+        obj("Image", layer="UI", active=False, comps=[
+            u.rect(stretch=True), e.comp("RawImage", texture="Textures/Parking/Fade", raycastTarget=False)])])
     return {"objects": [cam, obj("EventSystem", comps=[e.comp("EventSystem")]),
-                        obj("Ads", comps=[e.comp("AdsControl", bannerAdUnitId="parking-banner")]), ui]}
+                        obj("Ads", comps=[e.comp("AdsControl", bannerAdUnitId="parking-banner")]), ui, fade]}
 
 
 def scenes(e):

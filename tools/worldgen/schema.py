@@ -202,6 +202,8 @@ FIELDS = {
                          busparking="busparking", russianparking="russianparking", monsterparking="monsterparking",
                          monsterlevelinfo="monsterlevelinfo", mainmenu="mainmenu"),
     "menuconroller": dict(),
+    "LoadingScreen": dict(overlay="overlay", fadeSpeed="fadeSpeed"),
+    "LoadSceneButton": dict(SceneID="SceneID"),
     "StartLevel_info": dict(targettask="targettask", skipbutton="skipbutton", firstlevelinfo="firstlevelinfo",
                             otherlevelinfo="otherlevelinfo", tasktext="tasktext"),
 }
@@ -219,7 +221,8 @@ GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 GAME_TYPES |= {"LightFlicker", "WiperAnim"}
 GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
-               "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info"}
+               "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info",
+               "LoadingScreen", "LoadSceneButton"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",
