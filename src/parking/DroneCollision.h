@@ -19,7 +19,7 @@ namespace game {
 class DroneCollision : public platform::Component {
 public:
     platform::Ref<platform::SceneObject> pausepanel, gameoverpanel, lvlclearpanel, gameplaypanel;
-    int levelCount = 10; // levels of the series: the unlock mark never goes beyond
+    int levelCount = 10;     // levels of the series: the unlock mark never goes beyond
     bool gamestatus = false; // the finish was reached
     bool crashed = false;
 

@@ -6,9 +6,9 @@
 #include "parking/GameTimer.h"
 #include "parking/ParkingScenes.h"
 #include "platform/content/Content.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/VehicleCameraController.h"
 
@@ -56,7 +56,8 @@ SceneObject* SpawnLevel(const LevelSpec& spec) {
         // Inactive at once, so none of it starts (binds buttons, drives) before it is gone.
         level->SetActive(false);
         Destroy(level);
-        ReturnToMenu("The " + LevelName(spec) + " has no " + (hasVehicle ? "target" : "vehicle") + "; pick another level.");
+        ReturnToMenu("The " + LevelName(spec) + " has no " + (hasVehicle ? "target" : "vehicle") +
+                     "; pick another level.");
         return nullptr;
     }
     BindPlayerVehicle();

@@ -12,11 +12,11 @@ class SceneObject;
 namespace game::parking {
 
 struct LevelSpec {
-    const char* series;      // "bus", "car", "monster": for the notice
-    const char* targetTag;   // what the vehicle must reach
+    const char* series;                        // "bus", "car", "monster": for the notice
+    const char* targetTag;                     // what the vehicle must reach
     const std::vector<std::string>* templates; // resource paths, level 1 first
     const std::vector<float>* timeLimits;      // seconds per level (0 or absent: untimed)
-    int levelno = 0;         // 1-based
+    int levelno = 0;                           // 1-based
 };
 
 // The copy of the level, placed under the root, or null after sending the player back to the

@@ -16,7 +16,7 @@
 namespace platform {
 class Slider;
 struct AsyncOperation;
-}
+} // namespace platform
 
 namespace game {
 

@@ -13,7 +13,7 @@
 namespace platform {
 class SceneObject;
 class Text;
-}
+} // namespace platform
 
 namespace game {
 

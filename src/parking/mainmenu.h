@@ -19,7 +19,7 @@ namespace platform {
 class Button;
 class SceneObject;
 class Text;
-}
+} // namespace platform
 
 namespace game {
 

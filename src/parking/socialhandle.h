@@ -16,7 +16,7 @@
 namespace platform {
 class SceneObject;
 class Text;
-}
+} // namespace platform
 
 namespace game {
 

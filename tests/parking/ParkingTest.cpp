@@ -11,8 +11,8 @@
 #include "parking/GameTimer.h"
 #include "parking/LevelSetup.h"
 #include "parking/LoadSceneButton.h"
-#include "parking/LoadingScreen.h"
 #include "parking/Loading.h"
+#include "parking/LoadingScreen.h"
 #include "parking/ParkingCollision.h"
 #include "parking/ParkingScenes.h"
 #include "parking/PlayerPref.h"
@@ -359,7 +359,8 @@ TEST_F(Parking, TheCarLevelsOpenUpToTheirUnlockMark) {
 // ---- levels that cannot be played
 
 TEST_F(Parking, ALevelWithoutItsTargetOrVehicleGoesBackToTheMenuWithANotice) {
-    const std::vector<std::string> levels = {"Parking/NoTarget", "Parking/NoVehicle", "Parking/Missing", "Parking/Good"};
+    const std::vector<std::string> levels = {"Parking/NoTarget", "Parking/NoVehicle", "Parking/Missing",
+                                             "Parking/Good"};
     struct Case {
         int level;
         const char* notice; // empty: the level is played
