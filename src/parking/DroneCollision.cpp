@@ -51,6 +51,12 @@ void DroneCollision::Show(Ref<SceneObject>& panel) {
     parking::ShowOnly({&pausepanel, &gameoverpanel, &lvlclearpanel, &gameplaypanel}, &panel);
 }
 
+void DroneCollision::Update() {
+    parking::PauseKey(
+        pausepanel.get(), gameoverpanel.get(), lvlclearpanel.get(), [this] { pauseFunction(); },
+        [this] { resumeFunction(); });
+}
+
 void DroneCollision::OnCollisionEnter(const Collision& c) {
     if (c.gameObject) Touch(*c.gameObject);
 }

@@ -28,6 +28,7 @@ public:
 
     static void Fields(platform::FieldSet<DroneCollision>& f);
     void Start() override;
+    void Update() override; // the pause key
     void OnCollisionEnter(const platform::Collision& c) override;
     void OnTriggerEnter(platform::Collider& other) override;
     void Touch(const platform::SceneObject& other);

@@ -54,6 +54,12 @@ void ParkingCollision::Show(Ref<SceneObject>& panel) {
     parking::ShowOnly({&pausepanel, &gameoverpanel, &lvlclearpanel, &gameplaypanel}, &panel);
 }
 
+void ParkingCollision::Update() {
+    parking::PauseKey(
+        pausepanel.get(), gameoverpanel.get(), lvlclearpanel.get(), [this] { pauseFunction(); },
+        [this] { resumeFunction(); });
+}
+
 void ParkingCollision::OnCollisionEnter(const Collision& c) {
     if (c.gameObject) Touch(*c.gameObject);
 }

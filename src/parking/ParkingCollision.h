@@ -25,6 +25,7 @@ public:
 
     static void Fields(platform::FieldSet<ParkingCollision>& f);
     void Start() override;
+    void Update() override; // the pause key
     void OnCollisionEnter(const platform::Collision& c) override;
     void OnTriggerEnter(platform::Collider& other) override;
     // What touching `other` does (both solid contacts and the target's volume come here).

@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
@@ -95,6 +96,20 @@ void RaiseUnlock(const char* key, int level, int last) {
 void Count(const char* key) {
     PlainStore& plain = Stores::Plain();
     plain.SetInt(key, plain.GetInt(key, 0) + 1);
+}
+
+bool PausePressed() {
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) return true;
+    return Input::controllerCount() > 0 && Input::GetControllerButtonDown(0, "start");
+}
+
+void PauseKey(SceneObject* pausepanel, SceneObject* gameoverpanel, SceneObject* lvlclearpanel,
+              const std::function<void()>& pause, const std::function<void()>& resume) {
+    if (!PausePressed()) return;
+    auto shown = [](SceneObject* o) { return o && o->activeSelf(); };
+    if (shown(gameoverpanel) || shown(lvlclearpanel)) return;
+    if (shown(pausepanel)) resume();
+    else pause();
 }
 
 void OpenLink(const std::string& url) { Log::Info("parking: opening ", url); }

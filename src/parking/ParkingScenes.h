@@ -55,6 +55,14 @@ void RaiseUnlock(const char* key, int level, int last);
 // Adds one to a plain-store counter.
 void Count(const char* key);
 
+// The pause key went down this frame: Esc or P, or a controller's start button (as in the
+// world).
+bool PausePressed();
+// Pauses or resumes a level on the pause key, while it is neither failed nor cleared.
+void PauseKey(platform::SceneObject* pausepanel, platform::SceneObject* gameoverpanel,
+              platform::SceneObject* lvlclearpanel, const std::function<void()>& pause,
+              const std::function<void()>& resume);
+
 // Opens a page of the publisher (no browser hook on this platform yet: the address is logged).
 void OpenLink(const std::string& url);
 
