@@ -25,20 +25,20 @@ bool HasTag(SceneObject& o, const std::string& tag, bool skipVehicles) {
     return false;
 }
 
-std::string LevelName(const LevelSpec& s) { return std::string(s.series) + " level " + std::to_string(s.levelno); }
+std::string LevelName(const LevelChoice& s) { return std::string(s.series) + " level " + std::to_string(s.levelno); }
 } // namespace
 
-SceneObject* SpawnLevel(const LevelSpec& spec) {
-    const int count = spec.templates ? static_cast<int>(spec.templates->size()) : 0;
-    if (spec.levelno == count + 1 && count > 0) {
-        ReturnToMenu("Every " + std::string(spec.series) + " level is cleared.");
+SceneObject* SpawnLevel(const LevelChoice& choice) {
+    const int count = choice.templates ? static_cast<int>(choice.templates->size()) : 0;
+    if (choice.levelno == count + 1 && count > 0) {
+        ReturnToMenu("Every " + std::string(choice.series) + " level is cleared.");
         return nullptr;
     }
-    if (spec.levelno < 1 || spec.levelno > count) {
-        ReturnToMenu("There is no " + LevelName(spec) + ".");
+    if (choice.levelno < 1 || choice.levelno > count) {
+        ReturnToMenu("There is no " + LevelName(choice) + ".");
         return nullptr;
     }
-    const std::string& path = (*spec.templates)[static_cast<size_t>(spec.levelno - 1)];
+    const std::string& path = (*choice.templates)[static_cast<size_t>(choice.levelno - 1)];
     SceneObject* level = nullptr;
     try {
         if (const SceneObject* templ = Resources::Load(path)) level = Instantiate(*templ);
@@ -46,23 +46,23 @@ SceneObject* SpawnLevel(const LevelSpec& spec) {
         Log::Error("parking: ", error.what());
     }
     if (!level) {
-        ReturnToMenu("The " + LevelName(spec) + " could not be loaded.");
+        ReturnToMenu("The " + LevelName(choice) + " could not be loaded.");
         return nullptr;
     }
     auto* vehicle = level->GetComponentInChildren<Drv_CarControllerV3>(true);
     const bool hasVehicle = vehicle && vehicle->CompareTag("Player");
-    const bool hasTarget = HasTag(*level, spec.targetTag, true);
+    const bool hasTarget = HasTag(*level, choice.targetTag, true);
     if (!hasVehicle || !hasTarget) {
         // Inactive at once, so none of it starts (binds buttons, drives) before it is gone.
         level->SetActive(false);
         Destroy(level);
-        ReturnToMenu("The " + LevelName(spec) + " has no " + (hasVehicle ? "target" : "vehicle") +
+        ReturnToMenu("The " + LevelName(choice) + " has no " + (hasVehicle ? "target" : "vehicle") +
                      "; pick another level.");
         return nullptr;
     }
     BindPlayerVehicle();
-    const float limit = spec.timeLimits && spec.levelno <= static_cast<int>(spec.timeLimits->size())
-                            ? (*spec.timeLimits)[static_cast<size_t>(spec.levelno - 1)]
+    const float limit = choice.timeLimits && choice.levelno <= static_cast<int>(choice.timeLimits->size())
+                            ? (*choice.timeLimits)[static_cast<size_t>(choice.levelno - 1)]
                             : 0.0f;
     if (Transform* ui = SceneObject::Find("UI") ? &SceneObject::Find("UI")->transform() : nullptr)
         if (Transform* timer = ui->Find("GamePlay/Timer")) {

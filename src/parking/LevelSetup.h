@@ -11,7 +11,7 @@ class SceneObject;
 
 namespace game::parking {
 
-struct LevelSpec {
+struct LevelChoice {
     const char* series;                        // "bus", "car", "monster": for the notice
     const char* targetTag;                     // what the vehicle must reach
     const std::vector<std::string>* templates; // resource paths, level 1 first
@@ -21,7 +21,7 @@ struct LevelSpec {
 
 // The copy of the level, placed under the root, or null after sending the player back to the
 // menu. A timed level starts the countdown of "UI/GamePlay/Timer".
-platform::SceneObject* SpawnLevel(const LevelSpec& spec);
+platform::SceneObject* SpawnLevel(const LevelChoice& choice);
 
 // Hands the player's vehicle to the touch controls and the camera (after a level's copy
 // brought it in); its gearbox reverses on the brake held at a standstill.
