@@ -34,13 +34,13 @@
 #include "garage/skinevent.h"
 #include "garage/texture.h"
 #include "garage/truckpos.h"
-#include "garage/vehicleselect.h"
 #include "jobs/CompanyStats.h"
 #include "jobs/DeliverArea.h"
 #include "jobs/JobFunctions.h"
 #include "jobs/JobList.h"
 #include "jobs/OpenJobList.h"
 #include "jobs/ParkSpot.h"
+#include "parking/ParkingComponents.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/services/GameServices.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
@@ -52,7 +52,6 @@
 #include "social/WatchAds.h"
 #include "social/baneer3.h"
 #include "social/offers.h"
-#include "social/socialhandle.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
 #include "weather/MeshSize.h"
@@ -150,7 +149,6 @@ void RegisterGameComponents() {
     RegisterComponent<texture>("texture");
     RegisterComponent<skindaf>("skindaf");
     RegisterComponent<truckpos>("truckpos");
-    RegisterComponent<vehicleselect>("vehicleselect");
     RegisterComponent<reposition>("reposition");
     RegisterComponent<rep2>("rep2");
     RegisterComponent<AchievementsPage>("AchievementsPage");
@@ -177,7 +175,9 @@ void RegisterGameComponents() {
     RegisterComponent<WelcomeButtons>("WelcomeButtons");
     RegisterComponent<MoveRoad>("MoveRoad");
     RegisterComponent<Rate>("Rate");
-    RegisterComponent<socialhandle>("socialhandle");
+
+    // The parking-level mode.
+    RegisterParkingComponents();
 
     // The vehicle package asks the game for the camera mode the player chose last.
     platform::Drv_CarControllerV3::cameraModeProvider = [] { return Prefs::Camera(); };

@@ -15,7 +15,7 @@
 #include "garage/skinevent.h"
 #include "garage/texture.h"
 #include "garage/truckpos.h"
-#include "garage/vehicleselect.h"
+#include "parking/vehicleselect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -212,7 +212,7 @@ TEST(ShowroomPieces, StandModeChoiceAndTheTwoAlternatives) {
 
     for (const int selection : {1, 0}) {
         SCOPED_TRACE(selection);
-        Stores::Plain().SetInt(game::vehicleselect::kSelectionKey, selection);
+        Stores::Plain().SetInt("vehicleselection", selection);
         SceneObject* cargo = SceneObject::Create("Cargo");
         SceneObject* monster = SceneObject::Create("Monster");
         cargo->SetActive(false);

@@ -109,7 +109,9 @@ FIELDS = {
         fuelConsumptionAtCostantSpeed="fuelConsumptionAtCostantSpeed",
         secondsToCover100Km="secondsToCover100Km", COM="COM", frontWheels="frontWheelColliders",
         rearWheels="rearWheelColliders", frontWheelModels="frontWheelModels", rearWheelModels="rearWheelModels",
-        engineStartClip="engineStartClip", engineStopClip="engineStopClip", engineClips="engineClips"),
+        engineStartClip="engineStartClip", engineStopClip="engineStopClip", engineClips="engineClips",
+        runEngineAtAwake="runEngineAtAwake", frontWheelDrive="frontWheelDrive", rearWheelDrive="rearWheelDrive",
+        maxReverseSpeed="maxReverseSpeed", engineBraking="engineBraking"),
     "Drv_TruckTrailer": dict(COM="COM", MinDistance="MinDistance", wheelColliders="wheelColliders",
                              wheelModels="wheelModels", brakeTorque="brakeTorque", airDragArea="airDragArea"),
     "Drv_Chassis": dict(),
@@ -202,6 +204,25 @@ FIELDS = {
     "reposition": dict(bus1="bus1", bus2="bus2"),
     "rep2": dict(bus1="bus1", bus2="bus2"),
     "AchievementsPage": dict(),
+    # ---- the parking-level mode
+    "GameTimer": dict(startTime="startTime", display="display", gameoverpanel="gameoverpanel",
+                      gameplaypanel="gameplaypanel", lvlclearpanel="lvlclearpanel", pausepanel="pausepanel"),
+    "ParkingCollision": dict(levelCount="levelCount"),
+    "DroneCollision": dict(levelCount="levelCount"),
+    "buslevel": dict(GOLevel="GOLevel", timeLimits="timeLimits"),
+    "carlevel": dict(GOLevel="GOLevel", timeLimits="timeLimits"),
+    "monsterlevelselection": dict(GOLevel="GOLevel", timeLimits="timeLimits"),
+    "mainmenu": dict(menupanel="menupanel", levelpanel="levelpanel", loader="loader", lv2="lv2", lv3="lv3",
+                     lv4="lv4", lv5="lv5", lv6="lv6", lv7="lv7", lv8="lv8", lv9="lv9", lv10="lv10",
+                     levelCount="levelCount", notice="notice", carButtons="carButtons", carLocks="carLocks",
+                     monsterButtons="monsterButtons", monsterLocks="monsterLocks"),
+    "Loading": dict(sliders="sliders", carSliders="carSliders", monsterSliders="monsterSliders",
+                    MissionName="MissionName", MissionTask="MissionTask"),
+    "menuconroller": dict(),
+    "LoadingScreen": dict(overlay="overlay", fadeSpeed="fadeSpeed"),
+    "LoadSceneButton": dict(SceneID="SceneID"),
+    "StartLevel_info": dict(targettask="targettask", skipbutton="skipbutton", firstlevelinfo="firstlevelinfo",
+                            otherlevelinfo="otherlevelinfo", tasktext="tasktext"),
 }
 
 # Game components; the rest belong to the runtime.
@@ -217,6 +238,9 @@ GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops"}
 GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
+GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
+               "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info",
+               "LoadingScreen", "LoadSceneButton"}
 
 # Registered in every build that has the UI and render systems; assumed when no probe ran.
 BASE_TYPES = {"RectTransform", "Canvas", "Image", "RawImage", "Text", "Button", "Toggle", "Slider", "Mask",

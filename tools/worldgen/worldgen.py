@@ -28,6 +28,7 @@ import garage_ui  # noqa: E402
 import awards_ui  # noqa: E402
 import skins_ui  # noqa: E402
 import menumap  # noqa: E402
+import parking  # noqa: E402
 import vehicles  # noqa: E402
 import welcome  # noqa: E402
 import world  # noqa: E402
@@ -100,6 +101,10 @@ def main(argv=None):
     res.update(traffic.car_templates(e, materials))
     res.update(vehicles.audio_clips())
     materials.mat("Materials/Route", "#35D0FF", shader="Unlit/Color")
+    # The parking-level mode: its scenes, vehicles and levels.
+    parking.register_materials()
+    parking_scenes = parking.scenes(e)
+    res.update(parking.templates(e))
     res.update(materials.MATERIALS)
     res.update(materials.TEXTURES)
     res.update(vehicles.truck_materials())
@@ -116,6 +121,8 @@ def main(argv=None):
 
     out.write("scenes/Main.json", main_scene)
     out.write("scenes/%s.json" % welcome.SCENE, welcome.menu_scene(e))
+    for name in sorted(parking_scenes):
+        out.write("scenes/%s.json" % name, parking_scenes[name])
     for path in sorted(res):
         out.write("resources/" + path + ".json", res[path])
     for rel in out.remove_stale():

@@ -9,7 +9,7 @@
 #include "platform/store/PlainStore.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
-#include "social/socialhandle.h"
+#include "parking/socialhandle.h"
 #include "state/Prefs.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "garage/vehicleselect.h"
+#include "parking/vehicleselect.h"
 
 #include "platform/content/Fields.h"
 #include "platform/core/SceneObject.h"
@@ -14,8 +14,9 @@ void vehicleselect::Fields(FieldSet<vehicleselect>& f) {
 }
 
 void vehicleselect::Start() {
-    SceneObject* shown = Stores::Plain().GetInt(kSelectionKey) == 1 ? cargame.get() : monstergame.get();
-    if (shown) shown->SetActive(true);
+    const bool car = Stores::Plain().GetInt("vehicleselection", 1) == 1;
+    if (cargame) cargame->SetActive(car);
+    if (monstergame) monstergame->SetActive(!car);
 }
 
 } // namespace game
