@@ -81,3 +81,16 @@ TEST(LobbyProgram, TwoCopiesOfTheGameMeetInOneRoom) {
         << bob.output;
     for (auto* c : {&alice, &bob}) EXPECT_NE(c->output.find("UI/WaitingRoom/Progress: \"100%\""), std::string::npos);
 }
+
+// The welcome menu's multiplayer panel, alone on its own port: it signs in, hosts a room and
+// waits in it, and closing the panel leaves.
+TEST(LobbyProgram, TheMenusMultiplayerPanelHostsARoomAlone) {
+    TempFolder tmp("lobby");
+    const std::string cmd = "LONGHAUL_LOBBY_PORT=" + std::to_string(FreePort()) + " " + LONGHAUL_BINARY +
+                            " --headless --data-dir " + (tmp / "data").string() + " --content " + LONGHAUL_SOURCE_DIR +
+                            "/content --run " + LONGHAUL_SOURCE_DIR + "/tests/app/scripts/welcome_lobby.txt 2>&1";
+    Copy c;
+    c.pipe = popen(cmd.c_str(), "r");
+    Finish(c);
+    EXPECT_EQ(c.status, 0) << c.output;
+}

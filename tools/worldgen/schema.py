@@ -50,6 +50,8 @@ FIELDS = {
     "WelcomeInit": dict(spin="spin", rt="rt", truck="truck", user="user", selected="selected",
                         lastLeaderBoard="lastLeaderBoard"),
     "WelcomeButtons": dict(Button="Button"),
+    "InitMultiplayer": dict(waitingRoom="waitingRoom"),
+    "WaitingRoom": dict(participants="participants", progress="progress", status="status"),
     "MoveRoad": dict(roadSpeed="roadSpeed", mountainSpeed="mountainSpeed", treeSpeed="treeSpeed", roads="roads",
                      mountains="mountains", trees="trees", traffic="traffic"),
     "Rate": dict(fbtext="fbtext", instatext="instatext", youtubetext="youtubetext"),
@@ -236,7 +238,7 @@ GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
-GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops"}
+GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops", "InitMultiplayer", "WaitingRoom"}
 GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
 GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
                "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info",

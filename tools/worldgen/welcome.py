@@ -196,6 +196,40 @@ def _load_screen(u):
             u.text("Label", "Loading the road...", MC, (0, 70), (1000, 50), font=30, color=LABEL), slider])])
 
 
+def _lobby(u):
+    """The multiplayer panel: sign in, a quick game on the local network, the waiting room.
+    The lobby itself ("UI/Lobby/Session", InitMultiplayer) stays polled while the panel is
+    closed only as long as the panel's object is active; closing it leaves the room."""
+    e = u.e
+    lobby = "UI/Lobby/Session"
+
+    def step(name, label, method, x):
+        call = e.call(lobby, "InitMultiplayer", method)
+        return u.image(name, MC, (x, 110), (300, 90), GREEN, "Sprites/RoundRect", raycast=True,
+                       extra=[e.comp("Button", onClick=[call] if call else None)],
+                       children=[u.text("Text", label, size=(300, 90), font=28, color=INK, bold=True)])
+
+    def line(name, y, size, font):
+        return u.text(name, "", MC, (0, y), size, font=font)
+
+    room = u.image("WaitingRoom", MC, (0, -90), (1000, 300), ROW, "Sprites/RoundRect", active=False, extra=[
+        e.comp("WaitingRoom", participants="UI/Lobby/Bg/WaitingRoom/Participants",
+               progress="UI/Lobby/Bg/WaitingRoom/Progress", status="UI/Lobby/Bg/WaitingRoom/Status")], children=[
+        line("Status", 110, (940, 50), 30), line("Progress", 60, (940, 40), 26),
+        line("Participants", -50, (940, 180), 26)])
+    return u.image("Lobby", stretch=True, color=(0, 0, 0, 0.55), raycast=True, active=False,
+                   extra=[e.comp("ActiveSwitch")], children=[
+                       u.node("Session", MC, (0, 0), (10, 10), comps=[
+                           e.comp("InitMultiplayer", waitingRoom="UI/Lobby/Bg/WaitingRoom")]),
+                       u.image("Bg", MC, (0, 0), (1100, 660), DARK, "Sprites/RoundRect", raycast=True, children=[
+                           u.text("Title", "MULTIPLAYER", TC, (0, -50), (900, 70), font=44, bold=True, color=ORANGE),
+                           u.text("Hint", "Players on this network meet in a room of 2 to 6.", TC, (0, -110),
+                                  (1000, 50), font=26, color=LABEL),
+                           step("Giris", "SIGN IN", "Giris", -340), step("CreateRoom", "QUICK GAME", "CreateRoom", 0),
+                           step("ListRoom", "WAITING ROOM", "ListRoom", 340),
+                           room, _close(u, "UI/Lobby", "CLOSE", (0, -280))])])
+
+
 def menu_ui(e):
     u = UiBuilder(e)
     header = u.image("Header", TL, (40, -30), (620, 110), DARK, "Sprites/RoundRect", pivot=(0, 1), children=[
@@ -218,9 +252,13 @@ def menu_ui(e):
         header, truck,
         _menu_button(u, "Play", "Play", "PLAY", BC, (-390, 150), (420, 130), font=54),
         _menu_button(u, "Play2", "Play2", "PARKING", BC, (-20, 150), (260, 100), color=IDLE, font=34),
-        # The lobby's entry: no action of the menu's own yet.
-        _menu_button(u, "Multiplayer", "Multiplayer", "MULTIPLAYER", BC, (270, 150), (300, 100), color=IDLE, font=30),
-        links, _leaderboard(u), _quality(u), _vote(u), _message(u), _load_screen(u),
+        # The lobby's entry: it opens the multiplayer panel.
+        u.image("Multiplayer", BC, (270, 150), (300, 100), IDLE, "Sprites/RoundRect", raycast=True, extra=[
+            c for c in [e.comp("Button", onClick=[c for c in [e.call("UI/Lobby", "ActiveSwitch", "Show")] if c] or None)]
+            if c], children=[u.text("Text", "MULTIPLAYER", size=(300, 100), font=30, color=INK, bold=True)]),
+        links, _leaderboard(u), _lobby(u), _quality(u), _vote(u), _message(u), _load_screen(u),
+        # The lobby's status line (sign-in, the room asked for, its percentage, "connected").
+        u.text("debug", "", TC, (0, -160), (900, 50), font=30, color=LABEL, active=False),
     ]
     canvas = [e.comp("Canvas", referenceResolution=[1920, 1080], match=0.5), e.comp("RectTransform")]
     return obj("UI", layer="UI", comps=canvas, children=children)
