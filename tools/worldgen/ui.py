@@ -310,6 +310,28 @@ def setting_slider(u, page_path, name, key, title, lo, hi, value, pos, width=760
         u.text("Label", title, TL, (width / 2, -20), (width, 40), font=30, color=LABEL, align=3), slider])
 
 
+def social_group(u, page_path, pos, width=760):
+    """The maker's pages: each button opens its page, and its first visit here pays once
+    (its label then reads "Received"); which page a button serves is its object's tag."""
+    e = u.e
+    path = page_path + "/Social"
+    buttons = []
+    for i, (tag, name, label, method, field) in enumerate([("fb", "Facebook", "FACEBOOK", "facebook", "fbtext"),
+                                                           ("insta", "Instagram", "INSTAGRAM", "insta", "instatext"),
+                                                           ("youtube", "Youtube", "YOUTUBE", "youtube", "youtubetext")]):
+        here = path + "/" + name
+        call = e.call(here, "Rate", method)
+        b = u.image(name, TL, (i * 245, -50), (230, 70), IDLE, "Sprites/RoundRect", raycast=True, pivot=(0, 1), extra=[
+            c for c in [e.comp("Button", onClick=[call] if call else None),
+                        e.comp("Rate", **{field: here + "/Text"})] if c],
+            children=[u.text("Text", label + " +5000", size=(230, 70), font=22, color=INK, bold=True)])
+        b["tag"] = tag
+        buttons.append(b)
+    return u.node("Social", TL, pos, (width, 130), pivot=(0, 1), children=[
+        u.text("Label", "Follow us (a reward on your first visit)", TL, (width / 2, -20), (width, 40), font=30,
+               color=LABEL, align=3)] + buttons)
+
+
 def settings_page(u):
     path = WINDOW + "/Settings"
     left, right = 40, 820
@@ -332,6 +354,7 @@ def settings_page(u):
         setting_group(u, path, "Bloom", "Bloom", [("On", "BloomOn", "On"), ("Off", "BloomOff", "Off")], (right, -170)),
         setting_group(u, path, "Color", "Colour grading", [("On", "ColorOn", "On"), ("Off", "ColorOff", "Off")],
                       (right, -320)),
+        social_group(u, path, (right, -470)),
     ])
 
 
