@@ -54,7 +54,9 @@
 #include "social/offers.h"
 #include "state/Prefs.h"
 #include "weather/LightFlicker.h"
+#include "weather/MagicBall.h"
 #include "weather/MeshSize.h"
+#include "weather/PlayEffects.h"
 #include "weather/SineCosineMovement.h"
 #include "weather/TextureOverlay.h"
 #include "weather/WindscreenDrops.h"
@@ -166,6 +168,8 @@ void RegisterGameComponents() {
     RegisterComponent<SineCosineMovement>("SineCosineMovement");
     RegisterComponent<TextureOverlay>("TextureOverlay");
     RegisterComponent<MeshSize>("MeshSize");
+    RegisterComponent<MagicBall>("MagicBall");
+    RegisterComponent<PlayEffects>("PlayEffects");
     RegisterComponent<WindscreenDrops>("WindscreenDrops");
 
     // The local game-services profile is the player's stored name.

@@ -1,5 +1,8 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/anim/Animation.h"
+#include "platform/anim/ParticleSystem.h"
+
 #include <cmath>
 
 #include "platform/content/ComponentRegistry.h"
@@ -40,6 +43,8 @@ void Animator::Advance(float seconds) {
 
 void RegisterAnimComponents() {
     RegisterComponent<Animator>("Animator");
+    RegisterComponent<Animation>("Animation");
+    RegisterComponent<ParticleSystem>("ParticleSystem");
     Resources::RegisterLoader<AnimationController>(
         "AnimationController", [](const Json& j, const std::string& path) -> std::shared_ptr<AnimationController> {
             const std::string file = "content/resources/" + path + ".json";
