@@ -7,8 +7,10 @@
 
 #include "app/PlayScript.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 
 namespace app {
@@ -84,6 +86,28 @@ void RegisterInputCommands() {
         if (!input) return false;
         // The pointer jumps there without a movement a camera could take for a drag.
         input->InjectMouseMove(p, /*warp=*/true);
+        input->InjectMouseButton(0, true);
+        ctx.step(1, kFrame);
+        input->InjectMouseButton(0, false);
+        ctx.step(1, kFrame);
+        return true;
+    });
+
+    AddPlayCommand("tap", "tap PATH", [](ScriptContext& ctx, const std::vector<std::string>& a) {
+        static const char* usage = "tap PATH";
+        if (a.size() != 1) return Fail(ctx, std::string("usage: ") + usage);
+        platform::SceneObject* o = platform::SceneObject::Find(a[0]);
+        if (!o) return Fail(ctx, "tap: no active object '" + a[0] + "'");
+        platform::Camera* cam = platform::Camera::main();
+        if (!cam) return Fail(ctx, "tap: no main camera");
+        // Where the object shows on the screen, as a player would tap it.
+        const platform::Vector3 s = cam->WorldToScreenPoint(o->transform().position());
+        const platform::Vector2 screen = platform::Canvas::ScreenSize();
+        if (!(s.z > 0) || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y)
+            return Fail(ctx, "tap: '" + a[0] + "' is not in the main camera's view");
+        auto* input = Input(ctx);
+        if (!input) return false;
+        input->InjectMouseMove(platform::Vector2(s.x, s.y), /*warp=*/true);
         input->InjectMouseButton(0, true);
         ctx.step(1, kFrame);
         input->InjectMouseButton(0, false);

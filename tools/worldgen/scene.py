@@ -145,6 +145,8 @@ def main_camera(e, w):
         e.comp("CameraMouseOrbit", distance=10, minDistance=5, maxDistance=50, orbitArea="UI/OrBitArea"),
         e.comp("CameraAttachTo", orbitArea="UI/OrBitArea"),
         e.comp("CameraLookAt", damping=6),
+        # Taps on three-dimensional buttons (the effects show's).
+        e.comp("ClickBehaviour"),
         e.comp("Init", setMobileButtons=False, RememberPosition=True, isInside=False, isInterior=True,
                startAnimate=False),
     ]

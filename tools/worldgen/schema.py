@@ -180,6 +180,15 @@ FIELDS = {
     "LightFlicker": dict(flickerSpeed="flickerSpeed", flickerInterval="flickerInterval", flickerRange="flickerRange"),
     "WiperAnim": dict(strokeSeconds="strokeSeconds", sweepAngle="sweepAngle"),
     "WindscreenDrops": dict(pixelsPerMetre="pixelsPerMetre", bladeLength="bladeLength"),
+    "ParticleSystem": dict(rate="rate", duration="duration", lifetime="lifetime", speed="speed", spread="spread",
+                           size="size", color="color", gravity="gravity"),
+    "Animation": dict(clips="clips"),
+    "MagicBall": dict(flightSeconds="flightSeconds", height="height", radius="radius"),
+    "PlayEffects": dict(effects="effects", magicLight="magicLight", fireLight="fireLight", fire="fire", magic="magic",
+                        ray="ray"),
+    "AnimateLight": dict(intensity="intensity", range="range"),
+    "OtherButton": dict(FSButton="FSButton", LinkButton="LinkButton", URL="URL"),
+    "ClickBehaviour": dict(cam="cam"),
     "MirrorCamera": dict(),
     "NavigationCamera": dict(navShader="navShader", distance="distance", height="height", marker="marker"),
     "RescueTruck": dict(),
@@ -238,7 +247,8 @@ GAME_TYPES |= {"TouchControlsFade"}
 GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "TruckList"}
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
-GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops", "InitMultiplayer", "WaitingRoom"}
+GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops", "InitMultiplayer", "WaitingRoom", "MagicBall", "PlayEffects",
+               "AnimateLight", "OtherButton", "ClickBehaviour"}
 GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
 GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
                "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info",

@@ -10,6 +10,7 @@ from geo import CITIES, CITY_ORDER, ROAD_Y
 
 LONG_HIGHWAY = 4000  # metres: highways longer than this have a service stop
 from vehicles import mesh
+import show
 import signs
 
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
@@ -459,6 +460,9 @@ class World:
                 mesh(e, "LineB", box(4.6, 0.04, 0.25), "Materials/YardMarking", pos=(0, ROAD_Y + 0.02, 9),
                      layer=ROAD, shadows=False)]),
         ]
+        if city == "Berlin":
+            # The effects show in the first yard's far corner, facing the yard.
+            children.append(show.effects_show(e, L(62, -40), yaw + 180, "Map/Cities/" + city + "/Yard"))
         return obj("Yard", children=children), repair
 
     def highway_stops(self, r):
