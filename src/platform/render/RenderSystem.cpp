@@ -511,7 +511,7 @@ void RenderSystem::Render() {
         return a->gameObject().serial() < b->gameObject().serial();
     });
     const PostDesc post = PostFor();
-    const bool effects = post.bloom || post.grading;
+    const bool effects = post.bloom || post.grading || post.smoothEdges;
     if (backend_)
         backend_->BeginFrame(Screen::width(), Screen::height(), QualitySettings::current().antiAliasing, effects);
     // A camera's hook may switch another camera off: re-check before each one.
@@ -538,6 +538,7 @@ PostDesc RenderSystem::PostFor() {
     p.bloom = PostEffects::bloom();
     p.grading = PostEffects::colorGrading();
     if (p.grading) p.grade = ColorGrade::current();
+    p.smoothEdges = QualitySettings::current().smoothEdges;
     return p;
 }
 
