@@ -426,7 +426,9 @@ void Drv_CarControllerV3::FixedUpdate() {
 }
 
 void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
-    std::vector<WheelCollider*> driven;
+    // Kept between steps (this runs every step, and nothing it calls drives another car).
+    static std::vector<WheelCollider*> driven;
+    driven.clear();
     auto addDriven = [&](const std::vector<Ref<WheelCollider>>& list) {
         for (auto& w : list)
             if (w && w->isValid()) driven.push_back(w.get());
@@ -481,7 +483,9 @@ void Drv_CarControllerV3::DriveWheels(float dt, float throttle, float brake) {
         if (w) w->brakeTorque = brakeFor(w.get(), false);
     for (auto& w : rearWheelColliders)
         if (w) w->brakeTorque = brakeFor(w.get(), true);
-    for (WheelCollider* w : AllWheels()) w->motorTorque = 0;
+    for (auto* list : {&frontWheelColliders, &rearWheelColliders})
+        for (auto& w : *list)
+            if (w) w->motorTorque = 0;
     for (WheelCollider* w : driven) {
         float t = perWheel;
         WheelHit hit;
@@ -554,8 +558,9 @@ float Drv_CarControllerV3::DriveForcePerThrottle() const {
 
 float Drv_CarControllerV3::BrakeForcePerInput() const {
     float force = 0;
-    for (WheelCollider* w : AllWheels())
-        if (w->isValid() && w->radius > 0) force += brakeTorque / w->radius;
+    for (auto* list : {&frontWheelColliders, &rearWheelColliders})
+        for (auto& w : *list)
+            if (w && w->isValid() && w->radius > 0) force += brakeTorque / w->radius;
     return force;
 }
 

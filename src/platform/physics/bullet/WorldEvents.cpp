@@ -23,16 +23,23 @@ struct WorldImpl::Event {
 
 namespace {
 
-// The objects told about a collider's contacts: its own and its body's.
-std::vector<Ref<SceneObject>> Receivers(Collider& c) {
-    std::vector<Ref<SceneObject>> out{&c.gameObject()};
-    if (Rigidbody* rb = c.attachedRigidbody())
-        if (&rb->gameObject() != &c.gameObject()) out.emplace_back(&rb->gameObject());
-    return out;
-}
+// The objects told about a collider's contacts: its own and its body's (kept in place:
+// every step tells of every touching pair, and a list on the heap for each was most of what
+// a frame allocated).
+struct Receivers {
+    Ref<SceneObject> objects[2];
+    int count = 1;
+    explicit Receivers(Collider& c) : objects{Ref<SceneObject>(&c.gameObject()), Ref<SceneObject>()} {
+        if (Rigidbody* rb = c.attachedRigidbody())
+            if (&rb->gameObject() != &c.gameObject()) objects[count++] = Ref<SceneObject>(&rb->gameObject());
+    }
+    Ref<SceneObject>* begin() { return objects; }
+    Ref<SceneObject>* end() { return objects + count; }
+};
 
 template <typename Fn> void Tell(Collider& self, const Ref<Collider>& other, Fn&& call) {
-    for (auto& ref : Receivers(self)) {
+    Receivers receivers(self);
+    for (auto& ref : receivers) {
         SceneObject* o = ref.get();
         if (!WorldImpl::Accepts(o)) continue;
         for (size_t i = 0; i < o->components().size(); ++i) {
@@ -80,8 +87,15 @@ void WorldImpl::ExitPairsOf(Collider* c) {
 
 void WorldImpl::DeliverEvents() {
     GatherTouches();
-    std::vector<Event> events = ComparePairs();
+    // The list of the last step, reused: every step has its stays to tell, and a new list
+    // each time was an allocation a step. Taken out while its messages are told, so that a
+    // step run from inside one of them gets a list of its own.
+    static std::vector<Event> spare;
+    std::vector<Event> events = std::move(spare);
+    ComparePairs(events);
     for (Event& e : events) Deliver(e);
+    events.clear();
+    if (events.capacity() > spare.capacity()) spare = std::move(events);
 }
 
 // The pairs of colliders touching after this step, in key order, each once.
@@ -127,9 +141,9 @@ void WorldImpl::GatherTouches() {
 
 // This step against the last one, pair by pair in key order: what enters, stays, leaves
 // and first touches. The pairs of this step become the known ones.
-std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
+void WorldImpl::ComparePairs(std::vector<Event>& events) {
     const std::vector<Touch>& cur = touches_;
-    std::vector<Event> events;
+    events.clear();
     std::vector<Pair>& next = nextPairs_;
     next.clear();
     size_t j = 0;
@@ -154,8 +168,13 @@ std::vector<WorldImpl::Event> WorldImpl::ComparePairs() {
     // Every exit of the step goes before its enters (and stays): a body that jumped from one
     // volume into another in a single step has left the first before it arrives in the
     // second, whichever order the pairs happened to sort in.
-    std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Kind::TriggerExit; });
-    return events;
+    // (In place, keeping the order on each side: a stable partition would take a buffer.)
+    auto firstOther = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind != Event::Kind::TriggerExit; });
+    for (auto it = firstOther; it != events.end(); ++it)
+        if (it->kind == Event::Kind::TriggerExit) {
+            std::rotate(firstOther, it, it + 1);
+            ++firstOther;
+        }
 }
 
 // A first contact: what each side is told.

@@ -261,7 +261,8 @@ private:
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
     void DeliverEvents();
     void GatherTouches();
-    std::vector<Event> ComparePairs();
+    // Fills `events` (emptied first), every exit before the enters and stays.
+    void ComparePairs(std::vector<Event>& events);
     Event FirstContact(const Touch& t) const;
     void Deliver(Event& e);
     void ExitPairsOf(Collider* c);

@@ -141,8 +141,12 @@ void WorldImpl::RemoveStepCallback(int id) {
 
 void WorldImpl::RunCallbacks(PhysicsWorld::StepPhase phase, float dt) {
     std::erase_if(callbacks_, [](const Callback& c) { return !c.fn; });
-    // Ids, not iterators: a callback may add or remove others.
-    std::vector<int> ids;
+    // Ids, not iterators: a callback may add or remove others. The list is kept from one run
+    // to the next (two runs a step), and taken out while it is walked, so that a step run
+    // from inside a callback gets a list of its own.
+    static std::vector<int> spare;
+    std::vector<int> ids = std::move(spare);
+    ids.clear();
     for (auto& c : callbacks_)
         if (c.phase == phase) ids.push_back(c.id);
     for (int id : ids) {
@@ -151,6 +155,7 @@ void WorldImpl::RunCallbacks(PhysicsWorld::StepPhase phase, float dt) {
         auto fn = it->fn; // the callback may remove itself
         fn(dt);
     }
+    if (ids.capacity() > spare.capacity()) spare = std::move(ids);
 }
 
 void WorldImpl::SetGravity(const Vector3& g) {
