@@ -837,8 +837,27 @@ struct GlBackend::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // Opaque layers queued after the default geometry (2000) are ground under other things:
+    // drawn after them and pushed back a little in depth, so that at a distance, where the
+    // depth buffer no longer tells a road from the paving a few centimetres under it, the
+    // road still wins.
+    static bool UnderLayer(const Material& m) {
+        const int q = m.EffectiveRenderQueue();
+        return q > 2000 && q < 2500;
+    }
+
     void DrawBatches(const std::vector<DrawBatch>& batches, const ViewDesc& v, size_t instanceBase) {
+        bool offset = false;
         for (const DrawBatch& b : batches) {
+            if (UnderLayer(*b.material) != offset) {
+                offset = !offset;
+                if (offset) {
+                    glEnable(GL_POLYGON_OFFSET_FILL);
+                    glPolygonOffset(1.0f, 2.0f);
+                } else {
+                    glDisable(GL_POLYGON_OFFSET_FILL);
+                }
+            }
             const Shader* s = b.shader ? b.shader : b.material->shader();
             ShaderProgram p = static_cast<ShaderProgram>(std::min(static_cast<int>(s->program), std::max(0, v.maxShaderCost)));
             Features f;
@@ -855,6 +874,7 @@ struct GlBackend::Impl {
             SetMaterialUniforms(*prog, *b.material, v);
             DrawInstanced(b, instanceBase);
         }
+        if (offset) glDisable(GL_POLYGON_OFFSET_FILL);
     }
 };
 

@@ -270,9 +270,13 @@ void CollectVisible(const Camera& cam, const ViewDesc& v, float drawDistance, bo
     }
 }
 
-// Opaque items by program, material and mesh (so equal ones sit together), then front to back.
+// Opaque items by render queue (the ground layers come after what stands and lies on them,
+// so that the depth test hides most of them before they are shaded), then by program,
+// material and mesh (so equal ones sit together), then front to back.
 void SortOpaque(std::vector<Item>& opaque) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        const int qa = a.material->EffectiveRenderQueue(), qb = b.material->EffectiveRenderQueue();
+        if (qa != qb) return qa < qb;
         if (a.shader->program != b.shader->program) return a.shader->program < b.shader->program;
         if (a.material != b.material) return a.material->id() < b.material->id();
         if (a.mesh != b.mesh) return a.mesh->id() < b.mesh->id();
