@@ -56,6 +56,12 @@ platform::RenderSystem* OpenWindowedRuntime(benchmark::State& state, platform::R
     return renderer;
 }
 
+bool DrawnAt(benchmark::State& state, const char* level) {
+    if (platform::QualitySettings::current().name == level) return true;
+    state.SkipWithError(("drawn at " + platform::QualitySettings::current().name + ", not " + level).c_str());
+    return false;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
