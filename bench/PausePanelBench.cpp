@@ -28,6 +28,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
+#include "state/Prefs.h"
 
 using namespace platform;
 
@@ -39,7 +40,8 @@ void BM_PausePanelOpenFrame(benchmark::State& state) {
     Stores::OpenInMemory();
     QualitySettings::Reset();
     RenderSettings::Reset();
-    QualitySettings::SetQualityLevel("Medium");
+    // The player's stored level: the world applies it at its start.
+    game::Prefs::SetQuality("Medium");
     Runtime rt;
     rt.AddSystem(std::make_unique<PhysicsWorld>());
     if (rendered) {
@@ -80,6 +82,7 @@ void BM_PausePanelOpenFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["time_scale"] = Time::timeScale();
+    if (rendered) bench::DrawnAt(state, "Medium");
     panel->Close();
     Content::Close();
     Stores::Close();

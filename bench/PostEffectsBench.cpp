@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,16 +76,30 @@ void Close() {
 // Frames with the effect off and on, taken in turns so that both see the same load on the
 // machine; the counters are the medians of each and the median added time. The iteration
 // time is the frame with the effect on.
+// The CPU time of every thread of the process (the software renderer's too), in ms: less
+// swayed than the wall time when other programs keep the renderer's threads waiting.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
 template <typename Switch>
 void TimePaired(benchmark::State& state, Runtime& rt, RenderSystem& renderer, Switch&& setOn) {
     auto frame = [&] { return bench::TimedFrame(rt); };
     for (int i = 0; i < 5; ++i) setOn(i % 2 == 1), frame();
-    std::vector<double> off, on;
+    std::vector<double> off, on, offCpu, onCpu;
+    const size_t n = static_cast<size_t>(state.max_iterations);
+    off.reserve(n), on.reserve(n), offCpu.reserve(n), onCpu.reserve(n);
     for (auto _ : state) {
         setOn(false);
+        double cpu = ProcessCpuMs();
         off.push_back(frame());
+        offCpu.push_back(ProcessCpuMs() - cpu);
         setOn(true);
+        cpu = ProcessCpuMs();
         double t = frame();
+        onCpu.push_back(ProcessCpuMs() - cpu);
         on.push_back(t);
         state.SetIterationTime(t / 1000.0);
     }
@@ -92,6 +107,7 @@ void TimePaired(benchmark::State& state, Runtime& rt, RenderSystem& renderer, Sw
     state.counters["off_ms"] = median(off);
     state.counters["on_ms"] = median(on);
     state.counters["added_ms"] = median(on) - median(off);
+    state.counters["added_cpu_ms"] = median(onCpu) - median(offCpu);
     const FrameStats& last = renderer.lastFrameStats();
     state.counters["draw_calls"] = last.drawCalls;
     state.counters["triangles"] = last.triangles;

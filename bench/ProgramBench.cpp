@@ -6,8 +6,9 @@
 //   memory the process holds then and at most during the run;
 // - the player's view: the program in a window at each quality level, START pressed, the
 //   one-time notice closed and then 30 s on the on-screen gas pedal out of the Berlin
-//   yard. Every frame of those 30 s (1,801 frames of 1/60 s of game time, so every run is
-//   the same drive) is timed as the player waits for it: input, logic, physics, drawing
+//   yard (straight on, over the ring street: the truck is past 40 km/h after 8 s and meets
+//   a house across the street soon after, as the houses are solid). Every frame of those
+//   30 s (1,802 frames of 1/60 s of game time, so every run is the same drive) is timed as the player waits for it: input, logic, physics, drawing
 //   and presenting. The time column is the median frame; the counters are the median,
 //   90th and 99th percentile and the share of frames over 16.7 ms.
 //
@@ -93,9 +94,10 @@ std::string DriveScript(const std::string& level) {
            "wait 6\n"
            "click UI/Warn/OK\n"
            "frametimes start\n"
-           "hold UI/Controls/Gas 30\n"
-           "frametimes stop frames.txt\n"
-           "expect text UI/DashBoard/RPM/Speed > 60\n";
+           "hold UI/Controls/Gas 8\n"
+           "expect text UI/DashBoard/RPM/Speed > 40\n"
+           "hold UI/Controls/Gas 22\n"
+           "frametimes stop frames.txt\n";
 }
 
 // The value below which `share` of the sorted times lie (nearest rank).
@@ -123,9 +125,9 @@ void BM_PlayerViewDrive(benchmark::State& state, const char* level) {
         std::ifstream in(dir.path() / "frames.txt");
         std::vector<double> drive;
         for (double v; in >> v;) drive.push_back(v);
-        // The hold's 1,800 frames and the one that sees the pedal let go.
-        if (drive.size() != 1801) {
-            state.SkipWithError(("the drive timed " + std::to_string(drive.size()) + " frames, not 1801").c_str());
+        // The holds' 1,800 frames and the two that see the pedal let go.
+        if (drive.size() != 1802) {
+            state.SkipWithError(("the drive timed " + std::to_string(drive.size()) + " frames, not 1802").c_str());
             return;
         }
         std::sort(drive.begin(), drive.end());

@@ -56,6 +56,12 @@ platform::RenderSystem* OpenWindowedRuntime(benchmark::State& state, platform::R
     return renderer;
 }
 
+bool DrawnAt(benchmark::State& state, const char* level) {
+    if (platform::QualitySettings::current().name == level) return true;
+    state.SkipWithError(("drawn at " + platform::QualitySettings::current().name + ", not " + level).c_str());
+    return false;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
@@ -95,6 +101,9 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
     RenderFrames(rt, warmupFrames);
     window.WaitForGpu();
     platform::FrameStats last;
+    // Kept outside the timed loop, sized first: the frames' own allocations are what is counted.
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(std::clamp<int64_t>(state.max_iterations, 1, 100000)));
     const int64_t allocationsBefore = AllocationCount();
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -102,7 +111,9 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
         rt.Frame(1.0 / 60.0);
         window.Present();
         window.WaitForGpu();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (frameMs.size() < frameMs.capacity()) frameMs.push_back(1000.0 * seconds);
         last = renderer.lastFrameStats();
     }
     // Less swayed than the wall time by other programs on the machine: what the frame
@@ -111,6 +122,8 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
         1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    // The time column is the mean; one slow frame on a busy machine moves it, the median less.
+    state.counters["median_ms"] = Median(frameMs);
     state.counters["draw_calls"] = last.drawCalls;
     state.counters["ui_draw_calls"] = last.uiDrawCalls;
     state.counters["visible"] = last.visibleObjects;

@@ -24,6 +24,11 @@ platform::RenderSystem* AddWindowRenderer(platform::Runtime& rt, std::string& er
 // the benchmark skipped, without a display.
 platform::RenderSystem* OpenWindowedRuntime(benchmark::State& state, platform::Runtime& rt);
 
+// Whether the renderer draws at the quality level `level`; if not, the benchmark is skipped
+// with the level it drew at. (The world's start applies the player's stored level, "High"
+// unless set: a level set before the world opens does not last.)
+bool DrawnAt(benchmark::State& state, const char* level);
+
 // The median of a sample (0 for none).
 double Median(std::vector<double> v);
 

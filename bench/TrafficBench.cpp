@@ -35,6 +35,7 @@
 #include "platform/traffic/TrafficSim.h"
 #include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/VehicleCameraController.h"
+#include "state/Prefs.h"
 
 using namespace platform;
 
@@ -183,7 +184,8 @@ void BM_TrafficRenderedFrame(benchmark::State& state) {
     Runtime rt;
     RenderSystem* renderer = bench::OpenWindowedRuntime(state, rt);
     if (!renderer) return;
-    QualitySettings::SetQualityLevel("Medium");
+    // The player's stored level: the world applies it at its start.
+    game::Prefs::SetQuality("Medium");
     TrafficSpawner* sp = OpenTrafficWorld(rt, static_cast<int>(state.range(0)), 400, error);
     Time::SetTargetFrameRate(-1);
     SceneObject* cam = SceneObject::Find("Main Camera");
@@ -196,7 +198,10 @@ void BM_TrafficRenderedFrame(benchmark::State& state) {
     cam->transform().SetPosition(p + Vector3(-30, 25, 60));
     cam->transform().SetRotation(LookRotation(glm::normalize(p + Vector3(0, 0, -120) - (p + Vector3(-30, 25, 60)))));
     int inView = sp->sim() ? sp->sim()->count() : 0;
-    bench::TimeRenderedFrames(state, rt, *renderer, 5);
+    if (bench::DrawnAt(state, "Medium")) {
+        bench::TimeRenderedFrames(state, rt, *renderer, 5);
+        bench::DrawnAt(state, "Medium");
+    }
     state.counters["cars"] = inView;
     Content::Close();
     Stores::Close();

@@ -132,11 +132,7 @@ RenderSystem* OpenRenderedWorld(benchmark::State& state, Runtime& rt, const char
 }
 
 // What was drawn counts only at the level the benchmark is named after.
-bool DrawnAt(benchmark::State& state, const char* level) {
-    if (QualitySettings::current().name == level) return true;
-    state.SkipWithError(("drawn at " + QualitySettings::current().name + ", not " + level).c_str());
-    return false;
-}
+using bench::DrawnAt;
 
 void CloseWorld() {
     Content::Close();

@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4, kUnitBloomWide = 5;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -43,8 +43,8 @@ struct PostTarget {
 
 struct PostProgram {
     GLuint id = 0;
-    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, ui = -1, intensity = -1, grade = -1,
-          gradeLift = -1, gradeGain = -1;
+    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, bloomWide = -1, ui = -1, intensity = -1,
+          grade = -1, gradeLift = -1, gradeGain = -1;
 };
 
 struct Program {
@@ -143,9 +143,9 @@ struct GlBackend::Impl {
 
     // Post passes: made on first use.
     bool postTried = false, postReady = false;
-    PostProgram prefilter, down, up;
-    PostProgram composite[16]; // by the kCompose* bits, linked when first needed
-    std::vector<PostTarget> levels;
+    PostProgram prefilter, down;
+    PostProgram composite[32]; // by the kCompose* bits, linked when first needed
+    PostTarget core, wide; // the bloom's two images (see Bloom)
     GLuint postVao = 0;
     // A frame with effects is drawn into `effectsFbo`: the scene into `scene`, the UI into
     // `uiLayer` (a clear layer, its second image), with the frame's depth and stencil. Views
@@ -171,7 +171,7 @@ struct GlBackend::Impl {
     };
     std::vector<UiDraw> uiLater;
     bool uiDeferred = false, uiLayerDrawn = false; // what this frame's UI did
-    GLuint bloomTex = 0;
+    GLuint bloomTex = 0, bloomWideTex = 0;
     std::string renderer;
 
     // ---- resources
@@ -422,14 +422,14 @@ struct GlBackend::Impl {
 
     // ---- post passes
 
-    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeUi = 4, kComposeScaled = 8;
+    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeUi = 4, kComposeScaled = 8, kComposeSmooth = 16;
 
     static bool MakePostProgram(PostProgram& p, const std::string& defines, const char* fs, std::string& error) {
         p.id = Link(defines, kPostVertex, fs, error);
         if (!p.id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
-        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.ui = loc("u_ui");
+        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.bloomWide = loc("u_bloomWide"), p.ui = loc("u_ui");
         p.intensity = loc("u_intensity"), p.grade = loc("u_grade"), p.gradeLift = loc("u_gradeLift");
         p.gradeGain = loc("u_gradeGain");
         glUseProgram(p.id);
@@ -437,18 +437,20 @@ struct GlBackend::Impl {
         glUniform1i(p.frame, 0);
         glUniform1i(p.bloom, 1);
         glUniform1i(p.ui, static_cast<GLint>(kUnitUi));
+        glUniform1i(p.bloomWide, static_cast<GLint>(kUnitBloomWide));
         return true;
     }
 
     // The final pass for this mix (kCompose* bits); null if it does not compile.
     const PostProgram* ComposeProgram(int bits) {
-        PostProgram& p = composite[bits & 15];
+        PostProgram& p = composite[bits & 31];
         if (p.id) return &p;
         std::string error;
         std::string defines = std::string(bits & kComposeBloom ? "#define BLOOM\n" : "") +
                               (bits & kComposeGrade ? "#define GRADE\n" : "") +
                               (bits & kComposeUi ? "#define UI\n" : "") +
-                              (bits & kComposeScaled ? "#define SCALED\n" : "");
+                              (bits & kComposeScaled ? "#define SCALED\n" : "") +
+                              (bits & kComposeSmooth ? "#define SMOOTH\n" : "");
         if (MakePostProgram(p, defines, kCompositeFragment, error)) return &p;
         Log::Error("the final picture pass does not compile on ", renderer, ": ", error);
         return nullptr;
@@ -460,8 +462,8 @@ struct GlBackend::Impl {
         std::string error;
         postReady = MakePostProgram(prefilter, "#define PREFILTER\n", kBloomFragment, error) &&
                     MakePostProgram(down, "", kBloomFragment, error) &&
-                    MakePostProgram(up, "#define UP\n", kBloomFragment, error) &&
-                    ComposeProgram(kComposeBloom | kComposeGrade | kComposeUi);
+                    ComposeProgram(kComposeBloom | kComposeGrade | kComposeUi) &&
+                    ComposeProgram(kComposeSmooth | kComposeBloom | kComposeGrade | kComposeUi);
         if (!postReady) {
             Log::Error("the post passes do not compile on ", renderer, " (bloom and grading stay off): ", error);
             return false;
@@ -498,9 +500,9 @@ struct GlBackend::Impl {
         if (effectsFbo) glDeleteFramebuffers(1, &effectsFbo), effectsFbo = 0;
         if (uiLayerFbo) glDeleteFramebuffers(1, &uiLayerFbo), uiLayerFbo = 0;
         effectsDepth = 0;
-        for (PostTarget& t : levels) DeletePostTarget(t);
-        levels.clear();
-        for (PostProgram* p : {&prefilter, &down, &up})
+        DeletePostTarget(core);
+        DeletePostTarget(wide);
+        for (PostProgram* p : {&prefilter, &down})
             if (p->id) glDeleteProgram(p->id), p->id = 0;
         for (PostProgram& p : composite)
             if (p.id) glDeleteProgram(p.id), p.id = 0;
@@ -541,28 +543,20 @@ struct GlBackend::Impl {
         ++stats.drawCalls;
     }
 
-    // The bloom of the scene: the bright part at an eighth of the width (sixteen bilinear
-    // taps cover the sixty-four pixels under each), blurred down a chain of images each a
-    // quarter the width of the last, and summed back up. Few, small passes: a software renderer pays for
-    // every pass that reads the one before, however small. Returns its texture.
-    GLuint Bloom(const PostDesc& p) {
-        int count = std::clamp(p.levels, 1, 8);
-        if (static_cast<int>(levels.size()) > count) {
-            for (size_t i = static_cast<size_t>(count); i < levels.size(); ++i) DeletePostTarget(levels[i]);
-        }
-        levels.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            SizePostTarget(levels[i], std::max(1, frameW >> (3 + 2 * i)), std::max(1, frameH >> (3 + 2 * i)));
+    // The bloom of the scene in two images the final pass adds up: the bright part at an
+    // eighth of the width (sixteen bilinear taps cover the sixty-four pixels under each), and
+    // a wide, soft glow at a thirty-second, blurred from it with a tent reaching into its
+    // neighbours. Two small passes and nothing summed back up: a software renderer pays for
+    // every pass that reads the one before, however small.
+    void Bloom(const PostDesc& p) {
+        SizePostTarget(core, std::max(1, frameW >> 3), std::max(1, frameH >> 3));
+        SizePostTarget(wide, std::max(1, frameW >> 5), std::max(1, frameH >> 5));
         glBindVertexArray(postVao);
         glUseProgram(prefilter.id);
         glUniform2f(prefilter.params, p.threshold, p.knee);
-        PostPass(prefilter, scene.tex, scene.w, scene.h, levels[0]);
-        for (int i = 1; i < count; ++i) PostPass(down, levels[i - 1].tex, levels[i - 1].w, levels[i - 1].h, levels[i]);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        for (int i = count - 1; i > 0; --i) PostPass(up, levels[i].tex, levels[i].w, levels[i].h, levels[i - 1]);
-        glDisable(GL_BLEND);
-        return levels[0].tex;
+        PostPass(prefilter, scene.tex, scene.w, scene.h, core);
+        PostPass(down, core.tex, core.w, core.h, wide);
+        bloomTex = core.tex, bloomWideTex = wide.tex;
     }
 
     // The frame with its effects and UI, drawn into `fbo` over w x h.
@@ -593,6 +587,8 @@ struct GlBackend::Impl {
         glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
         glActiveTexture(GL_TEXTURE0 + kUnitUi);
         glBindTexture(GL_TEXTURE_2D, uiLayer.tex);
+        glActiveTexture(GL_TEXTURE0 + kUnitBloomWide);
+        glBindTexture(GL_TEXTURE_2D, bloomWideTex ? bloomWideTex : noShadow);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, bloomTex ? bloomTex : noShadow);
         glActiveTexture(GL_TEXTURE0);
@@ -617,6 +613,8 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, noShadow);
         glActiveTexture(GL_TEXTURE0 + kUnitUi);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0 + kUnitBloomWide);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white);
@@ -839,8 +837,27 @@ struct GlBackend::Impl {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // Opaque layers queued after the default geometry (2000) are ground under other things:
+    // drawn after them and pushed back a little in depth, so that at a distance, where the
+    // depth buffer no longer tells a road from the paving a few centimetres under it, the
+    // road still wins.
+    static bool UnderLayer(const Material& m) {
+        const int q = m.EffectiveRenderQueue();
+        return q > 2000 && q < 2500;
+    }
+
     void DrawBatches(const std::vector<DrawBatch>& batches, const ViewDesc& v, size_t instanceBase) {
+        bool offset = false;
         for (const DrawBatch& b : batches) {
+            if (UnderLayer(*b.material) != offset) {
+                offset = !offset;
+                if (offset) {
+                    glEnable(GL_POLYGON_OFFSET_FILL);
+                    glPolygonOffset(1.0f, 2.0f);
+                } else {
+                    glDisable(GL_POLYGON_OFFSET_FILL);
+                }
+            }
             const Shader* s = b.shader ? b.shader : b.material->shader();
             ShaderProgram p = static_cast<ShaderProgram>(std::min(static_cast<int>(s->program), std::max(0, v.maxShaderCost)));
             Features f;
@@ -857,6 +874,7 @@ struct GlBackend::Impl {
             SetMaterialUniforms(*prog, *b.material, v);
             DrawInstanced(b, instanceBase);
         }
+        if (offset) glDisable(GL_POLYGON_OFFSET_FILL);
     }
 };
 
@@ -1008,7 +1026,15 @@ void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     // Nothing drawn yet is black, never what the last frame left.
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (d.effectsFrame && !d.msaaFbo) {
+        // The scene's image only: the UI's layer is cleared by the UI that draws on it, and
+        // read only then.
+        const GLfloat black[] = {0, 0, 0, 1};
+        glClearBufferfv(GL_COLOR, 0, black);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     d.uiDeferred = d.uiLayerDrawn = false;
     d.uiLater.clear();
 }
@@ -1223,9 +1249,11 @@ void GlBackend::EndFrame() {
         glDisable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const bool bloom = d.hasPost && d.post.bloom;
-        d.bloomTex = bloom ? d.Bloom(d.post) : 0;
+        d.bloomTex = d.bloomWideTex = 0;
+        if (bloom) d.Bloom(d.post);
         d.composeBits = (d.uiLayerDrawn ? Impl::kComposeUi : 0) | (bloom ? Impl::kComposeBloom : 0) |
-                        (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0);
+                        (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0) |
+                        (d.hasPost && d.post.smoothEdges ? Impl::kComposeSmooth : 0);
         d.composed = true;
         glBindVertexArray(0);
         glActiveTexture(GL_TEXTURE0);

@@ -311,11 +311,12 @@ void main() {
 }
 )GLSL";
 
-// One pass of the bloom chain. Going down each output pixel averages the source under it,
-// four texels a side, in four bilinear taps (one tap reads four texels); going back up (UP,
-// blending adds) nine taps make a smooth, round tent over the smaller image. PREFILTER, the
-// first pass down (an eighth of the frame's width), keeps only the bright part of the frame:
-// a soft knee below the threshold keeps the edge of what blooms from showing.
+// The two passes of the bloom. PREFILTER, at an eighth of the frame's width: each output
+// pixel averages the eight by eight pixels under it in sixteen bilinear taps and keeps only
+// the bright part, with a soft knee below the threshold so the edge of what blooms does not
+// show. Otherwise (a thirty-second of the width, from the eighth): the wide glow, blurred
+// far enough round each pixel that, stretched over the frame by the final pass, it comes out
+// round and soft, not in squares.
 inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
@@ -323,22 +324,13 @@ uniform sampler2D u_source;
 uniform vec2 u_texel;  // one texel of the source
 uniform vec2 u_params; // threshold, knee
 layout(location = 0) out vec4 o_color;
+// The four by four texels round `at` (a corner between texels), in four bilinear taps.
+vec3 Box(vec2 at) {
+    return 0.25 * (texture(u_source, at + u_texel * vec2(-1.0, -1.0)).rgb + texture(u_source, at + u_texel * vec2(1.0, -1.0)).rgb +
+                   texture(u_source, at + u_texel * vec2(-1.0, 1.0)).rgb + texture(u_source, at + u_texel * vec2(1.0, 1.0)).rgb);
+}
 void main() {
-#ifdef UP
-    // A round tent two texels of the smaller image out: the centre, the four diagonals and
-    // the four neighbours one further along the axes, each tap blending its four texels.
-    vec3 c = texture(u_source, v_uv).rgb * 0.25;
-    c += texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb * 0.125;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb * 0.125;
-    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb * 0.125;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb * 0.125;
-    c += texture(u_source, v_uv + u_texel * vec2(-2.0, 0.0)).rgb * 0.0625;
-    c += texture(u_source, v_uv + u_texel * vec2(2.0, 0.0)).rgb * 0.0625;
-    c += texture(u_source, v_uv + u_texel * vec2(0.0, -2.0)).rgb * 0.0625;
-    c += texture(u_source, v_uv + u_texel * vec2(0.0, 2.0)).rgb * 0.0625;
-    // The wide part of the glow weighs twice its core: the soft halo round a lamp is most of it.
-    c *= 2.0;
-#elif defined(PREFILTER)
+#ifdef PREFILTER
     // Sixteen taps, one in each two-by-two square of the eight by eight pixels under the
     // output pixel: every pixel of the frame counts once, so small lamps do not flicker.
     vec3 c = vec3(0.0);
@@ -346,14 +338,6 @@ void main() {
         for (int x = 0; x < 4; ++x)
             c += texture(u_source, v_uv + u_texel * vec2(float(2 * x - 3), float(2 * y - 3))).rgb;
     c *= 0.0625;
-#else
-    vec3 c = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
-    c += texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
-    c *= 0.25;
-#endif
-#ifdef PREFILTER
     // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
     float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
     float knee = max(u_params.y, 1e-4);
@@ -361,6 +345,15 @@ void main() {
     soft = soft * soft / (4.0 * knee);
     // Scaled so that white gives its full colour: an 8-bit frame has little above the threshold.
     c *= max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
+#else
+    // A round tent two of its own pixels out (the centre, the four diagonals and the four
+    // neighbours one further along the axes) over the average of the four by four texels
+    // under each: the glow reaches about ten texels of the eighth round what is bright.
+    vec3 c = Box(v_uv) * 0.25;
+    c += (Box(v_uv + u_texel * vec2(-4.0, -4.0)) + Box(v_uv + u_texel * vec2(4.0, -4.0)) +
+          Box(v_uv + u_texel * vec2(-4.0, 4.0)) + Box(v_uv + u_texel * vec2(4.0, 4.0))) * 0.125;
+    c += (Box(v_uv + u_texel * vec2(-8.0, 0.0)) + Box(v_uv + u_texel * vec2(8.0, 0.0)) +
+          Box(v_uv + u_texel * vec2(0.0, -8.0)) + Box(v_uv + u_texel * vec2(0.0, 8.0))) * 0.0625;
 #endif
     o_color = vec4(c, 1.0);
 }
@@ -372,12 +365,14 @@ void main() {
 // interface laid over it (UI). The interface was drawn on its own clear layer, so its colour
 // is already weighted by its coverage: "ui + frame x (1 - coverage)" is what drawing it over
 // the frame would have made, and it neither glows nor takes the grade. SCALED: the frame is
-// shown at another size, filtered; otherwise each pixel reads its own texel.
+// shown at another size, filtered; otherwise each pixel reads its own texel. SMOOTH: the
+// frame's edges smoothed on the way (QualityLevel::smoothEdges), before the bloom and grade.
 inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_frame;
-uniform sampler2D u_bloom;
+uniform sampler2D u_bloom;     // the bloom's bright part, an eighth of the width
+uniform sampler2D u_bloomWide; // its wide glow, a thirty-second
 uniform sampler2D u_ui;
 uniform float u_intensity;
 uniform vec4 u_grade;     // exposure, contrast, pivot, saturation
@@ -391,10 +386,46 @@ vec4 Frame(sampler2D s) {
     return texelFetch(s, ivec2(gl_FragCoord.xy), 0);
 #endif
 }
+#ifdef SMOOTH
+// Edges found by the contrast of the four diagonal neighbours, then blended along the edge
+// (across its gradient) with two pairs of bilinear taps; the wider pair is kept unless it
+// reaches past the local range, which would smear a thin line or a small detail.
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 Smoothed(sampler2D s) {
+    vec2 texel = 1.0 / vec2(textureSize(s, 0));
+#ifdef SCALED
+    vec2 uv = v_uv;
+#else
+    vec2 uv = gl_FragCoord.xy * texel;
+#endif
+    vec3 m = textureLod(s, uv, 0.0).rgb;
+    float nw = Luma(textureLodOffset(s, uv, 0.0, ivec2(-1, 1)).rgb);
+    float ne = Luma(textureLodOffset(s, uv, 0.0, ivec2(1, 1)).rgb);
+    float sw = Luma(textureLodOffset(s, uv, 0.0, ivec2(-1, -1)).rgb);
+    float se = Luma(textureLodOffset(s, uv, 0.0, ivec2(1, -1)).rgb);
+    float lm = Luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * texel;
+    vec3 a = 0.5 * (textureLod(s, uv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
+                    textureLod(s, uv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (textureLod(s, uv - dir * 0.5, 0.0).rgb + textureLod(s, uv + dir * 0.5, 0.0).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+#endif
 void main() {
+#ifdef SMOOTH
+    vec3 c = Smoothed(u_frame);
+#else
     vec3 c = Frame(u_frame).rgb;
+#endif
 #ifdef BLOOM
-    c += texture(u_bloom, v_uv).rgb * u_intensity;
+    // The wide part of the glow weighs twice its core: the soft halo round a lamp is most of it.
+    c += (texture(u_bloom, v_uv).rgb + 2.0 * texture(u_bloomWide, v_uv).rgb) * u_intensity;
 #endif
 #ifdef GRADE
     c = clamp(c, 0.0, 1.0) * u_grade.x;

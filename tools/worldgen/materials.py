@@ -136,7 +136,10 @@ mat("Materials/YardAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[19, 
 mat("Materials/StopAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[3, 11], gloss=0.15)
 mat("Materials/Line", "#EDEDE6", gloss=0.1)
 mat("Materials/LineDash", "#FFFFFF", texture="Textures/Dash", gloss=0.1)
-matte("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[160, 160], gloss=0.02)
+# The ground layers are drawn after what lies on them (queues after the default 2000, the
+# pavement before the grass round it): the depth test then hides what is covered before it
+# is shaded, which on a software renderer is most of a city's cost.
+matte("Materials/Ground", "#FFFFFF", texture="Textures/Grass", tiling=[160, 160], gloss=0.02, queue=2020)
 matte("Materials/Meadow", "#FFFFFF", texture="Textures/Meadow", tiling=[4, 4], gloss=0.02)
 matte("Materials/Field", "#FFFFFF", texture="Textures/Field", tiling=[6, 6], gloss=0.02)
 matte("Materials/FieldGreen", "#C8E0A0", texture="Textures/Meadow", tiling=[10, 10], gloss=0.02)
@@ -144,7 +147,7 @@ matte("Materials/Hill", "#FFFFFF", texture="Textures/Grass", tiling=[30, 30], gl
 matte("Materials/Rock", "#FFFFFF", texture="Textures/Rock", tiling=[8, 8], gloss=0.05)
 mat("Materials/Snow", "#FFFFFF", texture="Textures/Snow", tiling=[4, 4], gloss=0.2)
 mat("Materials/Water", "#FFFFFF", texture="Textures/Water", tiling=[6, 6], gloss=0.8)
-matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[290, 290], gloss=0.05)
+matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[290, 290], gloss=0.05, queue=2010)
 matte("Materials/Concrete", "#FFFFFF", texture="Textures/Concrete", gloss=0.05)
 matte("Materials/TunnelWall", "#C8C4BC", texture="Textures/Concrete", tiling=[4, 1], gloss=0.05)
 mat("Materials/TunnelLight", "#FFE9B0", emission=[1.0, 0.9, 0.6])

@@ -73,9 +73,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     btVector3 from, to;
     bool all = false;
-    std::vector<RaycastHit> hits; // every hit, when all
-    RaycastHit best;              // the nearest, otherwise (a wheel casts every step: no list)
-    bool hasBest = false;
+    std::vector<RaycastHit>* hits = nullptr; // the caller's list, filled in place
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.Wants(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -95,13 +93,12 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         hit.rigidbody = c->attachedRigidbody();
         hit.triangleIndex = c->shapeKind() == Collider::ShapeKind::Mesh ? index : -1;
         if (all) {
-            hits.push_back(hit);
+            hits->push_back(hit);
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;
         }
         if (r.m_hitFraction <= m_closestHitFraction) {
-            best = hit;
-            hasBest = true;
+            hits->assign(1, hit);
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
         }
@@ -177,39 +174,41 @@ struct ExactRayCallback : btBroadphaseRayCallback {
     }
 };
 
-// Aims the query along the ray and runs it through the broadphase; false when there is no
-// world or the ray is not one (not finite, no length, no distance).
-bool RunRay(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
-            const Rigidbody* ignore, RayQuery& cb) {
+bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
+          const Rigidbody* ignore, bool all, std::vector<RaycastHit>& out) {
+    out.clear();
     detail::WorldImpl* w = QueryWorld();
     if (!w) return false;
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
     const float len = Magnitude(direction);
     if (len < 1e-12f) return false;
     const float dist = std::min(maxDistance, kLongestRay);
+    RayQuery cb;
     cb.filter = {mask, HitsTriggers(q), ignore};
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction / len * dist);
+    cb.all = all;
+    cb.hits = &out;
     ExactRayCallback exact(cb, cb.from, cb.to);
     w->world().getBroadphase()->rayTest(cb.from, cb.to, exact);
-    return true;
-}
-
-bool CastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
-             const Rigidbody* ignore, std::vector<RaycastHit>& out) {
-    out.clear();
-    RayQuery cb;
-    cb.all = true;
-    if (!RunRay(origin, direction, maxDistance, mask, q, ignore, cb)) return false;
-    out = std::move(cb.hits);
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Nearest first, equals in the order met. A ray meets a few colliders: sorted by
+    // insertion and thinned in place, as the wheels cast every step and nothing here may
+    // take a buffer from the heap.
+    auto nearer = [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; };
+    if (out.size() > 32) std::stable_sort(out.begin(), out.end(), nearer);
+    else
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t k = i; k > 0 && nearer(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
     // One hit per collider, its nearest (a ray along a mesh edge meets two triangles).
-    std::vector<const Collider*> seen;
-    std::erase_if(out, [&](const RaycastHit& h) {
-        if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) return true;
-        seen.push_back(h.collider);
-        return false;
-    });
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        bool seen = false;
+        for (size_t k = 0; k < kept && !seen; ++k) seen = out[k].collider == out[i].collider;
+        if (seen) continue;
+        if (kept != i) out[kept] = out[i];
+        ++kept;
+    }
+    out.resize(kept);
     return !out.empty();
 }
 
@@ -330,9 +329,10 @@ void Physics::ApplyProjectSettings(const Json& project) {
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
-    RayQuery cb;
-    if (!RunRay(origin, direction, maxDistance, layerMask, triggers, ignore, cb) || !cb.hasBest) return false;
-    hit = cb.best;
+    // Kept between calls: most casts come from the wheels, every step.
+    static std::vector<RaycastHit> hits;
+    if (!Cast(origin, direction, maxDistance, layerMask, triggers, ignore, false, hits)) return false;
+    hit = hits[0];
     return true;
 }
 
@@ -345,7 +345,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     std::vector<RaycastHit> hits;
-    CastAll(origin, direction, maxDistance, layerMask, triggers, ignore, hits);
+    Cast(origin, direction, maxDistance, layerMask, triggers, ignore, true, hits);
     return hits;
 }
 

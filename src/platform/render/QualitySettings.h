@@ -21,6 +21,10 @@ struct QualityLevel {
     // Objects farther than this share of a camera's far clip plane are not drawn.
     float drawDistance = 1.0f;
     int antiAliasing = 0;    // multisample count: 0, 2, 4 or 8
+    // Edges smoothed by one pass over the finished frame, where they are found by the
+    // contrast between neighbouring pixels: a small part of what multisampling costs a
+    // software renderer, which shades every sample's coverage.
+    bool smoothEdges = false;
     int pixelLightCount = 2; // spot and point lights lit per frame
     // The most expensive program used: a material asking for more gets this one.
     // 0 unlit, 1 per-vertex, 2 per-pixel diffuse, 3 standard.

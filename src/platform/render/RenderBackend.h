@@ -91,15 +91,17 @@ struct ViewDesc {
 // The effects over the finished frame, under the UI drawn on it.
 struct PostDesc {
     // Bloom: what is brighter (by luminance) than `threshold`, with a soft knee below it, is
-    // blurred over a chain of ever smaller images and added back, `intensity` times.
+    // blurred at an eighth and a thirty-second of the frame's width and added back,
+    // `intensity` times.
     bool bloom = false;
     float threshold = 0.85f;
     float knee = 0.1f;
     float intensity = 0.4f;
-    int levels = 2; // images in the chain: an eighth and a thirty-second of the width
     // Grading: every pixel turned into its grade (ColorGrade::Apply).
     bool grading = false;
     ColorGrade grade;
+    // Edges smoothed where neighbouring pixels differ sharply (QualityLevel::smoothEdges).
+    bool smoothEdges = false;
 };
 
 // One UI vertex in frame pixels (origin bottom-left).

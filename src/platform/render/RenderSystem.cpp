@@ -270,9 +270,13 @@ void CollectVisible(const Camera& cam, const ViewDesc& v, float drawDistance, bo
     }
 }
 
-// Opaque items by program, material and mesh (so equal ones sit together), then front to back.
+// Opaque items by render queue (the ground layers come after what stands and lies on them,
+// so that the depth test hides most of them before they are shaded), then by program,
+// material and mesh (so equal ones sit together), then front to back.
 void SortOpaque(std::vector<Item>& opaque) {
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        const int qa = a.material->EffectiveRenderQueue(), qb = b.material->EffectiveRenderQueue();
+        if (qa != qb) return qa < qb;
         if (a.shader->program != b.shader->program) return a.shader->program < b.shader->program;
         if (a.material != b.material) return a.material->id() < b.material->id();
         if (a.mesh != b.mesh) return a.mesh->id() < b.mesh->id();
@@ -511,7 +515,7 @@ void RenderSystem::Render() {
         return a->gameObject().serial() < b->gameObject().serial();
     });
     const PostDesc post = PostFor();
-    const bool effects = post.bloom || post.grading;
+    const bool effects = post.bloom || post.grading || post.smoothEdges;
     if (backend_)
         backend_->BeginFrame(Screen::width(), Screen::height(), QualitySettings::current().antiAliasing, effects);
     // A camera's hook may switch another camera off: re-check before each one.
@@ -538,6 +542,7 @@ PostDesc RenderSystem::PostFor() {
     p.bloom = PostEffects::bloom();
     p.grading = PostEffects::colorGrading();
     if (p.grading) p.grade = ColorGrade::current();
+    p.smoothEdges = QualitySettings::current().smoothEdges;
     return p;
 }
 

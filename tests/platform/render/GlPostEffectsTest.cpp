@@ -161,6 +161,52 @@ TEST_F(GlPostEffects, TheUiLiesOverTheEffectsAndTakesNeither) {
     }
 }
 
+// High smooths the frame's edges in a pass over it (in place of multisampling): a tilted
+// white square on black gains in-between pixels along its edges, while its inside, the
+// background and the UI drawn over the frame keep their exact colours.
+TEST_F(GlPostEffects, HighSmoothsTheSceneEdgesAndNothingElse) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    Square({0, 0, 0}, 3.0f, Color(1, 1, 1))->transform().SetEulerAngles({0, 0, 20});
+    const Vector3 c = cam->WorldToScreenPoint({0, 0, 0});
+    const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+    Image* ui = UiImage("Panel", {-400, -200}, {40, 40}, Color(0.6f, 0.3f, 0.2f, 1));
+    ui->transform().SetLocalEulerAngles({0, 0, 20});
+    // Pixels that are neither black nor white, in a box round the square and round the panel.
+    auto between = [](const Pixels& img, int x0, int y0, int half) {
+        int n = 0;
+        for (int y = y0 - half; y <= y0 + half; ++y)
+            for (int x = x0 - half; x <= x0 + half; ++x) {
+                Rgba p = img.At(x, y);
+                if (p.r > 8 && p.r < 247) ++n;
+            }
+        return n;
+    };
+    struct Case {
+        const char* level;
+        bool smooth;
+    } cases[] = {{"Low", false}, {"Medium", false}, {"High", true}};
+    std::vector<Pixels> frames;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
+        ASSERT_TRUE(QualitySettings::SetQualityLevel(k.level));
+        EXPECT_EQ(QualitySettings::current().smoothEdges, k.smooth);
+        Pixels img = Frame();
+        const int edge = between(img, cx, cy, 150);
+        if (k.smooth) EXPECT_GT(edge, 600) << "the square's edges are not smoothed";
+        else EXPECT_LT(edge, 200) << "hard edges expected without smoothing";
+        EXPECT_TRUE(Near(img.At(cx, cy), 255, 255, 255, 1)) << Show(img.At(cx, cy));
+        EXPECT_TRUE(Near(img.At(cx + 300, cy), 0, 0, 0, 1)) << Show(img.At(cx + 300, cy));
+        EXPECT_TRUE(Near(img.At(640 - 400, 360 - 200), 153, 77, 51, 2)) << Show(img.At(640 - 400, 360 - 200));
+        frames.push_back(std::move(img));
+    }
+    // The UI is laid over the smoothed frame: its tilted edges stay exactly as drawn.
+    int differ = 0;
+    for (int y = 360 - 200 - 35; y <= 360 - 200 + 35; ++y)
+        for (int x = 640 - 400 - 35; x <= 640 - 400 + 35; ++x)
+            if (Rgba a = frames[1].At(x, y), b = frames[2].At(x, y); !Near(a, b.r, b.g, b.b, 1)) ++differ;
+    EXPECT_EQ(differ, 0) << "the UI was smoothed with the scene";
+}
+
 // Green enough to be grass, against the grey ground.
 int GrassPixels(const Pixels& img, const Vector3& centre, int halfW, int halfH) {
     int n = 0;

@@ -139,6 +139,28 @@ TEST_F(GlRender, SceneWithFogFillTextAndRenderTextureLooksRight) {
     EXPECT_TRUE(Near(edge, 255, 0, 255, 6)) << Show(edge);
 }
 
+// A road a few centimetres over the paving, far off, where the depth buffer alone no longer
+// tells them apart: the paving (a ground layer, drawn after the road) must not show through.
+TEST_F(GlRender, AFarRoadStaysOverThePavingUnderIt) {
+    Camera* cam = MakeCamera({0, 200, 0}, {0, 0, 1500});
+    cam->farClipPlane = 3000;
+    auto paving = MakeMaterial(Color(1, 0, 0), "Unlit/Color");
+    paving->renderQueue = 2010;
+    MakeBox({0, 0.05f, 1500}, {1200, 0.1f, 1200}, paving);                                 // top at 0.10
+    MakeBox({0, 0.11f, 1500}, {200, 0.08f, 300}, MakeMaterial(Color(0, 0, 1), "Unlit/Color")); // top at 0.15
+    Pixels img = Frame();
+    int red = 0, blue = 0;
+    for (float z = 1400; z <= 1600; z += 5)
+        for (float x = -80; x <= 80; x += 10) {
+            Vector3 p = cam->WorldToScreenPoint({x, 0.15f, z});
+            Rgba c = img.At(static_cast<int>(p.x), static_cast<int>(p.y));
+            red += c.r > 128 && c.b < 64;
+            blue += c.b > 128 && c.r < 64;
+        }
+    EXPECT_GT(blue, 600) << "the road is not seen";
+    EXPECT_EQ(red, 0) << "the paving shows through the road";
+}
+
 TEST_F(GlRender, CullingMaskHidesTheObjectsOfExcludedLayers) {
     Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
     MakeBox({0, 0, 0}, {2, 2, 2}, MakeMaterial(Color(1, 0, 0), "Unlit/Color"), 9);

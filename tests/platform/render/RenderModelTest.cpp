@@ -476,6 +476,27 @@ TEST_F(RenderCulling, EqualMeshAndMaterialDrawAsOneInstancedBatch) {
     for (const auto& batch : list.opaque) EXPECT_EQ(batch.instanceCount, batch.material == b.get() ? 5u : 45u);
 }
 
+// The ground layers (opaque, queued after the default) come after what lies on them, however
+// near they are or whatever their materials' order: the depth test then hides what is covered.
+TEST_F(RenderCulling, GroundLayersAreDrawnAfterWhatLiesOnThem) {
+    Camera* cam = LookingForward({0, 0, -20});
+    auto ground = std::make_shared<Material>(), paving = std::make_shared<Material>();
+    auto road = std::make_shared<Material>(), blended = std::make_shared<Material>(Shader::Find("Legacy Shaders/Transparent/Diffuse"));
+    ground->renderQueue = 2020;
+    paving->renderQueue = 2010;
+    Box({0, 0, -15}, ground); // nearest, and the oldest material
+    Box({1, 0, -10}, paving);
+    Box({2, 0, 0}, road);
+    Box({3, 0, 5}, blended);
+    Build(*cam);
+    ASSERT_EQ(list.opaque.size(), 3u);
+    EXPECT_EQ(list.opaque[0].material, road.get());
+    EXPECT_EQ(list.opaque[1].material, paving.get());
+    EXPECT_EQ(list.opaque[2].material, ground.get());
+    ASSERT_EQ(list.transparent.size(), 1u);
+    EXPECT_EQ(list.transparent[0].material, blended.get());
+}
+
 TEST_F(RenderCulling, LayersFrustumAndDrawDistanceDecideWhatIsSeen) {
     Camera* cam = LookingForward();
     cam->farClipPlane = 500;

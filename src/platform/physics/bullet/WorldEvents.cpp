@@ -14,20 +14,27 @@ constexpr btScalar kTouching = 0.005f;
 
 // ========================================================================== messages
 
+struct WorldImpl::Event {
+    enum class Kind { TriggerEnter, TriggerStay, TriggerExit, Collision };
+    Kind kind;
+    Ref<Collider> a, b;
+    Collision forA, forB;
+};
+
 namespace {
 
-// The objects told about a collider's contacts: its own and its body's (at most two, so
-// no list is made for the many stays of every step).
+// The objects told about a collider's contacts: its own and its body's (kept in place:
+// every step tells of every touching pair, and a list on the heap for each was most of what
+// a frame allocated).
 struct Receivers {
-    Ref<SceneObject> refs[2];
-    int count = 0;
-    explicit Receivers(Collider& c) {
-        refs[count++] = &c.gameObject();
+    Ref<SceneObject> objects[2];
+    int count = 1;
+    explicit Receivers(Collider& c) : objects{Ref<SceneObject>(&c.gameObject()), Ref<SceneObject>()} {
         if (Rigidbody* rb = c.attachedRigidbody())
-            if (&rb->gameObject() != &c.gameObject()) refs[count++] = &rb->gameObject();
+            if (&rb->gameObject() != &c.gameObject()) objects[count++] = Ref<SceneObject>(&rb->gameObject());
     }
-    Ref<SceneObject>* begin() { return refs; }
-    Ref<SceneObject>* end() { return refs + count; }
+    Ref<SceneObject>* begin() { return objects; }
+    Ref<SceneObject>* end() { return objects + count; }
 };
 
 template <typename Fn> void Tell(Collider& self, const Ref<Collider>& other, Fn&& call) {
@@ -80,13 +87,15 @@ void WorldImpl::ExitPairsOf(Collider* c) {
 
 void WorldImpl::DeliverEvents() {
     GatherTouches();
-    // The list is borrowed from the world for its capacity, and given back emptied.
-    std::vector<Event> events;
-    events.swap(eventScratch_);
+    // The list of the last step, reused: every step has its stays to tell, and a new list
+    // each time was an allocation a step. Taken out while its messages are told, so that a
+    // step run from inside one of them gets a list of its own.
+    static std::vector<Event> spare;
+    std::vector<Event> events = std::move(spare);
     ComparePairs(events);
     for (Event& e : events) Deliver(e);
     events.clear();
-    if (eventScratch_.capacity() < events.capacity()) eventScratch_.swap(events);
+    if (events.capacity() > spare.capacity()) spare = std::move(events);
 }
 
 // The pairs of colliders touching after this step, in key order, each once.
@@ -139,12 +148,6 @@ void WorldImpl::ComparePairs(std::vector<Event>& events) {
     next.clear();
     size_t j = 0;
     auto key = [](uint64_t a, uint64_t b) { return std::pair(a, b); };
-    // Every exit of the step goes before its enters (and stays): a body that jumped from one
-    // volume into another in a single step has left the first before it arrives in the
-    // second, whichever order the pairs happened to sort in. The others wait in a list of
-    // their own and follow, each group in key order.
-    std::vector<Event>& later = laterEvents_;
-    later.clear();
     auto exitPrev = [&](const Pair& p) {
         if (p.trigger && p.announced) events.push_back({Event::Kind::TriggerExit, p.a, p.b, {}, {}});
     };
@@ -154,16 +157,24 @@ void WorldImpl::ComparePairs(std::vector<Event>& events) {
         if (known) ++j;
         next.push_back({t.ida, t.idb, t.a, t.b, t.trigger, known});
         if (t.trigger) {
-            later.push_back({known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, t.a, t.b, {}, {}});
+            events.push_back({known ? Event::Kind::TriggerStay : Event::Kind::TriggerEnter, t.a, t.b, {}, {}});
             continue;
         }
         if (known) continue;
-        later.push_back(FirstContact(t));
+        events.push_back(FirstContact(t));
     }
     while (j < pairs_.size()) exitPrev(pairs_[j++]);
     std::swap(pairs_, next);
-    for (Event& e : later) events.push_back(std::move(e));
-    later.clear();
+    // Every exit of the step goes before its enters (and stays): a body that jumped from one
+    // volume into another in a single step has left the first before it arrives in the
+    // second, whichever order the pairs happened to sort in.
+    // (In place, keeping the order on each side: a stable partition would take a buffer.)
+    auto firstOther = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind != Event::Kind::TriggerExit; });
+    for (auto it = firstOther; it != events.end(); ++it)
+        if (it->kind == Event::Kind::TriggerExit) {
+            std::rotate(firstOther, it, it + 1);
+            ++firstOther;
+        }
 }
 
 // A first contact: what each side is told.

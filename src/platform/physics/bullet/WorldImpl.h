@@ -238,13 +238,7 @@ private:
         uint64_t seq;
         PhysicsWorld::StepCallback fn;
     };
-    // A message for both sides of a pair, gathered after a step and told in order.
-    struct Event {
-        enum class Kind { TriggerEnter, TriggerStay, TriggerExit, Collision };
-        Kind kind;
-        Ref<Collider> a, b;
-        Collision forA, forB;
-    };
+    struct Event;
 
     void Resolve(Collider* c);
     void Detach(Collider* c);
@@ -267,6 +261,7 @@ private:
     void RunCallbacks(PhysicsWorld::StepPhase phase, float dt);
     void DeliverEvents();
     void GatherTouches();
+    // Fills `events` (emptied first), every exit before the enters and stays.
     void ComparePairs(std::vector<Event>& events);
     Event FirstContact(const Touch& t) const;
     void Deliver(Event& e);
@@ -296,9 +291,6 @@ private:
     std::vector<Pair> pairs_, nextPairs_;
     std::vector<Touch> touches_;
     std::vector<Callback> callbacks_;
-    std::vector<int> callbackIds_;     // RunCallbacks' list of this phase, kept for its capacity
-    std::vector<Event> eventScratch_;  // DeliverEvents' list, likewise
-    std::vector<Event> laterEvents_;   // ComparePairs' enters, stays and contacts, likewise
     int nextCallbackId_ = 1;
     uint64_t nextCallbackSeq_ = 1;
     uint64_t nextSerial_ = 1;

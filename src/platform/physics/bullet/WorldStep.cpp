@@ -141,18 +141,21 @@ void WorldImpl::RemoveStepCallback(int id) {
 
 void WorldImpl::RunCallbacks(PhysicsWorld::StepPhase phase, float dt) {
     std::erase_if(callbacks_, [](const Callback& c) { return !c.fn; });
-    // Ids, not iterators: a callback may add or remove others.
-    std::vector<int>& ids = callbackIds_;
+    // Ids, not iterators: a callback may add or remove others. The list is kept from one run
+    // to the next (two runs a step), and taken out while it is walked, so that a step run
+    // from inside a callback gets a list of its own.
+    static std::vector<int> spare;
+    std::vector<int> ids = std::move(spare);
     ids.clear();
     for (auto& c : callbacks_)
         if (c.phase == phase) ids.push_back(c.id);
-    for (size_t k = 0; k < ids.size(); ++k) {
-        const int id = ids[k];
+    for (int id : ids) {
         auto it = std::find_if(callbacks_.begin(), callbacks_.end(), [id](const Callback& c) { return c.id == id; });
         if (it == callbacks_.end() || !it->fn) continue;
         auto fn = it->fn; // the callback may remove itself
         fn(dt);
     }
+    if (ids.capacity() > spare.capacity()) spare = std::move(ids);
 }
 
 void WorldImpl::SetGravity(const Vector3& g) {
