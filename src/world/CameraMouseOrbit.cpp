@@ -189,13 +189,15 @@ float CameraMouseOrbit::ClearDistance(const Vector3& pivot, const Quaternion& ro
     // its distance from a surface its line of sight only grazes.
     const Vector3 origins[] = {pivot, pivot + right * r, pivot - right * r, pivot + up * r, pivot - up * r};
     float nearest = wanted + r;
-    for (const Vector3& o : origins)
-        for (const RaycastHit& hit : Physics::RaycastAll(o, back, nearest, obstacleLayers, QueryTriggerInteraction::Ignore)) {
+    for (const Vector3& o : origins) {
+        Physics::RaycastAll(o, back, nearest, obstacleLayers, QueryTriggerInteraction::Ignore, hits_);
+        for (const RaycastHit& hit : hits_) {
             if (hit.distance >= nearest) break;
             if (!Blocks(hit, followed)) continue;
             nearest = hit.distance;
             break;
         }
+    }
     // Never closer than the clearance itself: right against a wall the camera sits by the pivot.
     return std::clamp(nearest - r, std::min(r, wanted), wanted);
 }
@@ -206,8 +208,8 @@ float CameraMouseOrbit::GroundPitchFloor(const Transform& followed, float yaw, f
     const Vector3 pivot = followed.position() + Vector3(0, 1.2f, 0);
     const Vector3 level = pivot + Euler(0, yaw, 0) * Vector3(0, 0, -back);
     const float above = 1.5f * std::max(0.0f, obstacleClearance); // a little more than the line of sight keeps
-    for (const RaycastHit& hit : Physics::RaycastAll(level, Vector3(0, -1, 0), back + 1.2f, obstacleLayers,
-                                                     QueryTriggerInteraction::Ignore)) {
+    Physics::RaycastAll(level, Vector3(0, -1, 0), back + 1.2f, obstacleLayers, QueryTriggerInteraction::Ignore, hits_);
+    for (const RaycastHit& hit : hits_) {
         if (!Blocks(hit, followed)) continue;
         if (hit.normal.y < 0.5f) return -90.0f; // a wall, not ground: the line of sight deals with it
         const float drop = (hit.point.y + above - pivot.y) / std::max(back, 0.01f);

@@ -3,11 +3,13 @@
 //
 //   {"type": "CameraMouseOrbit", "distance": 10}
 #include <limits>
+#include <vector>
 
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/LayerMask.h"
 #include "platform/vehicle/VehicleCameraMode.h"
 
@@ -81,6 +83,7 @@ public:
     float GroundPitchFloor(const platform::Transform& followed, float yaw, float back) const;
 
 private:
+    mutable std::vector<platform::RaycastHit> hits_; // the line-of-sight casts', kept for their capacity
     void ReadInput();
     void Drag(const platform::Touch& touch);
     // Whether a hit is something the camera keeps out of (not the truck, its trailer or traffic).

@@ -349,6 +349,11 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     return hits;
 }
 
+bool Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                         QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits) {
+    return Cast(origin, direction, maxDistance, layerMask, triggers, nullptr, true, hits);
+}
+
 bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, uint32_t layerMask,
                        QueryTriggerInteraction triggers) {
     const Vector3 d = end - start;

@@ -53,6 +53,10 @@ public:
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
                                               const Rigidbody* ignore = nullptr);
+    // The same into the caller's list (kept for its capacity: a camera casts every frame);
+    // false when nothing was hit.
+    static bool RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                           QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits);
     // The first hit on the segment from start to end.
     static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                          uint32_t layerMask = kDefaultRaycastLayers,
