@@ -17,6 +17,8 @@ namespace {
 constexpr int kLoadLayer = 11;
 constexpr int kButtonLayer = 12;
 constexpr float kReach = 100.0f;
+// Everything but the player's truck and trailer (layers Vehicle, Trailer, Drv, PlayerBlock).
+constexpr uint32_t kPressable = Physics::kDefaultRaycastLayers & ~((1u << 8) | (1u << 10) | (1u << 15) | (1u << 17));
 } // namespace
 
 void ClickBehaviour::Fields(FieldSet<ClickBehaviour>& f) { f("cam", &ClickBehaviour::cam); }
@@ -40,7 +42,9 @@ void ClickBehaviour::PressAt(const Vector2& screenPoint) {
     if (!c) return;
     c->ScreenPointToRay(screenPoint, ray.origin, ray.direction);
     RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, kReach)) return;
+    // Volumes (zones, pads) are not buttons, nor is the player's own truck in front of the
+    // camera: the ray passes through them.
+    if (!Physics::Raycast(ray.origin, ray.direction, hit, kReach, kPressable, QueryTriggerInteraction::Ignore)) return;
     if (!hit.collider) return;
     SceneObject& o = hit.collider->gameObject();
     if (o.layer() == kLoadLayer) {

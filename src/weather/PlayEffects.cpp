@@ -35,7 +35,9 @@ void PlayEffects::PlayMagic() {
 }
 
 void PlayEffects::Start() {
+    // Its own clips, or the rig's below it (so the clips move the rig, not the buttons).
     anim_ = gameObject().GetComponent<Animation>();
+    if (!anim_) anim_ = gameObject().GetComponentInChildren<Animation>();
     if (!Busy()) PlayMagic();
     if (magic) magic->clicked = false;
 }

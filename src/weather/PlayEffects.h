@@ -2,7 +2,8 @@
 // A little show of effects on three press-once buttons: "Fire" (two flame particle
 // systems), "Magic" (a sparkle, the magic ball and a blink of its light) and "Ray" (three
 // ray particle systems and a blink of the fire light), each with its canned animation of
-// the rig ("Fire", "Magic", "Ray" on the Animation of this object). One plays at a time: a
+// the rig ("Fire", "Magic", "Ray" on the Animation of this object, or of the first object
+// below it that has one). One plays at a time: a
 // press while another animation plays is dropped. It plays "Magic" once when it starts.
 #include <vector>
 

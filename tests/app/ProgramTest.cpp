@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
                       ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""},
                       ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""},
-                      ScriptRun{"welcome_first_start.txt", ""}, ScriptRun{"world_social.txt", ""},
+                      ScriptRun{"welcome_first_start.txt", ""}, ScriptRun{"world_social.txt", ""}, ScriptRun{"world_effects_show.txt", ""},
                       ScriptRun{"parking_bus.txt", ""}, ScriptRun{"parking_car.txt", ""},
                       ScriptRun{"parking_monster.txt", ""}, ScriptRun{"parking_crash.txt", ""},
                       ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""}),

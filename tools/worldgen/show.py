@@ -51,7 +51,7 @@ def effects_show(e, pos, yaw, parent):
             mesh(e, "Glow", sphere(0.25), "Materials/Marker", active=False, shadows=False)]),
         light("MagicLight", (0.6, 0.8, 1), 1.5), light("FireLight", (1, 0.6, 0.25), 1.0),
     ])
-    stage = obj("EffectsShow", pos=(pos[0], 0, pos[1]), rot=(0, yaw, 0), comps=[
+    stage = obj("EffectsShow", pos=(pos[0], 0, pos[1]), rot=(0, yaw, 0), scale=(2.5, 2.5, 2.5), comps=[
         e.comp("PlayEffects", effects=effects, magicLight=path + "/Rig/MagicLight", fireLight=path + "/Rig/FireLight",
                fire=path + "/Fire", magic=path + "/Magic", ray=path + "/Ray")], children=[
         mesh(e, "Stage", box(6, 0.4, 4), "Materials/Concrete", pos=(0, 0.2, 1), extra=[e.comp("BoxCollider")]),

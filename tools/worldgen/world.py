@@ -461,8 +461,8 @@ class World:
                      layer=ROAD, shadows=False)]),
         ]
         if city == "Berlin":
-            # The effects show in the first yard's far corner, facing the yard.
-            children.append(show.effects_show(e, L(62, -40), yaw + 180, "Map/Cities/" + city + "/Yard"))
+            # The effects show at the first yard's edge, facing into the yard.
+            children.append(show.effects_show(e, L(-10, -44), yaw - 90, "Map/Cities/" + city + "/Yard"))
         return obj("Yard", children=children), repair
 
     def highway_stops(self, r):
