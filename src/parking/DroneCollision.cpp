@@ -30,19 +30,9 @@ void DroneCollision::Fields(FieldSet<DroneCollision>& f) {
 
 void DroneCollision::Start() {
     gamestatus = false;
-    if (!pausepanel) pausepanel = parking::LevelPanel("Pause");
-    if (!gameoverpanel) gameoverpanel = parking::LevelPanel("GameOver");
-    if (!lvlclearpanel) lvlclearpanel = parking::LevelPanel("LevelClear");
-    if (!gameplaypanel) gameplaypanel = parking::LevelPanel("GamePlay");
-    // The level's buttons belong to the scene, this vehicle to the level's copy: bind them now.
-    parking::BindButton(gameplaypanel.get(), "Pause", [this] { pauseFunction(); });
-    parking::BindButton(pausepanel.get(), "Resume", [this] { resumeFunction(); });
-    for (SceneObject* panel : {pausepanel.get(), gameoverpanel.get(), lvlclearpanel.get()}) {
-        parking::BindButton(panel, "Restart", [this] { restart(); });
-        parking::BindButton(panel, "Home", [this] { home(); });
-        parking::BindButton(panel, "Menu", [] { parking::OpenMenu(); });
-    }
-    parking::BindButton(lvlclearpanel.get(), "Next", [this] { next(); });
+    parking::SetUpLevelPanels(pausepanel, gameoverpanel, lvlclearpanel, gameplaypanel,
+                              {[this] { pauseFunction(); }, [this] { resumeFunction(); }, [this] { restart(); },
+                               [this] { home(); }, [this] { next(); }});
 }
 
 bool DroneCollision::IsCar() const { return CompareTag("russian"); }

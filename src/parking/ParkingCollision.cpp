@@ -35,19 +35,9 @@ void ParkingCollision::Fields(FieldSet<ParkingCollision>& f) {
 
 void ParkingCollision::Start() {
     crashed = false;
-    if (!pausepanel) pausepanel = parking::LevelPanel("Pause");
-    if (!gameoverpanel) gameoverpanel = parking::LevelPanel("GameOver");
-    if (!lvlclearpanel) lvlclearpanel = parking::LevelPanel("LevelClear");
-    if (!gameplaypanel) gameplaypanel = parking::LevelPanel("GamePlay");
-    // The level's buttons belong to the scene, this vehicle to the level's copy: bind them now.
-    parking::BindButton(gameplaypanel.get(), "Pause", [this] { pauseFunction(); });
-    parking::BindButton(pausepanel.get(), "Resume", [this] { resumeFunction(); });
-    for (SceneObject* panel : {pausepanel.get(), gameoverpanel.get(), lvlclearpanel.get()}) {
-        parking::BindButton(panel, "Restart", [this] { restart(); });
-        parking::BindButton(panel, "Home", [this] { home(); });
-        parking::BindButton(panel, "Menu", [] { parking::OpenMenu(); });
-    }
-    parking::BindButton(lvlclearpanel.get(), "Next", [this] { NextMission(); });
+    parking::SetUpLevelPanels(pausepanel, gameoverpanel, lvlclearpanel, gameplaypanel,
+                              {[this] { pauseFunction(); }, [this] { resumeFunction(); }, [this] { restart(); },
+                               [this] { home(); }, [this] { NextMission(); }});
 }
 
 void ParkingCollision::Show(Ref<SceneObject>& panel) {

@@ -115,4 +115,21 @@ void PauseKey(SceneObject* pausepanel, SceneObject* gameoverpanel, SceneObject* 
 
 void OpenLink(const std::string& url) { UrlOpener::Open(url); } // https only, refused with a log line otherwise
 
+void SetUpLevelPanels(Ref<SceneObject>& pausepanel, Ref<SceneObject>& gameoverpanel, Ref<SceneObject>& lvlclearpanel,
+                      Ref<SceneObject>& gameplaypanel, const LevelActions& actions) {
+    if (!pausepanel) pausepanel = LevelPanel("Pause");
+    if (!gameoverpanel) gameoverpanel = LevelPanel("GameOver");
+    if (!lvlclearpanel) lvlclearpanel = LevelPanel("LevelClear");
+    if (!gameplaypanel) gameplaypanel = LevelPanel("GamePlay");
+    // The level's buttons belong to the scene, the vehicle to the level's copy: bind them now.
+    BindButton(gameplaypanel.get(), "Pause", actions.pause);
+    BindButton(pausepanel.get(), "Resume", actions.resume);
+    for (SceneObject* panel : {pausepanel.get(), gameoverpanel.get(), lvlclearpanel.get()}) {
+        BindButton(panel, "Restart", actions.restart);
+        BindButton(panel, "Home", actions.home);
+        BindButton(panel, "Menu", [] { OpenMenu(); });
+    }
+    BindButton(lvlclearpanel.get(), "Next", actions.next);
+}
+
 } // namespace game::parking

@@ -43,6 +43,17 @@ platform::SceneObject* LevelPanel(const char* name);
 // Binds the button called `name` below the panel to `action`, in place of what it did before.
 void BindButton(platform::SceneObject* panel, const char* name, std::function<void()> action);
 
+// A level's four panels (those not set in the scene found by name under the scene's "UI")
+// and their buttons bound to the vehicle's level rules: Pause on the game-play panel,
+// Resume on the pause panel, Restart, Home and Menu on the pause, game-over and clear
+// panels, Next on the clear panel.
+struct LevelActions {
+    std::function<void()> pause, resume, restart, home, next;
+};
+void SetUpLevelPanels(platform::Ref<platform::SceneObject>& pausepanel, platform::Ref<platform::SceneObject>& gameoverpanel,
+                      platform::Ref<platform::SceneObject>& lvlclearpanel,
+                      platform::Ref<platform::SceneObject>& gameplaypanel, const LevelActions& actions);
+
 // Shows `show` and hides the other panels of a level (null entries are skipped).
 void ShowOnly(const std::vector<platform::Ref<platform::SceneObject>*>& panels,
               const platform::Ref<platform::SceneObject>* show);
