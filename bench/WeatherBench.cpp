@@ -1,5 +1,6 @@
 // The weather's work in one frame at its worst: a shower fading in (sky, fog, roads and
-// drops set every frame), a lightning strike flickering, both wipers sweeping, and the
+// drops set every frame), a lightning strike flickering, both wipers sweeping and clearing
+// the windscreen's drops (landing, running, wiped, redrawn every third frame), and the
 // once-a-second step (its share of a frame at 60 frames a second). Budget: <= 20 us.
 //
 // And what a downpour costs a rendered frame of the shipped world: the Berlin start at
@@ -37,6 +38,10 @@
 #include "platform/store/Store.h"
 #include "weather/Ligtning.h"
 #include "weather/WeatherTs.h"
+#include "weather/WindscreenDrops.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace platform;
 using namespace game;
@@ -53,7 +58,7 @@ struct WeatherScene {
         SceneObject::Create("1", &bolts->transform())->SetActive(false);
         SceneObject::Create("2", &bolts->transform())->SetActive(false);
         auto* rainObject = SceneObject::Create("Rain", &assets->transform());
-        rainObject->AddComponent<Rain>();
+        rainObject->AddComponent<Rain>()->RainIntensity = 1;
         auto* l = SceneObject::Create("Ligtning", &rainObject->transform());
         l->AddComponent<Light>()->SetEnabled(false);
         auto* w = SceneObject::Create("Weather", &assets->transform());
@@ -63,8 +68,25 @@ struct WeatherScene {
         drops = std::make_shared<Material>();
         weather->rainDrops = drops.get();
         lightning = l->AddComponent<Ligtning>();
-        wiper1 = SceneObject::Create("Wiper1")->AddComponent<WiperAnim>();
-        wiper2 = SceneObject::Create("Wiper2")->AddComponent<WiperAnim>();
+        // The cab's wipers with the glass they clear, its drops drawn into their texture.
+        auto* frame = SceneObject::Create("Wiper");
+        auto* glass = SceneObject::Create("Rain", &frame->transform());
+        glass->transform().SetLocalPosition(Vector3(0, 0.45f, 0));
+        MeshDescription quad;
+        quad.kind = "quad";
+        quad.size = Vector3(2.15f, 0.9f, 1);
+        std::string error;
+        glass->AddComponent<MeshFilter>()->mesh = Mesh::Shared(quad, error);
+        glass->AddComponent<MeshRenderer>()->sharedMaterials = {drops};
+        auto* w1 = SceneObject::Create("Wiper1", &frame->transform());
+        w1->transform().SetLocalPosition(Vector3(-0.95f, 0, 0));
+        w1->transform().SetLocalRotation(Euler(0, 0, -84));
+        auto* w2 = SceneObject::Create("Wiper2", &frame->transform());
+        w2->transform().SetLocalPosition(Vector3(0.05f, 0, 0));
+        w2->transform().SetLocalRotation(Euler(0, 0, -84));
+        wiper1 = w1->AddComponent<WiperAnim>();
+        wiper2 = w2->AddComponent<WiperAnim>();
+        windscreen = glass->AddComponent<WindscreenDrops>();
         rt.Frame(1.0 / 60);
         weather->StopRoutine("Update1");
         lightning->StopRoutine("Strike");
@@ -82,6 +104,7 @@ struct WeatherScene {
     WeatherTs* weather;
     Ligtning* lightning;
     WiperAnim *wiper1, *wiper2;
+    WindscreenDrops* windscreen;
 };
 
 void BM_WeatherFrameInHeavyRain(benchmark::State& state) {
@@ -100,6 +123,7 @@ void BM_WeatherFrameInHeavyRain(benchmark::State& state) {
         s.lightning->Update();
         s.wiper1->Update();
         s.wiper2->Update();
+        s.windscreen->Step(1.0f / 60);
         if (i % 60 == 0) {
             s.weather->Step();
             s.lightning->Step();
@@ -111,6 +135,7 @@ void BM_WeatherFrameInHeavyRain(benchmark::State& state) {
         benchmark::DoNotOptimize(s.sky->atmosphere.Brightness);
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(calls);
+    state.counters["drops"] = s.windscreen->dropCount();
 }
 } // namespace
 

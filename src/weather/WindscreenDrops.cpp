@@ -95,9 +95,10 @@ void WindscreenDrops::AddDrop(const Vector2& at, float radius) {
     dirty_ = true;
 }
 
-void WindscreenDrops::Update() {
-    const float dt = Time::deltaTime();
-    if (!(dt > 0)) return;
+void WindscreenDrops::Update() { Step(Time::deltaTime()); }
+
+void WindscreenDrops::Step(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
     const float rain = RainNow();
     // New drops, as many as the rain brings this frame.
     if (rain > 0 && dropsPerSecond > 0 && std::isfinite(dropsPerSecond)) {

@@ -38,6 +38,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // One frame of `dt` seconds (Update does it with the frame time).
+    void Step(float dt);
 
     // Drops on the glass now, and one placed by hand (glass coordinates: metres from the
     // quad's centre along its local x and y).
