@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AutopilotCommands.h"
 #include "app/Backends.h"
 #include "app/InputCommands.h"
 #include "app/PlayScript.h"
@@ -33,10 +34,12 @@
 #include "sdl/Desktop.h"
 #include "sdl/SdlInput.h"
 #include "app/ComponentLists.h"
+#include "autopilot/Autopilot.h"
 
 namespace app {
 
 namespace {
+constexpr const char* kWorldScene = "Main";
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int signal) {
     g_stop = 1;
@@ -75,6 +78,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(320, 16384))->capture_default_str();
     cli.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(200, 16384))->capture_default_str();
     cli.add_flag("--editor-input", o.editorInput, "keyboard driving without the intro (development)");
+    cli.add_flag("--autopilot", o.autopilot, "the game drives the career by itself (any driving input takes over)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -245,10 +249,16 @@ int Run(const Options& o) {
             RegisterInputCommands();
             RegisterRenderCommands(desktop.get());
             RegisterRuntimeCommands();
+            RegisterAutopilotCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
             sm.LoadSceneImmediate(first);
+            // The game plays itself in the world; in a window the camera cycles its views.
+            if (o.autopilot) {
+                game::Autopilot::Engage(!o.headless);
+                if (first != kWorldScene && sm.IndexOf(kWorldScene) >= 0) sm.LoadSceneImmediate(kWorldScene);
+            }
             PlayLoop(o, runtime, desktop.get());
         }
         runtime.SendApplicationQuit();

@@ -18,6 +18,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool editorInput = false;
+    bool autopilot = false;  // the game's own driver plays the career
 };
 
 // Parses the command line. Returns an exit status to stop with (0 after --help,

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"world_services.txt", ""}, ScriptRun{"world_deliver.txt", ""},
                       ScriptRun{"world_route.txt", ""}, ScriptRun{"world_crash.txt", ""},
                       ScriptRun{"world_rescue.txt", ""}, ScriptRun{"world_delivery_loop.txt", ""},
-                      ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""}),
+                      ScriptRun{"world_night_lights.txt", ""}, ScriptRun{"world_weather.txt", ""},
+                      ScriptRun{"world_autopilot.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

@@ -1,0 +1,599 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cockpit/DashboardButtons.h"
+#include "cockpit/DriveKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/sky/Sky.h"
+#include "platform/spline/Spline.h"
+#include "platform/traffic/TrafficSpawner.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/Drv_CarControllerV3.h"
+#include "platform/vehicle/Drv_TruckTrailer.h"
+#include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/WheelCollider.h"
+#include "state/Prefs.h"
+#include "weather/WeatherTs.h"
+#include "world/NavigationPath.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+constexpr float kKmh = 3.6f;
+constexpr float kCitySpeed = 40 / kKmh;
+constexpr float kYardSpeed = 18 / kKmh;
+constexpr float kReverseSpeed = 1.6f;
+// The city pieces of the route run on the streets' centre lines, the highway pieces on a
+// carriageway's driving line (5.6 m out); the truck keeps to the right-hand (slow) lane.
+constexpr float kStreetLane = 2.5f;
+constexpr float kHighwayLane = 0.7f;
+// The truck's fifth wheel sits this far ahead of its rear axle.
+constexpr float kFifthWheelAhead = 0.35f;
+
+constexpr const char* kTutorialOk = "UI/Tutorial(Clone)/Start/Page1/Shadow/OK";
+constexpr const char* kStartEngine = "UI/StartEngine";
+constexpr const char* kWarnOk = "UI/Warn/OK";
+constexpr const char* kJobPrompt = "UI/ShowJobList/Bg/Yes";
+constexpr const char* kBoard = "UI/Paused/Window/Navigation/Jobs";
+constexpr const char* kJobRows = "UI/Paused/Window/Navigation/Jobs/ScrollView/Viewport/Content";
+constexpr const char* kGetJob = "UI/Paused/Window/Navigation/Jobs/GetJob/Button";
+constexpr const char* kSure = "UI/Paused/Window/Navigation/Jobs/Warn/Sure/Yes";
+constexpr const char* kRefused = "UI/Paused/Window/Navigation/Jobs/Warn/NotOk/Close";
+constexpr const char* kPauseContinue = "UI/Paused/Window/Footer/Continue";
+constexpr const char* kCouple = "UI/Controls/ConnectTrailer";
+constexpr const char* kJobDone = "UI/JobDone";
+constexpr const char* kPayoutContinue = "UI/JobDone/Panel/Continue";
+
+Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
+
+SceneObject* Active(const std::string& path) {
+    SceneObject* o = SceneObject::Find(path);
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+Vector3 RearAxle(const Drv_CarControllerV3& car) {
+    Vector3 sum(0);
+    int n = 0;
+    for (const auto& w : car.rearWheelColliders)
+        if (w) sum += w->transform().position(), ++n;
+    return n ? sum / static_cast<float>(n) : car.transform().position();
+}
+
+Vector3 FlatForward(const Transform& t) {
+    Vector3 f = t.forward();
+    f.y = 0;
+    const float l = glm::length(f);
+    return l > 1e-4f ? f / l : Vector3(0, 0, 1);
+}
+
+// Each point moved `offset` metres to the right of the line's direction there.
+void OffsetRight(std::vector<Vector2>& pts, float offset) {
+    if (pts.size() < 2) return;
+    std::vector<Vector2> out(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vector2 a = pts[i > 0 ? i - 1 : 0], b = pts[i + 1 < pts.size() ? i + 1 : i];
+        Vector2 d = b - a;
+        const float l = glm::length(d);
+        d = l > 1e-4f ? d / l : Vector2(0, 1);
+        out[i] = pts[i] + Vector2(d.y, -d.x) * offset;
+    }
+    pts = std::move(out);
+}
+
+struct Piece {
+    std::string name;
+    std::vector<Vector2> points; // in the direction the route drives it
+    bool used = false;
+};
+
+// The lane of the traffic graph nearest to p that runs along `dir` (within 45 degrees), no
+// farther than maxDistance: its index and the distance along it; -1 when none.
+int NearestLaneAlong(const TrafficGraph& g, const Vector2& p, const Vector2& dir, float maxDistance, float& along) {
+    int best = -1;
+    float bestDist = maxDistance * maxDistance;
+    for (int i = 0; i < static_cast<int>(g.LaneCount()); ++i) {
+        if (!g.Valid(i)) continue;
+        const TrafficLaneData& l = g.lane(i);
+        for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            const Vector2 a = Flat(l.points[k]), d = Flat(l.points[k + 1]) - a;
+            const float len2 = glm::dot(d, d);
+            if (len2 < 1e-6f || glm::dot(d, dir) < 0.7f * std::sqrt(len2)) continue;
+            const float t = Clamp01(glm::dot(p - a, d) / len2);
+            const Vector2 q = a + d * t;
+            const float dist = glm::dot(p - q, p - q);
+            if (dist < bestDist) {
+                bestDist = dist;
+                best = i;
+                along = l.distance[k] + std::sqrt(len2) * t;
+            }
+        }
+    }
+    return best;
+}
+
+// Between the first and the last point of the highway stretch that lie on a traffic lane,
+// the route is taken from the lane graph: its lanes and the junctions' connectors are what
+// the traffic drives, where the route's own pieces meet at a sharp corner.
+void FollowLanes(const TrafficGraph& g, std::vector<Vector2>& route, std::vector<float>& limits, size_t from,
+                 float cruise) {
+    auto dirAt = [&](size_t i) {
+        const Vector2 d = route[std::min(i + 1, route.size() - 1)] - route[i > 0 ? i - 1 : 0];
+        const float l = glm::length(d);
+        return l > 1e-4f ? d / l : Vector2(0, 1);
+    };
+    size_t i0 = 0, i1 = 0;
+    int l0 = -1, l1 = -1;
+    float s0 = 0, s1 = 0;
+    for (size_t i = from; i < route.size() && l0 < 0; ++i)
+        if (limits[i] > kCitySpeed + 0.1f) l0 = NearestLaneAlong(g, route[i], dirAt(i), 2.5f, s0), i0 = i;
+    for (size_t i = route.size(); i-- > i0 + 1 && l1 < 0;)
+        if (limits[i] > kCitySpeed + 0.1f) l1 = NearestLaneAlong(g, route[i], dirAt(i), 2.5f, s1), i1 = i;
+    if (l0 < 0 || l1 < 0) return;
+    const std::vector<int> lanes = g.Route(l0, l1);
+    if (lanes.empty()) return;
+    std::vector<Vector2> mid;
+    std::vector<float> midLimits;
+    for (size_t k = 0; k < lanes.size(); ++k) {
+        const TrafficLaneData& l = g.lane(lanes[k]);
+        const float a = k == 0 ? s0 : 0, b = k + 1 == lanes.size() ? s1 : l.length;
+        for (size_t j = 0; j < l.points.size(); ++j)
+            if (l.distance[j] >= a && l.distance[j] <= b) {
+                mid.push_back(Flat(l.points[j]));
+                midLimits.push_back(std::min(cruise, l.speedLimit));
+            }
+    }
+    if (mid.size() < 2) return;
+    route.erase(route.begin() + static_cast<long>(i0), route.begin() + static_cast<long>(i1) + 1);
+    limits.erase(limits.begin() + static_cast<long>(i0), limits.begin() + static_cast<long>(i1) + 1);
+    route.insert(route.begin() + static_cast<long>(i0), mid.begin(), mid.end());
+    limits.insert(limits.begin() + static_cast<long>(i0), midLimits.begin(), midLimits.end());
+}
+} // namespace
+
+void Autopilot::Fields(FieldSet<Autopilot>& f) {
+    f("on", &Autopilot::on)("attract", &Autopilot::attract)("cruiseKmh", &Autopilot::cruiseKmh);
+    f("cameraSeconds", &Autopilot::cameraSeconds)("deliveries", &Autopilot::deliveries)("status", &Autopilot::status);
+    f("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
+}
+
+Autopilot* Autopilot::Find() {
+    SceneObject* o = SceneObject::Find("/Autopilot");
+    return o ? o->GetComponent<Autopilot>() : nullptr;
+}
+
+Autopilot& Autopilot::Engage(bool attractMode) {
+    Autopilot* a = Find();
+    if (!a) {
+        SceneObject* o = Runtime::Current().activeScene().CreateObject("Autopilot");
+        DontDestroyOnLoad(o);
+        a = o->AddComponent<Autopilot>();
+    }
+    a->attract = attractMode;
+    a->SetOn(true);
+    return *a;
+}
+
+void Autopilot::Disengage() {
+    if (Autopilot* a = Find()) a->SetOn(false);
+}
+
+void Autopilot::StartAttractMode() {
+    Engage(true);
+    Runtime::Current().scenes().LoadScene("Main");
+}
+
+void Autopilot::SetOn(bool value) {
+    if (on == value) return;
+    on = value;
+    if (on) {
+        DriveAssist::SetCurrent(this);
+        registered_ = true;
+        Enter(Phase::Idle, "switched on");
+    } else {
+        if (registered_ && DriveAssist::Current() == this) DriveAssist::SetCurrent(nullptr);
+        registered_ = false;
+        driver_.Clear();
+        Enter(Phase::Idle, "switched off");
+    }
+}
+
+void Autopilot::OnDestroy() {
+    if (DriveAssist::Current() == this) DriveAssist::SetCurrent(nullptr);
+}
+
+void Autopilot::PlayerTookOver() {
+    if (!on) return;
+    Log::Info("Autopilot: the player took the wheel; the autopilot is off");
+    SetOn(false);
+}
+
+void Autopilot::Enter(Phase p, const std::string& why) {
+    if (phase != p || why != status) Log::Info("Autopilot: ", why);
+    phase = p;
+    status = why;
+    stillFor_ = 0;
+}
+
+bool Autopilot::PressButton(const std::string& path) {
+    SceneObject* o = Active(path);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b || !b->enabled() || !b->IsInteractable()) return false;
+    b->Press();
+    wait_ = 0.5f;
+    return true;
+}
+
+// The start of a session asks for a few taps before the truck can go.
+bool Autopilot::Dismiss() {
+    for (const char* path : {kTutorialOk, kStartEngine, kWarnOk})
+        if (PressButton(path)) return true;
+    return false;
+}
+
+void Autopilot::Key(const char* dashboardKey) {
+    for (const DriveKeys::Binding& b : DriveKeys::Bindings())
+        if (b.action == DriveKeys::Action::Dashboard && std::string(b.key2) == dashboardKey) {
+            DriveKeys::Trigger(b);
+            return;
+        }
+}
+
+void Autopilot::Couple() {
+    for (const DriveKeys::Binding& b : DriveKeys::Bindings())
+        if (b.action == DriveKeys::Action::Couple) {
+            DriveKeys::Trigger(b);
+            return;
+        }
+}
+
+bool Autopilot::Stopped(const Drv_CarControllerV3& car) const { return car.speed < 0.5f; }
+
+bool Autopilot::YardPoint(const std::string& city, float u, float v, Vector2& out) const {
+    // The delivery zone stands in the yard at (25, 22), turned to face away from the centre.
+    SceneObject* area = SceneObject::Find("Areas/DeliverAreas/" + city);
+    if (!area) return false;
+    const Vector3 fu = FlatForward(area->transform());
+    const Vector3 fv(fu.z, 0, -fu.x);
+    const Vector3 p = area->transform().position() + fu * (u - 25.0f) + fv * (v - 22.0f);
+    out = Flat(p);
+    return true;
+}
+
+AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) const {
+    AutopilotDriver::Sense s;
+    s.rearAxle = RearAxle(car);
+    s.forward = FlatForward(car.transform());
+    s.speed = car.speed / kKmh;
+    s.wheelbase = std::max(car.Wheelbase(), 1.0f);
+    const float kmh = std::max(car.speed, 0.0f);
+    s.lock = Lerp(car.steerAngle, car.highspeedsteerAngle,
+                  car.highspeedsteerAngleAtspeed > 0 ? kmh / car.highspeedsteerAngleAtspeed : 1.0f);
+    s.dt = std::max(Time::deltaTime(), 1e-4f);
+    // The nearest traffic vehicle ahead in the truck's own lane.
+    if (!driver_.reverse())
+        if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
+            if (TrafficSim* sim = spawner->sim()) {
+                const Vector3 front = s.rearAxle + s.forward * 6.0f;
+                const Vector3 right(s.forward.z, 0, -s.forward.x);
+                for (int i = 0; i < sim->capacity(); ++i) {
+                    const TrafficCarState& c = sim->car(i);
+                    if (!c.active) continue;
+                    Vector3 pos, fwd;
+                    sim->Pose(i, pos, fwd);
+                    const Vector3 d = pos - front;
+                    const float ahead = glm::dot(d, s.forward) - c.length * 0.5f;
+                    if (ahead < -2.0f || ahead > 150.0f || std::fabs(glm::dot(d, right)) > 2.3f) continue;
+                    if (ahead < s.leaderGap) {
+                        s.leaderGap = std::max(ahead, 0.0f);
+                        s.leaderSpeed = c.stopped ? 0.0f : std::max(0.0f, c.v * glm::dot(fwd, s.forward));
+                    }
+                }
+            }
+    return s;
+}
+
+void Autopilot::Drive(Drv_MobileButtons::Presses& p) {
+    Drv_CarControllerV3* car = FindPlayerVehicle();
+    if (!on || !car || !driver_.HasPath()) {
+        p.brake = car && car->speed > 0.5f ? 0.5f : 0.0f;
+        p.handbrake = car && car->speed <= 0.5f && phase != Phase::Idle;
+        return;
+    }
+    // The gearbox must face the way the path goes; until it does, stand on the brake.
+    const int wanted = driver_.reverse() ? -1 : 1;
+    if (car->direction != wanted) {
+        p.brake = 1;
+        return;
+    }
+    const AutopilotDriver::Controls c = driver_.Step(Sense(*car));
+    p.gas = c.gas;
+    p.brake = c.brake;
+    p.assistSteer = c.steer;
+    p.handbrake = c.handbrake;
+    distanceLeft = driver_.DistanceLeft();
+    crossTrack = driver_.crossTrack();
+    targetKmh = driver_.targetSpeed() * kKmh;
+}
+
+bool Autopilot::PathToJobPad(Drv_CarControllerV3& car) {
+    const std::string city = Prefs::CurrentCity();
+    Vector2 pad, here, a, b, c, d;
+    if (!YardPoint(city, -47, -20, pad)) return false;
+    const Vector3 rear = RearAxle(car);
+    std::vector<Vector2> pts{Flat(rear)};
+    // From the delivery bay (the right of the yard) round to the pad's line; from anywhere
+    // else straight onto it.
+    YardPoint(city, 0, 0, here);
+    SceneObject* area = SceneObject::Find("Areas/DeliverAreas/" + city);
+    const Vector3 fu = area ? FlatForward(area->transform()) : Vector3(0, 0, 1);
+    const Vector3 fv(fu.z, 0, -fu.x);
+    const float v = glm::dot(Vector2(rear.x, rear.z) - here, Vector2(fv.x, fv.z));
+    if (v > 0) {
+        YardPoint(city, -5, 18, a);
+        YardPoint(city, -20, 2, b);
+        YardPoint(city, -30, -16, c);
+        pts.insert(pts.end(), {a, b, c});
+    }
+    YardPoint(city, -38, -20, d);
+    pts.push_back(d);
+    pts.push_back(pad);
+    driver_.SetPath(pts, false, kYardSpeed);
+    return true;
+}
+
+bool Autopilot::PathToTrailer(Drv_CarControllerV3& car, bool) {
+    SceneObject* trailer = SceneObject::FindWithTag("Trailer");
+    if (!trailer) return false;
+    const Vector3 pin = trailer->transform().position();
+    const Vector3 tf = FlatForward(trailer->transform());
+    // Straight back along the trailer's line, the fifth wheel ending under the king-pin.
+    std::vector<Vector2> pts{Flat(RearAxle(car)), Flat(pin + tf * 12.0f), Flat(pin - tf * kFifthWheelAhead)};
+    driver_.SetPath(pts, true, kReverseSpeed);
+    return true;
+}
+
+bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
+    const std::string from = Prefs::Job::From(), to = Prefs::Job::To();
+    SceneObject* root = SceneObject::Find("/NavigationPath");
+    if (!root) return false;
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < root->transform().childCount(); ++i) {
+        SceneObject& o = root->transform().GetChild(i)->gameObject();
+        auto* nav = o.GetComponent<NavigationPath>();
+        auto* spline = o.GetComponent<Spline>();
+        if (!nav || !spline || !o.activeInHierarchy()) continue;
+        Piece p;
+        p.name = o.name();
+        for (size_t k = 0; k < spline->ControlPointCount(); ++k)
+            if (Transform* t = spline->ControlPoint(k)) p.points.push_back(Flat(t->position()));
+        if (!nav->IsArrowsStraight) std::reverse(p.points.begin(), p.points.end());
+        const bool city = p.name.find("Exit") != std::string::npos || p.name.find("Enter") != std::string::npos;
+        OffsetRight(p.points, city ? kStreetLane : kHighwayLane);
+        if (p.points.size() >= 2) pieces.push_back(std::move(p));
+    }
+    // The pieces chained from the start city's exit, each the one that begins nearest the
+    // end of the last.
+    std::vector<Vector2> route;
+    std::vector<float> limits;
+    auto add = [&](const std::vector<Vector2>& pts, float limit) {
+        for (const Vector2& q : pts) route.push_back(q), limits.push_back(limit);
+    };
+    Vector2 p0, p1, p2;
+    YardPoint(from, -30, -20, p0);
+    YardPoint(from, -52, -8, p1);
+    YardPoint(from, -64, -kStreetLane, p2);
+    add({Flat(RearAxle(car)), p0, p1, p2}, kYardSpeed);
+    auto exit = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.name == from + "Exit(Clone)"; });
+    if (exit == pieces.end()) return false;
+    exit->used = true;
+    add(exit->points, kCitySpeed);
+    std::string chain = exit->name;
+    for (;;) {
+        Piece* next = nullptr;
+        float best = 60.0f;
+        for (Piece& p : pieces) {
+            if (p.used) continue;
+            const float d = glm::length(p.points.front() - route.back());
+            if (d < best) best = d, next = &p;
+        }
+        if (!next) break;
+        next->used = true;
+        chain += " " + next->name;
+        const bool city = next->name.find("Enter") != std::string::npos || next->name.find("Exit") != std::string::npos;
+        add(next->points, city ? kCitySpeed : cruiseKmh / kKmh);
+        if (next->name == to + "Enter(Clone)") break;
+    }
+    if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
+        if (TrafficSim* sim = spawner->sim()) FollowLanes(sim->graph(), route, limits, 0, cruiseKmh / kKmh);
+    // Into the destination's yard: along its left side, round at the far end and back into
+    // the bay facing the centre, the trailer straight behind.
+    const float r = 15.0f;
+    std::vector<Vector2> yard;
+    Vector2 q;
+    for (auto [u, v] : std::initializer_list<std::pair<float, float>>{{-60, kStreetLane}, {-45, 0}, {-25, -8}, {50, -8}})
+        if (YardPoint(to, u, v, q)) yard.push_back(q);
+    for (int k = 1; k <= 12; ++k) {
+        const float a = -1.5707963f + 3.14159265f * static_cast<float>(k) / 12.0f;
+        if (YardPoint(to, 50 + r * std::cos(a), 7 + r * std::sin(a), q)) yard.push_back(q);
+    }
+    // The trailer's body comes to rest on the spot: the truck stops that far ahead of it.
+    float bodyBehind = 6.5f;
+    if (SceneObject* trailer = SceneObject::FindWithTag("Trailer"))
+        for (size_t i = 0; i < trailer->transform().childCount(); ++i) {
+            SceneObject& ch = trailer->transform().GetChild(i)->gameObject();
+            if (auto* col = ch.GetComponent<Collider>(); col && !col->isTrigger) {
+                bodyBehind = -ch.transform().localPosition().z;
+                break;
+            }
+        }
+    const float stopU = 25.0f - bodyBehind - kFifthWheelAhead;
+    if (YardPoint(to, 25.0f + 12.0f, 22, q)) yard.push_back(q);
+    if (YardPoint(to, stopU, 22, q)) yard.push_back(q);
+    add(yard, kYardSpeed);
+    driver_.SetPath(route, false, cruiseKmh / kKmh, 0, &limits);
+    Log::Info("Autopilot: the route ", chain, ", ", static_cast<int>(driver_.DistanceLeft()), " m");
+    return true;
+}
+
+bool Autopilot::TakeFirstJob() {
+    SceneObject* rows = Active(kJobRows);
+    if (!rows) return false;
+    int skip = refusedRows_;
+    for (size_t i = 0; i < rows->transform().childCount(); ++i) {
+        SceneObject& row = rows->transform().GetChild(i)->gameObject();
+        if (!row.activeSelf() || row.name().rfind("Job", 0) != 0) continue;
+        // A row that names a level is above the player's.
+        Transform* lvl = row.transform().Find("Lvl");
+        if (lvl && lvl->gameObject().activeSelf()) continue;
+        if (skip-- > 0) continue;
+        if (auto* b = row.GetComponent<Button>()) {
+            b->Press();
+            wait_ = 0.3f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autopilot::Lights(Drv_CarControllerV3& car) {
+    lightsTimer_ -= Time::unscaledDeltaTime();
+    if (lightsTimer_ > 0) return;
+    lightsTimer_ = 1.0f;
+    Scene& scene = Runtime::Current().activeScene();
+    if (Sky* sky = scene.FindObjectOfType<Sky>()) {
+        const bool night = sky->IsNight();
+        const bool lit = car.lowBeamHeadLightsOn || car.highBeamHeadLightsOn;
+        // The switch steps off, low beam, high beam: at night low beam, by day off.
+        if ((night && (!lit || car.highBeamHeadLightsOn)) || (!night && lit)) Key("Headlight");
+    }
+    if (auto* weather = scene.FindObjectOfType<WeatherTs>())
+        if (DashboardButtons* db = DashboardButtons::Find()) {
+            const bool rain = weather->currentIntensity > 0.05f;
+            if ((rain && db->wipers == 0) || (!rain && db->wipers != 0)) Key("Wiper");
+        }
+}
+
+void Autopilot::Cameras() {
+    if (!attract) return;
+    cameraTimer_ += Time::unscaledDeltaTime();
+    if (cameraTimer_ < cameraSeconds) return;
+    cameraTimer_ = 0;
+    Key("Camera");
+}
+
+void Autopilot::Update() {
+    if (!on) return;
+    if (DriveAssist::Current() != this) DriveAssist::SetCurrent(this);
+    Drv_CarControllerV3* car = FindPlayerVehicle();
+    if (!car) {
+        if (phase != Phase::Idle) Enter(Phase::Idle, "no truck to drive");
+        driver_.Clear();
+        return;
+    }
+    wait_ -= Time::unscaledDeltaTime();
+    if (wait_ > 0) return;
+    if (Dismiss()) return;
+    Lights(*car);
+    Cameras();
+    Think(*car);
+}
+
+void Autopilot::Think(Drv_CarControllerV3& car) {
+    const bool hasJob = Prefs::Job::JobID() != 0;
+    const bool coupled = Prefs::IsTrailerContacted();
+
+    if (Active(kJobDone)) {
+        if (phase != Phase::Payout) {
+            Enter(Phase::Payout, "delivered; the payout");
+            driver_.Clear();
+            wait_ = 2.0f;
+            return;
+        }
+        if (PressButton(kPayoutContinue)) {
+            ++deliveries;
+            Log::Info("Autopilot: delivery ", deliveries, " done");
+            if (onDelivered) onDelivered(*this);
+            Enter(Phase::ToJobPad, "to the job pad");
+            wait_ = 3.5f; // the world eases back to speed
+        }
+        return;
+    }
+    if (!hasJob) {
+        // The board is on the pause panel: pick, confirm, close.
+        if (Active(kBoard)) {
+            if (phase != Phase::Board) {
+                Enter(Phase::Board, "taking a job");
+                refusedRows_ = 0;
+                TakeFirstJob();
+                return;
+            }
+            if (PressButton(kSure)) return;
+            // Not this one (a trailer the company lacks): the next row.
+            if (PressButton(kRefused)) {
+                ++refusedRows_;
+                TakeFirstJob();
+                return;
+            }
+            if (PressButton(kGetJob)) return;
+            TakeFirstJob();
+            return;
+        }
+        if (Active(kJobPrompt)) {
+            driver_.Clear();
+            if (!Stopped(car)) return;
+            PressButton(kJobPrompt);
+            return;
+        }
+        if (phase != Phase::ToJobPad || !driver_.HasPath()) {
+            Enter(Phase::ToJobPad, "to the job pad");
+            if (!PathToJobPad(car)) Enter(Phase::Idle, "no job pad in this city");
+        }
+        return;
+    }
+    // A job was taken: close the pause panel first.
+    if (PressButton(kPauseContinue)) return;
+    if (!coupled) {
+        if (Active(kCouple)) {
+            driver_.Clear();
+            if (!Stopped(car)) return;
+            Couple();
+            wait_ = 1.0f;
+            return;
+        }
+        if (phase != Phase::Reverse) {
+            if (!Stopped(car)) return;
+            if (car.direction != -1) {
+                Key("Gear");
+                wait_ = 1.0f;
+                return;
+            }
+            Enter(Phase::Reverse, "backing under the trailer");
+            if (!PathToTrailer(car, true)) Enter(Phase::Idle, "no trailer to couple");
+        }
+        return;
+    }
+    if (phase != Phase::Route && phase != Phase::Park) {
+        if (car.direction != 1) {
+            if (Stopped(car)) Key("Gear");
+            wait_ = 1.0f;
+            return;
+        }
+        Enter(Phase::Route, "following the route to " + Prefs::Job::To());
+        if (!PathAlongRoute(car)) Enter(Phase::Idle, "no route to follow");
+        return;
+    }
+    if (phase == Phase::Route && driver_.DistanceLeft() < 140.0f) Enter(Phase::Park, "parking in the bay");
+}
+
+} // namespace game
