@@ -122,42 +122,84 @@ int NearestLaneAlong(const TrafficGraph& g, const Vector2& p, const Vector2& dir
     return best;
 }
 
-// Between the first and the last point of the highway stretch that lie on a traffic lane,
-// the route is taken from the lane graph: its lanes and the junctions' connectors are what
-// the traffic drives, where the route's own pieces meet at a sharp corner.
-void FollowLanes(const TrafficGraph& g, std::vector<Vector2>& route, std::vector<float>& limits, size_t from,
-                 float cruise) {
-    auto dirAt = [&](size_t i) {
-        const Vector2 d = route[std::min(i + 1, route.size() - 1)] - route[i > 0 ? i - 1 : 0];
-        const float l = glm::length(d);
-        return l > 1e-4f ? d / l : Vector2(0, 1);
-    };
-    size_t i0 = 0, i1 = 0;
-    int l0 = -1, l1 = -1;
-    float s0 = 0, s1 = 0;
-    for (size_t i = from; i < route.size() && l0 < 0; ++i)
-        if (limits[i] > kCitySpeed + 0.1f) l0 = NearestLaneAlong(g, route[i], dirAt(i), 2.5f, s0), i0 = i;
-    for (size_t i = route.size(); i-- > i0 + 1 && l1 < 0;)
-        if (limits[i] > kCitySpeed + 0.1f) l1 = NearestLaneAlong(g, route[i], dirAt(i), 2.5f, s1), i1 = i;
-    if (l0 < 0 || l1 < 0) return;
-    const std::vector<int> lanes = g.Route(l0, l1);
-    if (lanes.empty()) return;
-    std::vector<Vector2> mid;
-    std::vector<float> midLimits;
+// Where two highway pieces of the route meet (a junction, or a city the route passes
+// through), the route's own lines turn at a sharp corner; there the way is taken from the
+// traffic lanes instead, from the last point of the one piece that lies on a lane to the
+// first of the next: the connectors and ring lanes the traffic drives. A way far longer than
+// the gap it bridges (a turn round at a street's end) is not taken.
+struct Stretch {
+    std::vector<Vector2> points;
+    std::vector<float> limits;
+    bool highway = false;
+};
+
+Vector2 DirectionAt(const std::vector<Vector2>& pts, size_t i) {
+    const Vector2 d = pts[std::min(i + 1, pts.size() - 1)] - pts[i > 0 ? i - 1 : 0];
+    const float l = glm::length(d);
+    return l > 1e-4f ? d / l : Vector2(0, 1);
+}
+
+// The lanes between two places on the graph, cut to the stretch between them; false when
+// the graph's way is far longer than `gap` (a turn round at some street's end).
+bool LanesBetween(const TrafficGraph& g, int la, float sa, int lb, float sb, float gap, float cruise, Stretch& out) {
+    const std::vector<int> lanes = g.Route(la, lb);
+    if (lanes.empty()) return false;
+    float length = 0;
     for (size_t k = 0; k < lanes.size(); ++k) {
         const TrafficLaneData& l = g.lane(lanes[k]);
-        const float a = k == 0 ? s0 : 0, b = k + 1 == lanes.size() ? s1 : l.length;
+        const float from = k == 0 ? sa : 0, to = k + 1 == lanes.size() ? sb : l.length;
         for (size_t j = 0; j < l.points.size(); ++j)
-            if (l.distance[j] >= a && l.distance[j] <= b) {
-                mid.push_back(Flat(l.points[j]));
-                midLimits.push_back(std::min(cruise, l.speedLimit));
+            if (l.distance[j] > from && l.distance[j] < to) {
+                if (!out.points.empty()) length += glm::length(Flat(l.points[j]) - out.points.back());
+                out.points.push_back(Flat(l.points[j]));
+                out.limits.push_back(std::min(cruise, l.speedLimit));
             }
     }
-    if (mid.size() < 2) return;
-    route.erase(route.begin() + static_cast<long>(i0), route.begin() + static_cast<long>(i1) + 1);
-    limits.erase(limits.begin() + static_cast<long>(i0), limits.begin() + static_cast<long>(i1) + 1);
-    route.insert(route.begin() + static_cast<long>(i0), mid.begin(), mid.end());
-    limits.insert(limits.begin() + static_cast<long>(i0), midLimits.begin(), midLimits.end());
+    return !out.points.empty() && length <= 1.5f * gap + 300.0f;
+}
+
+// A highway piece driven on its traffic lane, from its first point on a lane to its last.
+void OnLanes(const TrafficGraph& g, Stretch& st, float cruise) {
+    int la = -1, lb = -1;
+    float sa = 0, sb = 0;
+    size_t ia = 0, ib = st.points.size();
+    for (; ia < st.points.size() && la < 0; ++ia) la = NearestLaneAlong(g, st.points[ia], DirectionAt(st.points, ia), 2.5f, sa);
+    while (ib-- > ia && lb < 0) lb = NearestLaneAlong(g, st.points[ib], DirectionAt(st.points, ib), 2.5f, sb);
+    if (la < 0 || lb < 0) return;
+    --ia;
+    ++ib;
+    if (ib <= ia) return;
+    float gap = 0;
+    for (size_t i = ia; i < ib; ++i) gap += glm::length(st.points[i + 1] - st.points[i]);
+    Stretch lanes;
+    if (!LanesBetween(g, la, sa, lb, sb, gap, cruise, lanes)) return;
+    Stretch out;
+    out.highway = true;
+    out.points.assign(st.points.begin(), st.points.begin() + static_cast<long>(ia) + 1);
+    out.limits.assign(st.limits.begin(), st.limits.begin() + static_cast<long>(ia) + 1);
+    out.points.insert(out.points.end(), lanes.points.begin(), lanes.points.end());
+    out.limits.insert(out.limits.end(), lanes.limits.begin(), lanes.limits.end());
+    out.points.insert(out.points.end(), st.points.begin() + static_cast<long>(ib), st.points.end());
+    out.limits.insert(out.limits.end(), st.limits.begin() + static_cast<long>(ib), st.limits.end());
+    st = std::move(out);
+}
+
+void SpliceLanes(const TrafficGraph& g, Stretch& a, Stretch& b, std::vector<Stretch>& out, float cruise) {
+    int la = -1, lb = -1;
+    float sa = 0, sb = 0;
+    size_t ia = a.points.size(), ib = 0;
+    while (ia-- > 0 && la < 0) la = NearestLaneAlong(g, a.points[ia], DirectionAt(a.points, ia), 2.5f, sa);
+    for (; ib < b.points.size() && lb < 0; ++ib) lb = NearestLaneAlong(g, b.points[ib], DirectionAt(b.points, ib), 2.5f, sb);
+    if (la < 0 || lb < 0) return;
+    --ib;
+    ++ia;
+    Stretch mid;
+    if (!LanesBetween(g, la, sa, lb, sb, glm::length(b.points[ib] - a.points[ia]), cruise, mid)) return;
+    a.points.resize(ia + 1);
+    a.limits.resize(ia + 1);
+    b.points.erase(b.points.begin(), b.points.begin() + static_cast<long>(ib));
+    b.limits.erase(b.limits.begin(), b.limits.begin() + static_cast<long>(ib));
+    out.push_back(std::move(mid));
 }
 } // namespace
 
@@ -384,10 +426,13 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     }
     // The pieces chained from the start city's exit, each the one that begins nearest the
     // end of the last.
-    std::vector<Vector2> route;
-    std::vector<float> limits;
-    auto add = [&](const std::vector<Vector2>& pts, float limit) {
-        for (const Vector2& q : pts) route.push_back(q), limits.push_back(limit);
+    std::vector<Stretch> stretches;
+    auto add = [&](const std::vector<Vector2>& pts, float limit, bool highway = false) {
+        Stretch st;
+        st.points = pts;
+        st.limits.assign(pts.size(), limit);
+        st.highway = highway;
+        stretches.push_back(std::move(st));
     };
     Vector2 p0, p1, p2;
     YardPoint(from, -30, -20, p0);
@@ -404,18 +449,27 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
         float best = 60.0f;
         for (Piece& p : pieces) {
             if (p.used) continue;
-            const float d = glm::length(p.points.front() - route.back());
+            const float d = glm::length(p.points.front() - stretches.back().points.back());
             if (d < best) best = d, next = &p;
         }
         if (!next) break;
         next->used = true;
         chain += " " + next->name;
         const bool city = next->name.find("Enter") != std::string::npos || next->name.find("Exit") != std::string::npos;
-        add(next->points, city ? kCitySpeed : cruiseKmh / kKmh);
+        add(next->points, city ? kCitySpeed : cruiseKmh / kKmh, !city);
         if (next->name == to + "Enter(Clone)") break;
     }
     if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
-        if (TrafficSim* sim = spawner->sim()) FollowLanes(sim->graph(), route, limits, 0, cruiseKmh / kKmh);
+        if (TrafficSim* sim = spawner->sim()) {
+            std::vector<Stretch> spliced;
+            for (size_t k = 0; k < stretches.size(); ++k) {
+                if (stretches[k].highway) OnLanes(sim->graph(), stretches[k], cruiseKmh / kKmh);
+                if (k > 0 && stretches[k - 1].highway && stretches[k].highway && !spliced.empty())
+                    SpliceLanes(sim->graph(), spliced.back(), stretches[k], spliced, cruiseKmh / kKmh);
+                spliced.push_back(std::move(stretches[k]));
+            }
+            stretches = std::move(spliced);
+        }
     // Into the destination's yard: along its left side, round at the far end and back into
     // the bay facing the centre, the trailer straight behind.
     const float r = 15.0f;
@@ -441,6 +495,12 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     if (YardPoint(to, 25.0f + 12.0f, 22, q)) yard.push_back(q);
     if (YardPoint(to, stopU, 22, q)) yard.push_back(q);
     add(yard, kYardSpeed);
+    std::vector<Vector2> route;
+    std::vector<float> limits;
+    for (const Stretch& st : stretches) {
+        route.insert(route.end(), st.points.begin(), st.points.end());
+        limits.insert(limits.end(), st.limits.begin(), st.limits.end());
+    }
     driver_.SetPath(route, false, cruiseKmh / kKmh, 0, &limits);
     Log::Info("Autopilot: the route ", chain, ", ", static_cast<int>(driver_.DistanceLeft()), " m");
     return true;

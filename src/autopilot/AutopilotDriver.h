@@ -38,7 +38,7 @@ public:
     static constexpr float kPreview = 220.0f; // metres of bends read ahead for the speed
 
     platform::TrafficDriverModel model;
-    float lateralAcceleration = 1.3f; // m/s² allowed in bends (a loaded semi)
+    float lateralAcceleration = 0.9f; // m/s² allowed in bends (a loaded semi tips over near 3)
     float stopDeceleration = 1.2f;    // m/s² planned for stopping at the path's end
     float bendDeceleration = 1.0f;    // m/s² planned for slowing ahead of a bend
 

@@ -47,7 +47,10 @@ TEST(AutopilotDriver, SlowsForABendAndStopsAtTheEnd) {
     d.Step(At(0, 0, 20));
     EXPECT_NEAR(d.targetSpeed(), 22, 0.01f); // the bend is far
     d.Step(At(0, 280, 20));
-    EXPECT_LT(d.targetSpeed(), d.BendSpeed(1 / 20.0f) + 3); // nearly at the bend
+    // 20 m short of the bend: no faster than it can brake to the bend's speed in that distance.
+    const float bend = d.BendSpeed(1 / 20.0f);
+    EXPECT_LT(d.targetSpeed(), std::sqrt(bend * bend + 2 * d.bendDeceleration * 20) + 0.1f);
+    EXPECT_LT(d.targetSpeed(), 10);
     EXPECT_GT(d.Step(At(0, 280, 20)).brake, 0);
     AutopilotDriver end;
     end.SetPath({Vector2(0, 0), Vector2(0, 20)}, false, 10);
