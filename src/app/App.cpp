@@ -15,6 +15,7 @@
 #include "app/PlayScript.h"
 #include "app/RenderCommands.h"
 #include "app/RuntimeCommands.h"
+#include "app/Soak.h"
 #include "app/PrefCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
@@ -78,6 +79,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(320, 16384))->capture_default_str();
     cli.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(200, 16384))->capture_default_str();
     cli.add_flag("--editor-input", o.editorInput, "keyboard driving without the intro (development)");
+    cli.add_option("--soak", o.soak, "the career soak: the autopilot drives N deliveries as fast as it can, "
+                                     "and the books are checked after each")
+        ->check(CLI::Range(1, 1000));
     cli.add_flag("--autopilot", o.autopilot, "the game drives the career by itself (any driving input takes over)");
     try {
         cli.parse(argc, argv);
@@ -232,7 +236,11 @@ int Run(const Options& o) {
             platform::Stores::Close();
             return 2;
         }
-        if (!o.runFile.empty()) {
+        if (o.soak > 0) {
+            SoakOptions soak;
+            soak.deliveries = o.soak;
+            status = RunSoak(runtime, soak);
+        } else if (!o.runFile.empty()) {
             auto step = [&](int n, double dt) {
                 for (int i = 0; i < n && !runtime.quitRequested() && !g_stop; ++i) {
                     if (desktop && !desktop->PumpEvents()) {

@@ -19,6 +19,7 @@ struct Options {
     int height = 720;
     bool editorInput = false;
     bool autopilot = false;  // the game's own driver plays the career
+    int soak = 0;            // the career soak: this many deliveries (0: no soak)
 };
 
 // Parses the command line. Returns an exit status to stop with (0 after --help,

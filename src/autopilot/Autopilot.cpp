@@ -54,6 +54,11 @@ constexpr const char* kPauseContinue = "UI/Paused/Window/Footer/Continue";
 constexpr const char* kCouple = "UI/Controls/ConnectTrailer";
 constexpr const char* kJobDone = "UI/JobDone";
 constexpr const char* kPayoutContinue = "UI/JobDone/Panel/Continue";
+constexpr const char* kTow = "UI/DashBoard/Tow Button";
+constexpr const char* kTowPay = "UI/RescueMenu/Window/Yes";
+// Stood still this long where it should drive (hit, blocked by a wreck, on its side), the
+// truck calls road assistance, as a player would, and drives on from where it is put.
+constexpr float kStuckSeconds = 20.0f;
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
 
@@ -206,7 +211,7 @@ void SpliceLanes(const TrafficGraph& g, Stretch& a, Stretch& b, std::vector<Stre
 void Autopilot::Fields(FieldSet<Autopilot>& f) {
     f("on", &Autopilot::on)("attract", &Autopilot::attract)("cruiseKmh", &Autopilot::cruiseKmh);
     f("cameraSeconds", &Autopilot::cameraSeconds)("deliveries", &Autopilot::deliveries)("status", &Autopilot::status);
-    f("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
+    f("rescues", &Autopilot::rescues)("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
 }
 
 Autopilot* Autopilot::Find() {
@@ -324,7 +329,7 @@ AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) const {
     s.dt = std::max(Time::deltaTime(), 1e-4f);
     // The nearest traffic vehicle ahead in the truck's own lane.
     if (!driver_.reverse())
-        if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
+        if (TrafficSpawner* spawner = spawner_.get())
             if (TrafficSim* sim = spawner->sim()) {
                 const Vector3 front = s.rearAxle + s.forward * 6.0f;
                 const Vector3 right(s.forward.z, 0, -s.forward.x);
@@ -561,11 +566,18 @@ void Autopilot::Update() {
         driver_.Clear();
         return;
     }
+    if (!spawner_)
+        spawner_ = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>();
     wait_ -= Time::unscaledDeltaTime();
+    Cameras();
     if (wait_ > 0) return;
+    // The buttons and the plan are looked at ten times a second; the pedals and the wheel
+    // are worked every frame (Drive).
+    thinkTimer_ -= Time::unscaledDeltaTime();
+    if (thinkTimer_ > 0) return;
+    thinkTimer_ = 0.1f;
     if (Dismiss()) return;
     Lights(*car);
-    Cameras();
     Think(*car);
 }
 
@@ -621,6 +633,8 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
         }
         return;
     }
+    // Road assistance offered: pay for it.
+    if (PressButton(kTowPay)) return;
     // A job was taken: close the pause panel first.
     if (PressButton(kPauseContinue)) return;
     if (!coupled) {
@@ -654,6 +668,14 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
         return;
     }
     if (phase == Phase::Route && driver_.DistanceLeft() < 140.0f) Enter(Phase::Park, "parking in the bay");
+    const bool onItsSide = car.transform().up().y < 0.6f;
+    if ((car.speed < 1.0f && driver_.targetSpeed() > 1.5f) || onItsSide) stillFor_ += 0.1f * Time::timeScale();
+    else stillFor_ = 0;
+    if (stillFor_ > (onItsSide ? 3.0f : kStuckSeconds) && PressButton(kTow)) {
+        Log::Info("Autopilot: stuck ", static_cast<int>(stillFor_), " s, calling road assistance");
+        stillFor_ = 0;
+        ++rescues;
+    }
 }
 
 } // namespace game

@@ -19,10 +19,12 @@
 #include "platform/content/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace platform {
 class Drv_CarControllerV3;
 class SceneObject;
+class TrafficSpawner;
 }
 
 namespace game {
@@ -47,6 +49,7 @@ public:
     float cameraSeconds = 12;  // the attract mode's time on each camera view
     Phase phase = Phase::Idle;
     int deliveries = 0;        // completed since it was switched on
+    int rescues = 0;           // road assistance called (stuck or on its side)
     std::string status;        // what it is doing, for scripts and the log
     // The last decision, for scripts: metres of path left, metres off it, the speed asked.
     float distanceLeft = 0, crossTrack = 0, targetKmh = 0;
@@ -97,7 +100,9 @@ private:
     float cameraTimer_ = 0;
     float lightsTimer_ = 0;
     bool registered_ = false;
-    int refusedRows_ = 0; // rows of the board that refused the truck this visit
+    int refusedRows_ = 0;
+    float thinkTimer_ = 0;
+    platform::Ref<platform::TrafficSpawner> spawner_; // rows of the board that refused the truck this visit
 };
 
 } // namespace game
