@@ -32,3 +32,36 @@ void BM_AutopilotDecisionStep(benchmark::State& state) {
 }
 BENCHMARK(BM_AutopilotDecisionStep);
 } // namespace
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "ProgramRun.h"
+
+namespace {
+// The career soak's speed: one delivery driven headless by the program itself, as its own
+// process; the counter is game time over clock time (budget: at least 20).
+void BM_AutopilotSoakOneDelivery(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::TempDir dir;
+        bench::ProgramRun run = bench::RunProgram({"--headless", "--seed", "7", "--data-dir", dir.path().string(),
+                                                   "--content", bench::ContentDir().string(), "--soak", "1"});
+        double game = 0, wall = 0, ratio = 0;
+        bool held = false;
+        for (const std::string& line : run.lines)
+            if (std::sscanf(line.c_str(), "soak: 1 deliveries in %lf s of game time, %lf s on the clock (%lfx", &game, &wall,
+                            &ratio) == 3)
+                held = line.find("every check held") != std::string::npos;
+        if (!run.ran || run.exitStatus != 0 || !held || wall <= 0) {
+            state.SkipWithError(("the soak did not deliver: " + run.errors.substr(0, 400)).c_str());
+            return;
+        }
+        state.SetIterationTime(wall);
+        state.counters["game_s"] = game;
+        state.counters["times_real_time"] = ratio;
+        state.counters["peak_MiB"] = run.peakMiB;
+    }
+}
+BENCHMARK(BM_AutopilotSoakOneDelivery)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+} // namespace

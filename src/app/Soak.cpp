@@ -59,6 +59,7 @@ int RunSoak(platform::Runtime& runtime, const SoakOptions& o) {
     int failures = 0;
     auto fail = [&](const std::string& what) {
         std::printf("soak: FAILED: %s\n", what.c_str());
+        std::fflush(stdout);
         ++failures;
     };
     // A store that cannot write says so in the log; the soak counts those lines.
@@ -67,6 +68,10 @@ int RunSoak(platform::Runtime& runtime, const SoakOptions& o) {
     platform::Log::SetSink([&](platform::LogLevel level, std::string_view line) {
         if (level == platform::LogLevel::Error && line.find("store") != std::string_view::npos) ++storeErrors;
         if (previous) previous(level, line);
+        else if (level >= platform::Log::MinimumLevel())
+            std::fprintf(stderr, "longhaul %s: %.*s\n", level >= platform::LogLevel::Error ? "error"
+                                                         : level == platform::LogLevel::Warning ? "warning" : "info",
+                         static_cast<int>(line.size()), line.data());
     });
 
     runtime.scenes().LoadSceneImmediate("Main");
@@ -90,6 +95,7 @@ int RunSoak(platform::Runtime& runtime, const SoakOptions& o) {
         else xp += gained;
         std::printf("soak: delivery %d: %s -> %s, paid %.0f and %d XP\n", static_cast<int>(payouts.size()),
                     Prefs::Job::From().c_str(), Prefs::Job::To().c_str(), total, gained);
+        std::fflush(stdout);
     };
 
     const auto wall0 = Clock::now();
@@ -127,6 +133,7 @@ int RunSoak(platform::Runtime& runtime, const SoakOptions& o) {
             if (checked == 1) baselineObjects = objects, baselineMiB = mib;
             std::printf("soak: after delivery %d: %zu scene objects, %.1f MiB resident, %d road assistance calls\n", checked,
                         objects, mib, pilot.rescues);
+            std::fflush(stdout);
             if (objects != baselineObjects)
                 fail("scene objects " + std::to_string(objects) + " after delivery " + std::to_string(checked) +
                      ", baseline " + std::to_string(baselineObjects));

@@ -50,6 +50,8 @@ constexpr const char* kJobRows = "UI/Paused/Window/Navigation/Jobs/ScrollView/Vi
 constexpr const char* kGetJob = "UI/Paused/Window/Navigation/Jobs/GetJob/Button";
 constexpr const char* kSure = "UI/Paused/Window/Navigation/Jobs/Warn/Sure/Yes";
 constexpr const char* kRefused = "UI/Paused/Window/Navigation/Jobs/Warn/NotOk/Close";
+constexpr const char* kRefusedAd = "UI/Paused/Window/Navigation/Jobs/Warn/NotOk/Ad";
+constexpr const char* kAdWatch = "UI/Paused/Window/Navigation/Jobs/JobFromAd/Window/Watch";
 constexpr const char* kPauseContinue = "UI/Paused/Window/Footer/Continue";
 constexpr const char* kCouple = "UI/Controls/ConnectTrailer";
 constexpr const char* kJobDone = "UI/JobDone";
@@ -341,6 +343,10 @@ AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) const {
                     const Vector3 d = pos - front;
                     const float ahead = glm::dot(d, s.forward) - c.length * 0.5f;
                     if (ahead < -2.0f || ahead > 150.0f || std::fabs(glm::dot(d, right)) > 2.3f) continue;
+                    // Only what drives the truck's way leads it; a car crossing ahead stops for the
+                    // truck by itself (traffic stops for obstacles), and waiting for it as well
+                    // would leave both standing.
+                    if (glm::dot(fwd, s.forward) < 0.7f) continue;
                     if (ahead < s.leaderGap) {
                         s.leaderGap = std::max(ahead, 0.0f);
                         s.leaderSpeed = c.stopped ? 0.0f : std::max(0.0f, c.v * glm::dot(fwd, s.forward));
@@ -466,10 +472,20 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     }
     if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
         if (TrafficSim* sim = spawner->sim()) {
+            // A city the route passes through is crossed on its own streets, through the centre
+            // where the highways meet, not round its ring.
+            std::vector<Vector2> centres;
+            if (SceneObject* cities = SceneObject::Find("Areas/Cities"))
+                for (size_t i = 0; i < cities->transform().childCount(); ++i)
+                    centres.push_back(Flat(cities->transform().GetChild(i)->position()));
+            auto inCity = [&](const Vector2& p) {
+                return std::any_of(centres.begin(), centres.end(), [&](const Vector2& c) { return glm::length(p - c) < 500.0f; });
+            };
             std::vector<Stretch> spliced;
             for (size_t k = 0; k < stretches.size(); ++k) {
                 if (stretches[k].highway) OnLanes(sim->graph(), stretches[k], cruiseKmh / kKmh);
-                if (k > 0 && stretches[k - 1].highway && stretches[k].highway && !spliced.empty())
+                if (k > 0 && stretches[k - 1].highway && stretches[k].highway && !spliced.empty() &&
+                    !inCity(stretches[k].points.front()))
                     SpliceLanes(sim->graph(), spliced.back(), stretches[k], spliced, cruiseKmh / kKmh);
                 spliced.push_back(std::move(stretches[k]));
             }
@@ -511,7 +527,7 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     return true;
 }
 
-bool Autopilot::TakeFirstJob() {
+bool Autopilot::TakeFirstJob(bool press) {
     SceneObject* rows = Active(kJobRows);
     if (!rows) return false;
     int skip = refusedRows_;
@@ -523,6 +539,7 @@ bool Autopilot::TakeFirstJob() {
         if (lvl && lvl->gameObject().activeSelf()) continue;
         if (skip-- > 0) continue;
         if (auto* b = row.GetComponent<Button>()) {
+            if (!press) return true;
             b->Press();
             wait_ = 0.3f;
             return true;
@@ -610,11 +627,18 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
                 TakeFirstJob();
                 return;
             }
+            if (PressButton(kAdWatch)) return;
             if (PressButton(kSure)) return;
-            // Not this one (a trailer the company lacks): the next row.
-            if (PressButton(kRefused)) {
+            // Not this one (a trailer the company lacks): the next row; when every row has
+            // said no, the job is had for an advertisement, as the board offers.
+            if (Active(kRefused)) {
                 ++refusedRows_;
-                TakeFirstJob();
+                if (TakeFirstJob(false)) {
+                    PressButton(kRefused);
+                    TakeFirstJob();
+                } else {
+                    PressButton(kRefusedAd);
+                }
                 return;
             }
             if (PressButton(kGetJob)) return;
@@ -672,7 +696,9 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
     if ((car.speed < 1.0f && driver_.targetSpeed() > 1.5f) || onItsSide) stillFor_ += 0.1f * Time::timeScale();
     else stillFor_ = 0;
     if (stillFor_ > (onItsSide ? 3.0f : kStuckSeconds) && PressButton(kTow)) {
-        Log::Info("Autopilot: stuck ", static_cast<int>(stillFor_), " s, calling road assistance");
+        const Vector3 at = car.transform().position();
+        Log::Info("Autopilot: stuck ", static_cast<int>(stillFor_), " s at (", at.x, ", ", at.z, "), ",
+                  static_cast<int>(driver_.DistanceLeft()), " m before the end; calling road assistance");
         stillFor_ = 0;
         ++rescues;
     }

@@ -91,7 +91,8 @@ private:
     bool PathToTrailer(platform::Drv_CarControllerV3& car, bool reverse);
     bool PathAlongRoute(platform::Drv_CarControllerV3& car);
     bool PathIntoBay(platform::Drv_CarControllerV3& car);
-    bool TakeFirstJob();
+    // Selects the first row the player may take (past those refused); press false only asks.
+    bool TakeFirstJob(bool press = true);
     AutopilotDriver::Sense Sense(platform::Drv_CarControllerV3& car) const;
 
     AutopilotDriver driver_;
