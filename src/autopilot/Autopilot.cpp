@@ -57,6 +57,11 @@ constexpr const char* kCouple = "UI/Controls/ConnectTrailer";
 constexpr const char* kJobDone = "UI/JobDone";
 constexpr const char* kPayoutContinue = "UI/JobDone/Panel/Continue";
 constexpr const char* kTow = "UI/DashBoard/Tow Button";
+// A wreck or an empty tank: the gauge's red button calls the road service; a station's
+// panel (driven through in a yard) or the service's offer is paid.
+constexpr const char* kWreck = "UI/DashBoard/TruckDamage/Wreck";
+constexpr const char* kFuelOut = "UI/DashBoard/Fuel/FuelRunOut";
+constexpr const char* kServicePay = "UI/RepairGas/Bg/Pay";
 constexpr const char* kTowPay = "UI/RescueMenu/Window/Yes";
 // Stood still this long where it should drive (hit, blocked by a wreck, on its side), the
 // truck calls road assistance, as a player would, and drives on from where it is put.
@@ -285,8 +290,11 @@ bool Autopilot::PressButton(const std::string& path) {
 
 // The start of a session asks for a few taps before the truck can go.
 bool Autopilot::Dismiss() {
-    for (const char* path : {kTutorialOk, kStartEngine, kWarnOk})
-        if (PressButton(path)) return true;
+    for (const char* path : {kTutorialOk, kStartEngine, kWarnOk, kServicePay, kWreck, kFuelOut})
+        if (PressButton(path)) {
+            if (path == kWreck || path == kFuelOut) Log::Info("Autopilot: calling the road service (", path, ")");
+            return true;
+        }
     return false;
 }
 
@@ -521,6 +529,15 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     for (const Stretch& st : stretches) {
         route.insert(route.end(), st.points.begin(), st.points.end());
         limits.insert(limits.end(), st.limits.begin(), st.limits.end());
+    }
+    // Taken up mid-route (a saved drive, a tow): from the route's point nearest the truck on.
+    const Vector2 here = Flat(RearAxle(car));
+    if (route.size() > 5 && glm::length(route[1] - here) > 150.0f) {
+        size_t nearest = 1;
+        for (size_t i = 1; i < route.size(); ++i)
+            if (glm::length(route[i] - here) < glm::length(route[nearest] - here)) nearest = i;
+        route.erase(route.begin() + 1, route.begin() + static_cast<long>(nearest));
+        limits.erase(limits.begin() + 1, limits.begin() + static_cast<long>(nearest));
     }
     driver_.SetPath(route, false, cruiseKmh / kKmh, 0, &limits);
     Log::Info("Autopilot: the route ", chain, ", ", static_cast<int>(driver_.DistanceLeft()), " m");
