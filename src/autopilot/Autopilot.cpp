@@ -463,6 +463,8 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     exit->used = true;
     add(exit->points, kCitySpeed);
     std::string chain = exit->name;
+    bool entered = false;
+    Vector2 q;
     for (;;) {
         Piece* next = nullptr;
         float best = 60.0f;
@@ -476,7 +478,19 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
         chain += " " + next->name;
         const bool city = next->name.find("Enter") != std::string::npos || next->name.find("Exit") != std::string::npos;
         add(next->points, city ? kCitySpeed : cruiseKmh / kKmh, !city);
-        if (next->name == to + "Enter(Clone)") break;
+        if (next->name == to + "Enter(Clone)") {
+            entered = true;
+            break;
+        }
+    }
+    // A route whose last piece does not lead into the destination's street (its entry piece
+    // missing or drawn the other way) goes on along that street, from the centre out to the yard.
+    if (!entered) {
+        std::vector<Vector2> street;
+        for (float u : {-295.0f, -250.0f, -200.0f, -150.0f, -100.0f, -70.0f})
+            if (YardPoint(to, u, kStreetLane, q)) street.push_back(q);
+        Log::Info("Autopilot: the route has no way into ", to, "'s street; taking it from the centre");
+        add(street, kCitySpeed);
     }
     if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
         if (TrafficSim* sim = spawner->sim()) {
@@ -503,7 +517,6 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     // the bay facing the centre, the trailer straight behind.
     const float r = 15.0f;
     std::vector<Vector2> yard;
-    Vector2 q;
     for (auto [u, v] : std::initializer_list<std::pair<float, float>>{{-60, kStreetLane}, {-45, 0}, {-25, -8}, {50, -8}})
         if (YardPoint(to, u, v, q)) yard.push_back(q);
     for (int k = 1; k <= 12; ++k) {
