@@ -684,6 +684,33 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
         if (phase != Phase::ToJobPad || !driver_.HasPath()) {
             Enter(Phase::ToJobPad, "to the job pad");
             if (!PathToJobPad(car)) Enter(Phase::Idle, "no job pad in this city");
+            return;
+        }
+        // On the pad and no prompt (the pad came back while the truck stood on it, or the
+        // truck stopped short): back off a truck's length and drive on again.
+        if (driver_.Finished() || (car.speed < 1.0f && driver_.targetSpeed() > 1.5f)) stillFor_ += 0.1f * Time::timeScale();
+        else stillFor_ = 0;
+        if (stillFor_ > 4.0f) {
+            stillFor_ = 0;
+            if (!driver_.reverse()) {
+                if (!Stopped(car)) return;
+                if (car.direction != -1) {
+                    Key("Gear");
+                    wait_ = 1.0f;
+                    return;
+                }
+                const Vector3 rear = RearAxle(car), fwd = FlatForward(car.transform());
+                driver_.SetPath({Flat(rear), Flat(rear - fwd * 18.0f)}, true, kReverseSpeed);
+                status = "backing off the job pad";
+            } else {
+                if (car.direction != 1) {
+                    Key("Gear");
+                    wait_ = 1.0f;
+                    stillFor_ = 4.0f;
+                    return;
+                }
+                driver_.Clear();
+            }
         }
         return;
     }
