@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AwaitCommands.h"
+#include "app/AutopilotCommands.h"
 #include "app/Backends.h"
 #include "app/BenchmarkMode.h"
 #include "app/BuildInfo.h"
@@ -22,6 +23,7 @@
 #include "app/PrefCommands.h"
 #include "app/RenderCommands.h"
 #include "app/RuntimeCommands.h"
+#include "app/Soak.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Application.h"
@@ -43,10 +45,12 @@
 #include "sdl/SdlUrlOpener.h"
 #include "sdl/SdlInput.h"
 #include "state/Prefs.h"
+#include "autopilot/Autopilot.h"
 
 namespace app {
 
 namespace {
+constexpr const char* kWorldScene = "Main";
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int signal) {
     g_stop = 1;
@@ -100,6 +104,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->excludes(headless)
         ->excludes(run)
         ->excludes(bench);
+    cli.add_option("--soak", o.soak, "the career soak: the autopilot drives N deliveries as fast as it can, "
+                                     "and the books are checked after each")
+        ->check(CLI::Range(1, 1000));
+    cli.add_flag("--autopilot", o.autopilot, "the game drives the career by itself (any driving input takes over)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -324,7 +332,11 @@ int Run(const Options& o) {
             platform::Stores::Close();
             return 2;
         }
-        if (!o.runFile.empty()) {
+        if (o.soak > 0) {
+            SoakOptions soak;
+            soak.deliveries = o.soak;
+            status = RunSoak(runtime, soak);
+        } else if (!o.runFile.empty()) {
             auto step = [&](int n, double dt) {
                 for (int i = 0; i < n && !runtime.quitRequested() && !g_stop; ++i) {
                     if (desktop && !desktop->PumpEvents()) {
@@ -342,10 +354,16 @@ int Run(const Options& o) {
             RegisterRenderCommands(desktop.get());
             RegisterRuntimeCommands();
             RegisterAwaitCommands();
+            RegisterAutopilotCommands();
             ScriptContext ctx{runtime, step, o.headless, {}, {}, {}};
             status = RunPlayScript(o.runFile, ctx);
         } else {
             sm.LoadSceneImmediate(first);
+            // The game plays itself in the world; in a window the camera cycles its views.
+            if (o.autopilot) {
+                game::Autopilot::Engage(!o.headless);
+                if (first != kWorldScene && sm.IndexOf(kWorldScene) >= 0) sm.LoadSceneImmediate(kWorldScene);
+            }
             PlayLoop(o, runtime, desktop.get());
         }
         runtime.SendApplicationQuit();

@@ -21,6 +21,8 @@ struct Options {
     bool benchmark = false; // fly the benchmark path and print the frame times
     std::string quality;    // Low, Medium or High for --benchmark; empty: the stored choice
     std::string renderIcon; // folder to render the game's icons into (then exit)
+    bool autopilot = false;  // the game's own driver plays the career
+    int soak = 0;            // the career soak: this many deliveries (0: no soak)
 };
 
 // Parses the command line. Returns an exit status to stop with (0 after --help or

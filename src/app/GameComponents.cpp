@@ -1,5 +1,6 @@
 #include "app/ComponentLists.h"
 
+#include "autopilot/Autopilot.h"
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
 #include "cockpit/Drv_MobileButtons.h"
@@ -109,6 +110,7 @@ void RegisterGameComponents() {
     RegisterComponent<DeliverArea>("DeliverArea");
     RegisterComponent<ParkSpot>("ParkSpot");
     RegisterComponent<JobFunctions>("JobFunctions");
+    RegisterComponent<Autopilot>("Autopilot");
     RegisterComponent<AdsControl>("AdsControl");
     RegisterComponent<WatchAds>("WatchAds");
     RegisterComponent<JobAds>("JobAds");

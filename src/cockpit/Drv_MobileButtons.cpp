@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cockpit/DashboardButtons.h"
+#include "cockpit/DriveAssist.h"
 #include "cockpit/DriveKeys.h"
 #include "cockpit/SteeringWheel.h"
 #include "platform/audio/AudioClipFields.h"
@@ -243,7 +244,14 @@ Drv_MobileButtons::Presses Drv_MobileButtons::ReadPresses() const {
 }
 
 void Drv_MobileButtons::Update() {
-    Step(ReadPresses(), Time::fixedDeltaTime(), Time::deltaTime());
+    Presses p = ReadPresses();
+    // The wheel on screen counts as a driving input while the player holds it.
+    const bool wheelHeld = controllerType == Wheel && steeringWheel && steeringWheel->wheelBeingHeld;
+    if (DriveAssist* assist = DriveAssist::Current()) {
+        if (DriveAssist::AnyDriving(p) || wheelHeld) assist->PlayerTookOver();
+        else assist->Drive(p);
+    }
+    Step(p, Time::fixedDeltaTime(), Time::deltaTime());
 }
 
 namespace {
@@ -306,7 +314,7 @@ void Drv_MobileButtons::Step(const Presses& in, float dt, float frameTime) {
     if (car->isCCOn) car->brakeInput = std::max(car->brakeInput, Clamp01(ccBrake));
     // The on-screen handbrake (and Space, or the pad's b) holds the rear wheels while pressed.
     car->handbrakeInput = in.handbrake ? 1.0f : 0.0f;
-    car->steerInput = gyroInput + steeringWheelInput + rightInput - leftInput + deviceSteer;
+    car->steerInput = gyroInput + steeringWheelInput + rightInput - leftInput + deviceSteer + in.assistSteer;
 }
 
 void Drv_MobileButtons::BrakeLamps(bool on) {

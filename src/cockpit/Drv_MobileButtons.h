@@ -87,6 +87,8 @@ public:
         bool keyLeft = false, keyRight = false;
         float stickSteer = 0; // a controller's stick, -1..1, added as it is
         float tiltX = 0;
+        // The game's own driver's wheel, -1..1 of the lock, added unlimited like the on-screen wheel.
+        float assistSteer = 0;
     };
     void Step(const Presses& in, float dt, float frameTime);
     Presses ReadPresses() const;

@@ -1,5 +1,7 @@
 #include "jobs/JobFunctions.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -169,7 +171,9 @@ void JobFunctions::AutoPark(bool isAutoPark) {
 
     // Every level gained at once is counted with the requirement of the level the player
     // had before the delivery.
-    const int u = static_cast<int>(p.totalXp);
+    // The experience credited is the whole number the panel shows (a reward that is no
+    // multiple of six gives half points, which truncating took off the shown figure).
+    const int u = static_cast<int>(std::lround(p.totalXp));
     const int n = xpToLevelUp > 0 ? (xpBefore + u) / xpToLevelUp : 0;
     if (xpToLevelUp <= 0) Log::Warning("jobs: the stored level ", lvlBefore, " needs no experience; no level counted");
     lvlRaised = 0;

@@ -287,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"welcome_first_start.txt", ""}, ScriptRun{"world_social.txt", ""}, ScriptRun{"world_effects_show.txt", ""},
                       ScriptRun{"parking_bus.txt", ""}, ScriptRun{"parking_car.txt", ""},
                       ScriptRun{"parking_monster.txt", ""}, ScriptRun{"parking_crash.txt", ""},
-                      ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""}),
+                      ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""},
+                      ScriptRun{"world_autopilot.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));
@@ -295,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+// The career soak in its short form: the game's own driver takes a job in Berlin, couples,
+// drives the highways and parks in the destination's bay; the money, experience, level and
+// jobs done are those the payout logged, nothing leaked, no store write failed. (About a
+// minute of the release build; the sanitizers' build would take many, so it skips there.)
+TEST(Program, TheAutopilotDeliversAJobAndTheBooksAddUp) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a whole delivery takes too long under AddressSanitizer; scripts/soak runs the long form";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a whole delivery takes too long under AddressSanitizer; scripts/soak runs the long form";
+#endif
+#endif
+    TempFolder dir("soak");
+    RunResult r = RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dir.String() +
+                             " --content " + LONGHAUL_SOURCE_DIR + "/content --soak 1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("soak: 1 deliveries in"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("every check held"), std::string::npos) << r.output;
+}
 
 // A job cut short on the highway: the next start finds the trailer coupled behind the truck
 // and the route's progress kept, and the job can be delivered.

@@ -127,6 +127,9 @@ TEST_F(Delivery, PaysTheRewardBonusAndDeductionAndCountsEveryLevelWithTheOldRequ
         {"two levels at once", 21000, 1.0f, false, 12, 3000, 21100, 14, 200, "€ 100", "100 XP", "€ 0,00", "3,600 XP"},
         // A stored level that needs no experience (edited by hand): paid, and no level counted.
         {"a level that needs nothing", 3000, 1.0f, false, -4, 50, 3100, -4, 650, "€ 100", "100 XP", "€ 0,00", "600 XP"},
+        // 3987 / 6 = 664.5: the experience credited is the figure the panel shows.
+        {"a reward that is no multiple of six", 3987, 1.0f, false, 12, 0, 4087, 12, 765, "€ 100", "100 XP", "€ 0,00",
+         "765 XP"},
     };
     for (const PayoutCase& c : cases) {
         SCOPED_TRACE(c.what);

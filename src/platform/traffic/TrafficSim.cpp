@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -232,13 +233,16 @@ float TrafficSim::DesiredSpeed(const TrafficCarState& c) const {
 }
 
 float TrafficSim::Idm(float v, float v0, const Leader& l) const {
-    const TrafficDriverModel& m = model;
+    return IdmAcceleration(model, v, v0, l.gap >= kFar * 0.5f ? std::numeric_limits<float>::infinity() : l.gap, l.speed);
+}
+
+float TrafficSim::IdmAcceleration(const TrafficDriverModel& m, float v, float v0, float gap, float leaderSpeed) {
     float free = std::min(std::pow(v / v0, 4.0f), 10.0f);
-    if (l.gap >= kFar * 0.5f) return m.maxAcceleration * (1 - free);
-    float dv = v - l.speed;
+    if (!(gap < std::numeric_limits<float>::infinity())) return m.maxAcceleration * (1 - free);
+    float dv = v - leaderSpeed;
     float sStar = m.minimumGap +
                   std::max(0.0f, v * m.timeGap + v * dv / (2 * std::sqrt(m.maxAcceleration * m.comfortableBraking)));
-    float gap = std::max(l.gap, 0.05f);
+    gap = std::max(gap, 0.05f);
     return m.maxAcceleration * (1 - free - (sStar / gap) * (sStar / gap));
 }
 

@@ -90,6 +90,10 @@ public:
     bool FreeAt(int lane, float s, float clearance) const;
     // Cars whose footprints overlap (each pair once), for checks.
     int CountOverlaps(float margin = 0.0f, std::vector<std::pair<int, int>>* pairs = nullptr) const;
+    // The driver model's acceleration at speed v towards the desired speed v0, behind a
+    // leader `gap` metres ahead (bumper to bumper) going at leaderSpeed; a gap of infinity
+    // (or no leader) leaves only the free-road term. Other drivers (the game's own) use it too.
+    static float IdmAcceleration(const TrafficDriverModel& m, float v, float v0, float gap, float leaderSpeed);
     // How many cars hold connector `lane` (for tests).
     int Holders(int lane) const { return holders_[static_cast<size_t>(lane)]; }
 
