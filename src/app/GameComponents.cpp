@@ -1,5 +1,6 @@
 #include "app/ComponentLists.h"
 
+#include "autopilot/AttractTimer.h"
 #include "autopilot/Autopilot.h"
 #include "cockpit/DashboardButtons.h"
 #include "cockpit/DriveKeys.h"
@@ -111,6 +112,7 @@ void RegisterGameComponents() {
     RegisterComponent<ParkSpot>("ParkSpot");
     RegisterComponent<JobFunctions>("JobFunctions");
     RegisterComponent<Autopilot>("Autopilot");
+    RegisterComponent<AttractTimer>("AttractTimer");
     RegisterComponent<AdsControl>("AdsControl");
     RegisterComponent<WatchAds>("WatchAds");
     RegisterComponent<JobAds>("JobAds");

@@ -51,6 +51,7 @@ FIELDS = {
                         lastLeaderBoard="lastLeaderBoard"),
     "WelcomeButtons": dict(Button="Button"),
     "InitMultiplayer": dict(waitingRoom="waitingRoom"),
+    "AttractTimer": dict(idleSeconds="idleSeconds"),
     "WaitingRoom": dict(participants="participants", progress="progress", status="status"),
     "MoveRoad": dict(roadSpeed="roadSpeed", mountainSpeed="mountainSpeed", treeSpeed="treeSpeed", roads="roads",
                      mountains="mountains", trees="trees", traffic="traffic"),
@@ -248,7 +249,7 @@ GAME_TYPES |= {"OrbitMap", "MenuNavigationCamera", "CameraOrbit", "JobList", "Tr
 GAME_TYPES |= {"JobFunctions"}
 GAME_TYPES |= {"TruckChange", "TruckDetail", "StageOrbit"}
 GAME_TYPES |= {"LightFlicker", "WiperAnim", "WindscreenDrops", "InitMultiplayer", "WaitingRoom", "MagicBall", "PlayEffects",
-               "AnimateLight", "OtherButton", "ClickBehaviour"}
+               "AnimateLight", "OtherButton", "ClickBehaviour", "AttractTimer"}
 GAME_TYPES |= {"skinevent", "texture", "skindaf", "truckpos", "vehicleselect", "reposition", "rep2", "AchievementsPage"}
 GAME_TYPES |= {"GameTimer", "ParkingCollision", "DroneCollision", "buslevel", "carlevel", "monsterlevelselection",
                "vehicleselect", "mainmenu", "Loading", "socialhandle", "menuconroller", "StartLevel_info",

@@ -265,4 +265,7 @@ def menu_ui(e):
 
 
 def menu_scene(e):
-    return {"objects": [backdrop(e), truck_stage(e), menu_ui(e), obj("EventSystem", comps=[e.comp("EventSystem")])]}
+    # Two minutes without input on the menu and the game plays itself.
+    attract = [c for c in [e.comp("AttractTimer", idleSeconds=120)] if c]
+    return {"objects": [backdrop(e), truck_stage(e), menu_ui(e),
+                        obj("EventSystem", comps=[e.comp("EventSystem")] + attract)]}
