@@ -108,6 +108,27 @@ void TrafficSpawner::RemoveAll() {
         if (sim_->car(i).active) Release(i);
 }
 
+// One more waiting car a step until the pool holds the density's worth, so that the road
+// fills from the pool and, once full, nothing is made again (spawning fails often on a busy
+// road; without this the last cars of a big density were still being made minutes later).
+void TrafficSpawner::WarmPool() {
+    if (templates_.empty() || static_cast<int>(pool_.size()) >= std::min(density, maxCars)) return;
+    // The templates in turn, the trucks with trailers (highways only) every third round.
+    const size_t n = templates_.size();
+    int t = static_cast<int>(pool_.size() % n);
+    if (templates_[static_cast<size_t>(t)].trailer && (pool_.size() / n) % 3 != 0)
+        for (size_t k = 1; k < n; ++k) {
+            const int u = static_cast<int>((static_cast<size_t>(t) + k) % n);
+            if (!templates_[static_cast<size_t>(u)].trailer) {
+                t = u;
+                break;
+            }
+        }
+    SceneObject* obj = Instantiate(*templates_[t].object, container_ ? &container_->transform() : nullptr);
+    obj->SetActive(false);
+    pool_.push_back({obj, obj->GetComponent<TrafficCar>(), t, -1});
+}
+
 void TrafficSpawner::Release(int slot) {
     sim_->Remove(slot);
     int item = slotItem_[slot];
@@ -260,6 +281,7 @@ void TrafficSpawner::FixedUpdate() {
     }
 
     for (int k = 0; k < 2 && sim_->count() < density; ++k) SpawnOne(minSpawnDistance, spawnRadius);
+    WarmPool();
 
     sim_->Step(dt, obstacles_.data(), static_cast<int>(obstacles_.size()));
 
