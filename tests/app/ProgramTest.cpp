@@ -267,7 +267,26 @@ struct ScriptRun {
 // long script takes a minute).
 class WorldScript : public ::testing::TestWithParam<ScriptRun> {};
 
+// Whether this is the sanitizers' build, where the game runs many times slower.
+constexpr bool Sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 TEST_P(WorldScript, PlaysThrough) {
+    // Minutes of driving on the autopilot: the release build plays it in seconds, the
+    // sanitizers' build would run past the time-out.
+    if (Sanitized() && std::string(GetParam().script) == "world_autopilot.txt")
+        GTEST_SKIP() << "minutes of driving take too long under AddressSanitizer";
     TempFolder dir("world");
     RunResult r = RunWorld(dir, GetParam().script, GetParam().flags);
     EXPECT_EQ(r.status, 0) << GetParam().script << "\n" << r.output;
@@ -302,13 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
 // jobs done are those the payout logged, nothing leaked, no store write failed. (About a
 // minute of the release build; the sanitizers' build would take many, so it skips there.)
 TEST(Program, TheAutopilotDeliversAJobAndTheBooksAddUp) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a whole delivery takes too long under AddressSanitizer; scripts/soak runs the long form";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "a whole delivery takes too long under AddressSanitizer; scripts/soak runs the long form";
-#endif
-#endif
+    if (Sanitized()) GTEST_SKIP() << "a whole delivery takes too long under AddressSanitizer; scripts/soak runs the long form";
     TempFolder dir("soak");
     RunResult r = RunCommand(std::string(LONGHAUL_BINARY) + " --headless --seed 7 --data-dir " + dir.String() +
                              " --content " + LONGHAUL_SOURCE_DIR + "/content --soak 1");
