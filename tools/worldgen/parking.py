@@ -84,6 +84,17 @@ def vehicle(e, name, series_tag=None, collision=None):
         parts.append(mesh(e, "Windscreen", box(W - 0.2, 1.4, 0.04), "Materials/Vehicle/Glass",
                           pos=(0, c + H - 1.0, front_z + 0.01), shadows=False))
         parts.append(mesh(e, "Bumper", box(W + 0.04, 0.35, 0.25), "Materials/Vehicle/Black", pos=(0, c + 0.2, front_z)))
+        # The back the camera follows: a rear window, the tail lamps, a bumper and the engine grille.
+        back = front_z - L - 0.01
+        parts.append(mesh(e, "RearWindow", box(W - 0.5, 0.8, 0.04), "Materials/Vehicle/Glass",
+                          pos=(0, c + H - 0.75, back), shadows=False))
+        for side in (-1, 1):
+            parts.append(mesh(e, "Tail" + ("L" if side < 0 else "R"), box(0.3, 0.6, 0.05), "Materials/Vehicle/TailGlass",
+                              pos=(side * (W / 2 - 0.25), c + 0.9, back), shadows=False))
+        parts.append(mesh(e, "Grille", box(W - 1.0, 0.5, 0.04), "Materials/Vehicle/DarkGrey", pos=(0, c + 1.0, back),
+                          shadows=False))
+        parts.append(mesh(e, "RearBumper", box(W + 0.04, 0.35, 0.25), "Materials/Vehicle/Black",
+                          pos=(0, c + 0.2, front_z - L)))
     elif name == "Car":
         parts.append(mesh(e, "Cabin", box(W - 0.16, 0.55, 2.2), "Materials/Vehicle/Glass",
                           pos=(0, c + H + 0.25, cz - 0.2), shadows=False))
