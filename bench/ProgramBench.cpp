@@ -5,10 +5,10 @@
 //   first frame of the world has been drawn and shown, headless and in a window, with the
 //   memory the process holds then and at most during the run;
 // - the player's view: the program in a window at each quality level, START pressed, the
-//   one-time notice closed and then 30 s on the on-screen gas pedal out of the Berlin
-//   yard (straight on, over the ring street: the truck is past 40 km/h after 8 s and meets
-//   a house across the street soon after, as the houses are solid). Every frame of those
-//   30 s (1,802 frames of 1/60 s of game time, so every run is the same drive) is timed as the player waits for it: input, logic, physics, drawing
+//   one-time notice closed and then 30 s of driving out of the Berlin yard and through the
+//   city: 8 s on the on-screen gas pedal (past 40 km/h), then on at that speed on cruise
+//   control. Every frame of those 30 s (1,805 frames of 1/60 s of game time, so every run
+//   is the same drive) is timed as the player waits for it: input, logic, physics, drawing
 //   and presenting. The time column is the median frame; the counters are the median,
 //   90th and 99th percentile and the share of frames over 16.7 ms.
 //
@@ -96,7 +96,11 @@ std::string DriveScript(const std::string& level) {
            "frametimes start\n"
            "hold UI/Controls/Gas 8\n"
            "expect text UI/DashBoard/RPM/Speed > 40\n"
-           "hold UI/Controls/Gas 22\n"
+           // On at city speed with the cruise control (C): straight on the gas the truck
+           // reaches 120 km/h through the centre and hits a house after 26 s.
+           "key c 0.05\n"
+           "wait 22\n"
+           "expect text UI/DashBoard/RPM/Speed > 40\n"
            "frametimes stop frames.txt\n";
 }
 
@@ -125,9 +129,10 @@ void BM_PlayerViewDrive(benchmark::State& state, const char* level) {
         std::ifstream in(dir.path() / "frames.txt");
         std::vector<double> drive;
         for (double v; in >> v;) drive.push_back(v);
-        // The holds' 1,800 frames and the two that see the pedal let go.
-        if (drive.size() != 1802) {
-            state.SkipWithError(("the drive timed " + std::to_string(drive.size()) + " frames, not 1802").c_str());
+        // The hold's 480 frames and the one that sees the pedal let go, the cruise key's 3
+        // and the 1,320 on cruise control, and the check's.
+        if (drive.size() != 1805) {
+            state.SkipWithError(("the drive timed " + std::to_string(drive.size()) + " frames, not 1805").c_str());
             return;
         }
         std::sort(drive.begin(), drive.end());
