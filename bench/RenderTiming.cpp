@@ -116,12 +116,13 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
         if (frameMs.size() < frameMs.capacity()) frameMs.push_back(1000.0 * seconds);
         last = renderer.lastFrameStats();
     }
+    // Read before the counters below are written: their own map nodes are not the frames'.
+    const int64_t frameAllocations = AllocationCount() - allocationsBefore;
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     // Less swayed than the wall time by other programs on the machine: what the frame
     // cost all of the renderer's threads together.
-    state.counters["cpu_ms_per_frame"] =
-        1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_frame"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / static_cast<double>(state.iterations());
     // The time column is the mean; one slow frame on a busy machine moves it, the median less.
     state.counters["median_ms"] = Median(frameMs);
     state.counters["draw_calls"] = last.drawCalls;
