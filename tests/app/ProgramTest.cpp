@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"parking_bus.txt", ""}, ScriptRun{"parking_car.txt", ""},
                       ScriptRun{"parking_monster.txt", ""}, ScriptRun{"parking_crash.txt", ""},
                       ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""},
-                      ScriptRun{"world_autopilot.txt", ""}),
+                      ScriptRun{"world_autopilot.txt", ""}, ScriptRun{"world_autopilot_refuel.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));
