@@ -67,6 +67,8 @@ constexpr const char* kTowPay = "UI/RescueMenu/Window/Yes";
 // Stood still this long where it should drive (hit, blocked by a wreck, on its side), the
 // truck calls road assistance, as a player would, and drives on from where it is put.
 constexpr float kStuckSeconds = 20.0f;
+// The radius a corner at a city's centre is rounded to, metres.
+constexpr float kCentreTurnRadius = 14.0f;
 // On the route and no nearer the end for this long, for whatever reason, it calls them too.
 constexpr float kNoProgressSeconds = 90.0f;
 // Below this share of a tank when it sets off, the truck fills up on the way.
@@ -576,6 +578,33 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
         for (float u : {-295.0f, -250.0f, -200.0f, -150.0f, -100.0f, -70.0f})
             if (YardPoint(to, u, kStreetLane, q)) street.push_back(q);
         Log::Info("Autopilot: the route has no way into ", to, "'s street; taking it from the centre");
+        // The highway's line ends at the centre and the street leaves it at a sharp angle, too
+        // sharp for a semi to take on the spot: the corner is rounded, the turn begun that much
+        // earlier.
+        Stretch& in = stretches.back();
+        if (in.points.size() >= 2 && street.size() >= 2) {
+            const Vector2 c = in.points.back();
+            const Vector2 a = glm::normalize(c - in.points[in.points.size() - 2]);
+            const Vector2 b = glm::normalize(street[1] - street[0]);
+            const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+            if (turn > 0.35f) {
+                const float t = std::min(kCentreTurnRadius * std::tan(turn / 2), 40.0f);
+                while (in.points.size() > 1 && glm::length(in.points.back() - c) < t) {
+                    in.points.pop_back();
+                    in.limits.pop_back();
+                }
+                const Vector2 p0 = c - a * t, p1 = c + b * t;
+                std::vector<Vector2> corner;
+                for (int k = 0; k <= 8; ++k) {
+                    const float u = static_cast<float>(k) / 8.0f;
+                    corner.push_back((1 - u) * (1 - u) * p0 + 2 * u * (1 - u) * c + u * u * p1);
+                }
+                street.erase(std::remove_if(street.begin(), street.end(),
+                                            [&](const Vector2& p) { return glm::length(p - c) < t + 2.0f; }),
+                             street.end());
+                street.insert(street.begin(), corner.begin(), corner.end());
+            }
+        }
         add(street, kCitySpeed);
     }
     if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
@@ -863,8 +892,9 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
     if ((stuck || heldUp) && PressButton(kTow)) {
         const Vector3 at = car.transform().position();
         Log::Info("Autopilot: ", stuck ? "stuck " : "no way on for ", static_cast<int>(stuck ? stillFor_ : noProgress_),
-                  " s at (", at.x, ", ", at.z, "), ", static_cast<int>(driver_.DistanceLeft()),
-                  " m before the end; calling road assistance");
+                  " s at (", at.x, ", ", at.z, "), ", static_cast<int>(driver_.DistanceLeft()), " m before the end, ",
+                  driver_.crossTrack(), " m off the path, asking ", static_cast<int>(driver_.targetSpeed() * kKmh),
+                  " km/h; calling road assistance");
         stillFor_ = 0;
         noProgress_ = 0;
         ++rescues;
