@@ -118,7 +118,8 @@ int RunSoak(platform::Runtime& runtime, const SoakOptions& o) {
         }
         if (sinceDelivery > o.maxGameSecondsPerDelivery) {
             fail("no delivery in " + std::to_string(static_cast<int>(o.maxGameSecondsPerDelivery)) + " s of game time (" +
-                 pilot.status + ")");
+                 pilot.status + ", " + std::to_string(static_cast<int>(pilot.distanceLeft)) + " m left, asked for " +
+                 std::to_string(static_cast<int>(pilot.targetKmh)) + " km/h)");
             break;
         }
         if (static_cast<int>(payouts.size()) > checked && checkAt < 0) {

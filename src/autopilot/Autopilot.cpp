@@ -17,6 +17,7 @@
 #include "platform/spline/Spline.h"
 #include "platform/traffic/TrafficSpawner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "platform/vehicle/Drv_TruckTrailer.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -66,6 +67,12 @@ constexpr const char* kTowPay = "UI/RescueMenu/Window/Yes";
 // Stood still this long where it should drive (hit, blocked by a wreck, on its side), the
 // truck calls road assistance, as a player would, and drives on from where it is put.
 constexpr float kStuckSeconds = 20.0f;
+// The radius a corner at a city's centre is rounded to, metres.
+constexpr float kCentreTurnRadius = 14.0f;
+// On the route and no nearer the end for this long, for whatever reason, it calls them too.
+constexpr float kNoProgressSeconds = 90.0f;
+// Below this share of a tank when it sets off, the truck fills up on the way.
+constexpr float kRefuelBelow = 0.5f;
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
 
@@ -212,6 +219,68 @@ void SpliceLanes(const TrafficGraph& g, Stretch& a, Stretch& b, std::vector<Stre
     b.points.erase(b.points.begin(), b.points.begin() + static_cast<long>(ib));
     b.limits.erase(b.limits.begin(), b.limits.begin() + static_cast<long>(ib));
     out.push_back(std::move(mid));
+}
+
+// The tank's level as the dashboard's gauge shows it (0..1); 1 without a gauge.
+float FuelLevel() {
+    SceneObject* g = SceneObject::Find("UI/DashBoard/Fuel/Radial");
+    Image* img = g ? g->GetComponent<Image>() : nullptr;
+    return img ? img->fillAmount : 1.0f;
+}
+
+// The route through the first highway service stop on its right-hand side: off the lane
+// onto the stop's pad, straight past the filling station's pump (its panel is paid as it
+// shows) and back onto the lane beyond. False when the route passes no such stop.
+bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits) {
+    SceneObject* map = SceneObject::Find("Map");
+    if (!map || route.size() < 4) return false;
+    size_t bestAt = route.size();
+    Transform* best = nullptr;
+    for (size_t h = 0; h < map->transform().childCount(); ++h)
+        for (const char* side : {"StopR", "StopL"}) {
+            Transform* stop = map->transform().GetChild(h)->Find(side);
+            if (!stop) continue;
+            const Vector2 c = Flat(stop->position());
+            const Vector3 f3 = FlatForward(*stop);
+            const Vector2 f(f3.x, f3.z), right(f.y, -f.x);
+            for (size_t i = 0; i + 1 < route.size(); ++i) {
+                const Vector2 d = route[i + 1] - route[i];
+                const float len = glm::length(d);
+                if (len < 1e-3f || glm::dot(d / len, f) < 0.9f) continue;
+                // The lane runs along the stop's left, about 18 m off its middle.
+                const Vector2 rel = route[i] - c;
+                const float x = glm::dot(rel, right), z = glm::dot(rel, f);
+                if (std::fabs(z) > 40.0f || x > -10.0f || x < -30.0f) continue;
+                if (i < bestAt) bestAt = i, best = stop;
+                break;
+            }
+        }
+    if (!best) return false;
+    const Vector2 c = Flat(best->position());
+    const Vector3 f3 = FlatForward(*best);
+    const Vector2 f(f3.x, f3.z), right(f.y, -f.x);
+    auto local = [&](float x, float z) { return c + right * x + f * z; };
+    auto zOf = [&](const Vector2& p) { return glm::dot(p - c, f); };
+    // From well before the stop to well past it along the route.
+    size_t from = bestAt, to = bestAt;
+    while (from > 0 && zOf(route[from]) > -130.0f && glm::length(route[from] - c) < 200.0f) --from;
+    while (to + 1 < route.size() && zOf(route[to]) < 110.0f && glm::length(route[to] - c) < 200.0f) ++to;
+    if (from == 0 || to + 1 >= route.size() || zOf(route[from]) > -100.0f || zOf(route[to]) < 90.0f) return false;
+    // The pump stands at (2, -14) with the canopy's posts 5 m either side of it; the truck
+    // passes between the pump and the left-hand post, straight, slowly.
+    const float slow = 25 / kKmh, pass = 15 / kKmh;
+    const std::vector<std::pair<Vector2, float>> detour{
+        {local(-13.5f, -85), slow}, {local(-2.5f, -50), pass}, {local(-0.6f, -36), pass},
+        {local(-0.6f, -2), slow},   {local(-3.0f, 12), slow},  {local(-13.5f, 55), slow}};
+    std::vector<Vector2> pts(route.begin(), route.begin() + static_cast<long>(from) + 1);
+    std::vector<float> lim(limits.begin(), limits.begin() + static_cast<long>(from) + 1);
+    lim.back() = std::min(lim.back(), slow);
+    for (const auto& [p, v] : detour) pts.push_back(p), lim.push_back(v);
+    pts.insert(pts.end(), route.begin() + static_cast<long>(to), route.end());
+    lim.insert(lim.end(), limits.begin() + static_cast<long>(to), limits.end());
+    route = std::move(pts);
+    limits = std::move(lim);
+    return true;
 }
 } // namespace
 
@@ -389,7 +458,7 @@ void Autopilot::Drive(Drv_MobileButtons::Presses& p) {
 
 bool Autopilot::PathToJobPad(Drv_CarControllerV3& car) {
     const std::string city = Prefs::CurrentCity();
-    Vector2 pad, here, a, b, c, d;
+    Vector2 pad, here, a, b, c, d, q;
     if (!YardPoint(city, -47, -20, pad)) return false;
     const Vector3 rear = RearAxle(car);
     std::vector<Vector2> pts{Flat(rear)};
@@ -400,14 +469,33 @@ bool Autopilot::PathToJobPad(Drv_CarControllerV3& car) {
     const Vector3 fu = area ? FlatForward(area->transform()) : Vector3(0, 0, 1);
     const Vector3 fv(fu.z, 0, -fu.x);
     const float v = glm::dot(Vector2(rear.x, rear.z) - here, Vector2(fv.x, fv.z));
-    if (v > 0) {
+    refuel_ = v > 0 && FuelLevel() < kRefuelBelow;
+    if (refuel_) {
+        // Low on fuel after a delivery: on along the yard past the filling station's pump
+        // (the canopy's posts stand 5 m either side of it), round at the yard's end and
+        // back onto the pad's line. The station's panel is paid as it shows.
+        for (auto [pu, pv] : std::initializer_list<std::pair<float, float>>{{-5, 24}, {-22, 25.4f}, {-30, 25.4f}, {-50, 25.4f}, {-55, 25.4f}})
+            if (YardPoint(city, pu, pv, q)) pts.push_back(q);
+        auto arc = [&](float cu, float cv, float r, float from, float to) {
+            for (int k = 1; k <= 6; ++k) {
+                const float t = from + (to - from) * static_cast<float>(k) / 6.0f;
+                if (YardPoint(city, cu + r * std::cos(t), cv + r * std::sin(t), q)) pts.push_back(q);
+            }
+        };
+        constexpr float kPi = 3.14159265f;
+        arc(-55, 13.4f, 12, kPi / 2, kPi);  // heading away from the bay, round to the right
+        arc(-55, 8, 12, kPi, 1.5f * kPi);   // and back, towards the repair station
+        if (YardPoint(city, -35, -4, q)) pts.push_back(q);
+        arc(-35, -12, 8, kPi / 2, -kPi / 2); // and round once more onto the pad's line
+        Log::Info("Autopilot: the tank is at ", static_cast<int>(FuelLevel() * 100), " %; filling up in the yard");
+    } else if (v > 0) {
         YardPoint(city, -5, 18, a);
         YardPoint(city, -20, 2, b);
         YardPoint(city, -30, -16, c);
         pts.insert(pts.end(), {a, b, c});
     }
     YardPoint(city, -38, -20, d);
-    pts.push_back(d);
+    if (!refuel_) pts.push_back(d);
     pts.push_back(pad);
     driver_.SetPath(pts, false, kYardSpeed);
     return true;
@@ -490,6 +578,33 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
         for (float u : {-295.0f, -250.0f, -200.0f, -150.0f, -100.0f, -70.0f})
             if (YardPoint(to, u, kStreetLane, q)) street.push_back(q);
         Log::Info("Autopilot: the route has no way into ", to, "'s street; taking it from the centre");
+        // The highway's line ends at the centre and the street leaves it at a sharp angle, too
+        // sharp for a semi to take on the spot: the corner is rounded, the turn begun that much
+        // earlier.
+        Stretch& in = stretches.back();
+        if (in.points.size() >= 2 && street.size() >= 2) {
+            const Vector2 c = in.points.back();
+            const Vector2 a = glm::normalize(c - in.points[in.points.size() - 2]);
+            const Vector2 b = glm::normalize(street[1] - street[0]);
+            const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+            if (turn > 0.35f) {
+                const float t = std::min(kCentreTurnRadius * std::tan(turn / 2), 40.0f);
+                while (in.points.size() > 1 && glm::length(in.points.back() - c) < t) {
+                    in.points.pop_back();
+                    in.limits.pop_back();
+                }
+                const Vector2 p0 = c - a * t, p1 = c + b * t;
+                std::vector<Vector2> corner;
+                for (int k = 0; k <= 8; ++k) {
+                    const float u = static_cast<float>(k) / 8.0f;
+                    corner.push_back((1 - u) * (1 - u) * p0 + 2 * u * (1 - u) * c + u * u * p1);
+                }
+                street.erase(std::remove_if(street.begin(), street.end(),
+                                            [&](const Vector2& p) { return glm::length(p - c) < t + 2.0f; }),
+                             street.end());
+                street.insert(street.begin(), corner.begin(), corner.end());
+            }
+        }
         add(street, kCitySpeed);
     }
     if (auto* spawner = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>())
@@ -542,6 +657,15 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     for (const Stretch& st : stretches) {
         route.insert(route.end(), st.points.begin(), st.points.end());
         limits.insert(limits.end(), st.limits.begin(), st.limits.end());
+    }
+    // A tank that may not see the delivery through is filled on the way, at the first
+    // service stop the route passes, rather than waiting for it to run dry.
+    const float fuel = FuelLevel();
+    if (fuel < kRefuelBelow) {
+        if (ThroughServiceStop(route, limits))
+            Log::Info("Autopilot: the tank is at ", static_cast<int>(fuel * 100), " %; refuelling at the service stop on the way");
+        else
+            Log::Info("Autopilot: the tank is at ", static_cast<int>(fuel * 100), " % and the route passes no service stop");
     }
     // Taken up mid-route (a saved drive, a tow): from the route's point nearest the truck on.
     const Vector2 here = Flat(RearAxle(car));
@@ -746,17 +870,33 @@ void Autopilot::Think(Drv_CarControllerV3& car) {
         }
         Enter(Phase::Route, "following the route to " + Prefs::Job::To());
         if (!PathAlongRoute(car)) Enter(Phase::Idle, "no route to follow");
+        bestLeft_ = driver_.DistanceLeft();
+        noProgress_ = 0;
         return;
     }
     if (phase == Phase::Route && driver_.DistanceLeft() < 140.0f) Enter(Phase::Park, "parking in the bay");
     const bool onItsSide = car.transform().up().y < 0.6f;
     if ((car.speed < 1.0f && driver_.targetSpeed() > 1.5f) || onItsSide) stillFor_ += 0.1f * Time::timeScale();
     else stillFor_ = 0;
-    if (stillFor_ > (onItsSide ? 3.0f : kStuckSeconds) && PressButton(kTow)) {
+    // Whatever holds it up (a car that stands for the truck while the truck waits for it, a
+    // wreck across the lane, turning in circles round a corner it cannot take), a route that
+    // has not got shorter for a long while is given up on where the truck is.
+    if (driver_.DistanceLeft() < bestLeft_ - 5.0f) {
+        bestLeft_ = driver_.DistanceLeft();
+        noProgress_ = 0;
+    } else if (phase == Phase::Route) {
+        noProgress_ += 0.1f * Time::timeScale();
+    }
+    const bool stuck = stillFor_ > (onItsSide ? 3.0f : kStuckSeconds);
+    const bool heldUp = noProgress_ > kNoProgressSeconds;
+    if ((stuck || heldUp) && PressButton(kTow)) {
         const Vector3 at = car.transform().position();
-        Log::Info("Autopilot: stuck ", static_cast<int>(stillFor_), " s at (", at.x, ", ", at.z, "), ",
-                  static_cast<int>(driver_.DistanceLeft()), " m before the end; calling road assistance");
+        Log::Info("Autopilot: ", stuck ? "stuck " : "no way on for ", static_cast<int>(stuck ? stillFor_ : noProgress_),
+                  " s at (", at.x, ", ", at.z, "), ", static_cast<int>(driver_.DistanceLeft()), " m before the end, ",
+                  driver_.crossTrack(), " m off the path, asking ", static_cast<int>(driver_.targetSpeed() * kKmh),
+                  " km/h; calling road assistance");
         stillFor_ = 0;
+        noProgress_ = 0;
         ++rescues;
     }
 }

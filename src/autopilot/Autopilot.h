@@ -98,6 +98,9 @@ private:
     AutopilotDriver driver_;
     float wait_ = 0;       // game seconds until the next button press
     float stillFor_ = 0;   // seconds the truck has stood still while it should move
+    float noProgress_ = 0; // seconds the route has not got shorter (waiting on traffic, circling)
+    float bestLeft_ = 0;   // the least distance left on the route so far
+    bool refuel_ = false;  // on the way to the job pad through the yard's filling station
     float cameraTimer_ = 0;
     float lightsTimer_ = 0;
     bool registered_ = false;

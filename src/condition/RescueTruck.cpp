@@ -204,8 +204,27 @@ void RescueTruck::RescueOnRoute(SceneObject& truck, bool isRewarded) {
                      "; nothing was done and nothing charged");
         return;
     }
-    if (auto* spline = point->parent() ? point->parent()->gameObject().GetComponent<Spline>() : nullptr)
+    if (auto* spline = point->parent() ? point->parent()->gameObject().GetComponent<Spline>() : nullptr) {
         spline->BakeOrientation(static_cast<size_t>(index));
+        // A truck that is stuck on the route's point itself (a tight corner, something in the
+        // way) would be put back where it stands and stick again: it goes to the piece's next
+        // point on, the way the route is driven.
+        Vector3 along = point->forward() * (reverse ? -1.0f : 1.0f);
+        along.y = 0;
+        Vector3 off = point->position() - truck.transform().position();
+        off.y = 0;
+        if (glm::length(off) < kSameSpot)
+            for (int step : {1, -1}) {
+                const int j = index + step;
+                if (j < 0 || j >= static_cast<int>(spline->ControlPointCount())) continue;
+                Transform* next = spline->ControlPoint(static_cast<size_t>(j));
+                if (!next || glm::dot(next->position() - point->position(), along) <= 0) continue;
+                point = next;
+                index = j;
+                spline->BakeOrientation(static_cast<size_t>(index));
+                break;
+            }
+    }
 
     Rigidbody* body = BodyAt(truck, nullptr);
     Rigidbody* cab = BodyAt(truck, "Chassis/Head");

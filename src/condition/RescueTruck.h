@@ -2,7 +2,8 @@
 // Road assistance, on the rescue panel "UI/RescueMenu": recovers a truck that is stuck,
 // on its side or off the road. Without a coupled trailer the truck goes to the yard of the
 // nearest city; with one, truck and trailer are put back on the job's route at its point
-// nearest the truck, coupled, and the traffic about that point is cleared away. It costs
+// nearest the truck (the next one on when the truck stands on that one), coupled, and the
+// traffic about that point is cleared away. It costs
 // kPrice, or nothing for an advertisement; the dashboard calls it for free when the truck
 // reads an absurd speed (the physics has come apart).
 //
@@ -26,6 +27,9 @@ public:
     static constexpr float kClearRadius = 15;
     // How far below a route point the truck is put: the route's points float above the road.
     static constexpr float kBelowRoutePoint = 3;
+    // A truck this near (metres, on the ground) to the route point it would be put on is
+    // taken to the next one on instead.
+    static constexpr float kSameSpot = 20;
 
     static void Fields(platform::FieldSet<RescueTruck>& f);
 

@@ -285,7 +285,8 @@ constexpr bool Sanitized() {
 TEST_P(WorldScript, PlaysThrough) {
     // Minutes of driving on the autopilot: the release build plays it in seconds, the
     // sanitizers' build would run past the time-out.
-    if (Sanitized() && std::string(GetParam().script) == "world_autopilot.txt")
+    const std::string script = GetParam().script;
+    if (Sanitized() && (script == "world_autopilot.txt" || script == "world_autopilot_refuel.txt"))
         GTEST_SKIP() << "minutes of driving take too long under AddressSanitizer";
     TempFolder dir("world");
     RunResult r = RunWorld(dir, GetParam().script, GetParam().flags);
@@ -307,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"parking_bus.txt", ""}, ScriptRun{"parking_car.txt", ""},
                       ScriptRun{"parking_monster.txt", ""}, ScriptRun{"parking_crash.txt", ""},
                       ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""},
-                      ScriptRun{"world_autopilot.txt", ""}, ScriptRun{"menu_attract.txt", ""}),
+                      ScriptRun{"world_autopilot.txt", ""}, ScriptRun{"menu_attract.txt", ""},
+                      ScriptRun{"world_autopilot_refuel.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

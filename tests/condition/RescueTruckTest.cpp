@@ -146,6 +146,11 @@ TEST_F(Rescue, WithTheTrailerThePairGoesBackOnTheRouteCoupledAndTheRoadIsCleared
     const Case cases[] = {
         {Vector3(20, 0, 110), Vector3(0, 0.5f, 100), 0},
         {Vector3(940, 0, -30), Vector3(950, 0.5f, 0), 270}, // "LeipzigEnter" runs east: driven west
+        // Stuck on the point itself: put back there it would stick again, so the next one on
+        // the way the piece is driven; the piece's last point has none after it.
+        {Vector3(3, 0, 104), Vector3(0, 0.5f, 200), 0},
+        {Vector3(948, 0, 3), Vector3(900, 0.5f, 0), 270},
+        {Vector3(2, 0, 296), Vector3(0, 0.5f, 300), 0},
     };
     Prefs::SetIsTrailerContacted(true);
     for (const Case& c : cases) {
