@@ -244,6 +244,7 @@ void WelcomeInit::LoadLeaderBoard(const std::string& type) {
         SceneObject* board = Ui("LeaderBoard");
         if (!board) return;
         Show(Under(board, "Loading"), true);
+        Show(Under(board, "Empty"), false);
         GameServices& gs = GameServices::Current();
         if (!gs.IsSignedIn()) {
             Show(Under(board, "Loading"), false);
@@ -299,6 +300,8 @@ void WelcomeInit::SetLeaderList(const std::vector<std::string>& userIds, const s
     Ref<WelcomeInit> self(this);
     Ref<SceneObject> list(users);
     Show(Under(board, "Loading"), false);
+    // A new player's board: say why it is empty rather than show nothing.
+    Show(Under(board, "Empty"), scores.empty());
     GameServices::Current().LoadUsers(
         userIds, [self, list, scores, userId, ih](const std::vector<GameServices::UserProfile>& profiles) {
             if (!self || !list || !self->user) return;

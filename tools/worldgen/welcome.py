@@ -138,7 +138,9 @@ def _leaderboard(u):
                        u.node("Users", TC, (0, -120), (450, 630), pivot=(0.5, 1), children=[row]),
                        u.text("Loading", "Loading...", MC, (0, 0), (420, 60), font=28, color=LABEL),
                        u.text("Error", "The leaderboard could not be loaded.", MC, (0, 0), (440, 90), font=26,
-                              color=LABEL, active=False)])
+                              color=LABEL, active=False),
+                       u.text("Empty", "No distance driven yet.\nDrive to get on the board.", MC, (0, 0), (440, 90),
+                              font=26, color=LABEL, active=False)])
 
 
 def _quality(u):
