@@ -17,7 +17,7 @@ std::vector<fs::path> XdgDataDirs(const char* value) {
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        // Relative entries are not meant to be there; the base directory spec says to ignore them.
+        // A relative entry does not name a data folder (only absolute paths count), so it is skipped.
         fs::path dir = dirs.substr(start, end - start);
         if (!dir.empty() && dir.is_absolute()) out.push_back(dir);
         start = end + 1;

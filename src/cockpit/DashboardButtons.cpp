@@ -37,11 +37,6 @@ const Color kActive = Color::FromBytes(102, 255, 41, 200);
 const Color kIdle = Color::FromBytes(255, 255, 255, 200);
 const Color kWarning = Color::FromBytes(255, 0, 0, 200);
 
-SceneObject* Under(SceneObject* root, const std::string& path) {
-    if (!root) return nullptr;
-    Transform* t = root->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
 void SetOn(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }

@@ -31,12 +31,6 @@ using namespace platform;
 namespace game {
 
 namespace {
-SceneObject* Under(SceneObject* o, const std::string& path) {
-    if (!o) return nullptr;
-    Transform* t = o->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 void SetSpecular(SceneObject* part, bool low) {
     Renderer* r = part ? part->GetComponent<Renderer>() : nullptr;
     if (!r) return;

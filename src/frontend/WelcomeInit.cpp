@@ -37,12 +37,6 @@ PlainStore& Plain() { return Stores::Plain(); }
 
 bool IsAndroid() { return Application::platformName() == "Android"; }
 
-SceneObject* Under(SceneObject* o, const char* path) {
-    if (!o) return nullptr;
-    Transform* t = o->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 SceneObject* Ui(const char* path) {
     SceneObject* ui = SceneObject::Find("UI");
     return path && *path ? Under(ui, path) : ui;

@@ -22,12 +22,6 @@ using namespace platform;
 namespace game {
 
 namespace {
-SceneObject* Under(SceneObject* o, const std::string& path) {
-    if (!o) return nullptr;
-    Transform* t = o->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 void Show(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }

@@ -32,12 +32,6 @@ void Show(SceneObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 
-SceneObject* Under(SceneObject* o, const std::string& path) {
-    if (!o) return nullptr;
-    Transform* t = o->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 Button* ButtonOf(SceneObject* o) { return o ? o->GetComponent<Button>() : nullptr; }
 
 void Unbind(SceneObject* o) {

@@ -19,12 +19,6 @@ namespace game {
 using namespace platform;
 
 namespace {
-SceneObject* Under(SceneObject* root, const char* path) {
-    if (!root) return nullptr;
-    Transform* t = root->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
 // Only the first material of a mesh changes; a shader the runtime does not know leaves it.
 Material* FirstMaterial(SceneObject* o) {
     Renderer* r = o ? o->GetComponent<Renderer>() : nullptr;

@@ -284,4 +284,11 @@ void DontDestroyOnLoad(SceneObject* obj);
 
 size_t HashName(std::string_view s);
 
+// The object at `path` ("A/B") below `o`, as Transform::Find finds it; null for a null `o`.
+inline SceneObject* Under(SceneObject* o, std::string_view path) {
+    if (!o) return nullptr;
+    Transform* t = o->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
 } // namespace platform
