@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4, kUnitBloomWide = 5;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -43,8 +43,8 @@ struct PostTarget {
 
 struct PostProgram {
     GLuint id = 0;
-    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, bloomWide = -1, ui = -1, intensity = -1,
-          grade = -1, gradeLift = -1, gradeGain = -1;
+    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, ui = -1, intensity = -1,
+          grade = -1, gradeLift = -1, gradeGain = -1, wideSource = -1;
 };
 
 struct Program {
@@ -143,17 +143,18 @@ struct GlBackend::Impl {
 
     // Post passes: made on first use.
     bool postTried = false, postReady = false;
-    PostProgram prefilter, down;
+    PostProgram prefilter, down, sum;
     PostProgram composite[32]; // by the kCompose* bits, linked when first needed
-    PostTarget core, wide; // the bloom's two images (see Bloom)
+    PostTarget core, wide, glow; // the bloom's images (see Bloom)
+    GLuint frameSamplers[2] = {0, 0}; // the final pass's look at the frame: nearest, filtered
     GLuint postVao = 0;
-    // A frame with effects is drawn into `effectsFbo`: the scene into `scene`, the UI into
-    // `uiLayer` (a clear layer, its second image), with the frame's depth and stencil. Views
-    // and UI mask off each other's image, so both stay one batch of drawing, as in a frame
-    // without effects. (Multisampled, the scene goes to the multisampled image and the UI to
-    // the layer alone, `uiLayerFbo`.) At the end of the frame the bloom chain reads the scene;
-    // the one pass that adds everything up is made when the frame is shown or read: its
-    // final pass is the one that puts the frame on the screen.
+    // A frame with effects is drawn into `effectsFbo`: the scene into `scene`, with the
+    // frame's depth and stencil. Its UI is drawn over the final pass (see uiLater); only a UI
+    // with masks and no stencil in the window goes into `uiLayer` (a clear layer, the second
+    // image, written while the UI draws). (Multisampled, the scene goes to the multisampled
+    // image and such a UI to the layer alone, `uiLayerFbo`.) At the end of the frame the
+    // bloom chain reads the scene; the one pass that adds everything up is made when the
+    // frame is shown or read: its final pass is the one that puts the frame on the screen.
     PostTarget scene, uiLayer;
     GLuint effectsFbo = 0, uiLayerFbo = 0, effectsDepth = 0;
     bool effectsFrame = false; // this frame is drawn for effects
@@ -161,17 +162,24 @@ struct GlBackend::Impl {
     PostDesc post;
     bool composed = false; // the frame is waiting for its final pass
     int composeBits = 0;
-    // The UI of an effects frame without masks is drawn over the final pass, straight into
-    // the picture shown: exactly what drawing it over the frame would give, and no layer to
-    // clear or read. Its vertices stay in uiVbo until then; these are its draws.
+    // The UI of an effects frame is drawn over the final pass, straight into the picture
+    // shown: exactly what drawing it over the frame would give, and no layer to clear or
+    // read. Its vertices stay in uiVbo until then; these are its draws. (With masks this
+    // needs the window's stencil; without one, such a UI goes on the layer.)
     struct UiDraw {
         GLuint tex;
         GLint first;
         GLsizei count;
+        UiCommand::Kind kind;
+        int maskDepth;
+        bool showMaskGraphic;
     };
-    std::vector<UiDraw> uiLater;
+    std::vector<UiDraw> uiLater, uiNow;
+    bool uiLaterMasks = false;
+    bool windowStencil = false; // the window's picture has a stencil of 8 bits
+    bool stencilAllowed = true; // and the UI may use it (Desktop::SetUiStencilInWindow)
     bool uiDeferred = false, uiLayerDrawn = false; // what this frame's UI did
-    GLuint bloomTex = 0, bloomWideTex = 0;
+    GLuint bloomTex = 0;
     std::string renderer;
 
     // ---- resources
@@ -429,15 +437,16 @@ struct GlBackend::Impl {
         if (!p.id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
-        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.bloomWide = loc("u_bloomWide"), p.ui = loc("u_ui");
+        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.ui = loc("u_ui");
         p.intensity = loc("u_intensity"), p.grade = loc("u_grade"), p.gradeLift = loc("u_gradeLift");
         p.gradeGain = loc("u_gradeGain");
+        p.wideSource = loc("u_wide");
         glUseProgram(p.id);
+        glUniform1i(p.wideSource, 1);
         glUniform1i(p.source, 0);
         glUniform1i(p.frame, 0);
         glUniform1i(p.bloom, 1);
         glUniform1i(p.ui, static_cast<GLint>(kUnitUi));
-        glUniform1i(p.bloomWide, static_cast<GLint>(kUnitBloomWide));
         return true;
     }
 
@@ -462,6 +471,7 @@ struct GlBackend::Impl {
         std::string error;
         postReady = MakePostProgram(prefilter, "#define PREFILTER\n", kBloomFragment, error) &&
                     MakePostProgram(down, "", kBloomFragment, error) &&
+                    MakePostProgram(sum, "#define SUM\n", kBloomFragment, error) &&
                     ComposeProgram(kComposeBloom | kComposeGrade | kComposeUi) &&
                     ComposeProgram(kComposeSmooth | kComposeBloom | kComposeGrade | kComposeUi);
         if (!postReady) {
@@ -502,11 +512,13 @@ struct GlBackend::Impl {
         effectsDepth = 0;
         DeletePostTarget(core);
         DeletePostTarget(wide);
-        for (PostProgram* p : {&prefilter, &down})
+        DeletePostTarget(glow);
+        for (PostProgram* p : {&prefilter, &down, &sum})
             if (p->id) glDeleteProgram(p->id), p->id = 0;
         for (PostProgram& p : composite)
             if (p.id) glDeleteProgram(p.id), p.id = 0;
         if (postVao) glDeleteVertexArrays(1, &postVao), postVao = 0;
+        if (frameSamplers[0]) glDeleteSamplers(2, frameSamplers), frameSamplers[0] = frameSamplers[1] = 0;
         postTried = postReady = false;
         effectsFrame = hasPost = composed = false;
     }
@@ -516,19 +528,45 @@ struct GlBackend::Impl {
     void EnsureEffectsTargets() {
         GLuint sceneBefore = scene.tex, uiBefore = uiLayer.tex;
         SizePostTarget(scene, frameW, frameH);
-        SizePostTarget(uiLayer, frameW, frameH);
+        // The UI's layer only where the UI may need it (see uiLater); once made, kept.
+        if (msaaFbo || !(windowStencil && stencilAllowed) || uiLayer.tex) SizePostTarget(uiLayer, frameW, frameH);
         if (effectsFbo && sceneBefore == scene.tex && uiBefore == uiLayer.tex && effectsDepth == frameDepth) return;
         if (!effectsFbo) glGenFramebuffers(1, &effectsFbo), glGenFramebuffers(1, &uiLayerFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, effectsFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.tex, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, uiLayer.tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, both);
+        // The views write the scene's image alone; the UI's layer is bound while it draws.
+        const GLenum sceneOnly[] = {GL_COLOR_ATTACHMENT0};
+        glDrawBuffers(1, sceneOnly);
         glBindFramebuffer(GL_FRAMEBUFFER, uiLayerFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiLayer.tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         effectsDepth = frameDepth;
+    }
+
+    // The bloom of the scene, in one image the final pass adds: the bright part at an eighth
+    // of the width (sixteen bilinear taps cover the sixty-four pixels under each), a wide,
+    // soft glow at a thirty-second blurred from it with a tent reaching into its neighbours,
+    // and the two added up at the eighth. The last small pass saves the final pass, which
+    // reads every pixel of the frame, one of its two looks into the bloom: on a software
+    // renderer a look at every pixel costs more than a pass over a few thousand.
+    void Bloom(const PostDesc& p) {
+        SizePostTarget(core, std::max(1, frameW >> 3), std::max(1, frameH >> 3));
+        SizePostTarget(wide, std::max(1, frameW >> 5), std::max(1, frameH >> 5));
+        SizePostTarget(glow, core.w, core.h);
+        glBindVertexArray(postVao);
+        glUseProgram(prefilter.id);
+        glUniform2f(prefilter.params, p.threshold, p.knee);
+        PostPass(prefilter, scene.tex, scene.w, scene.h, core);
+        PostPass(down, core.tex, core.w, core.h, wide);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, wide.tex);
+        PostPass(sum, core.tex, core.w, core.h, glow);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, noShadow);
+        glActiveTexture(GL_TEXTURE0);
+        bloomTex = glow.tex;
     }
 
     // One pass of `p` reading `source` (of sw x sh) into `target`.
@@ -543,20 +581,49 @@ struct GlBackend::Impl {
         ++stats.drawCalls;
     }
 
-    // The bloom of the scene in two images the final pass adds up: the bright part at an
-    // eighth of the width (sixteen bilinear taps cover the sixty-four pixels under each), and
-    // a wide, soft glow at a thirty-second, blurred from it with a tent reaching into its
-    // neighbours. Two small passes and nothing summed back up: a software renderer pays for
-    // every pass that reads the one before, however small.
-    void Bloom(const PostDesc& p) {
-        SizePostTarget(core, std::max(1, frameW >> 3), std::max(1, frameH >> 3));
-        SizePostTarget(wide, std::max(1, frameW >> 5), std::max(1, frameH >> 5));
-        glBindVertexArray(postVao);
-        glUseProgram(prefilter.id);
-        glUniform2f(prefilter.params, p.threshold, p.knee);
-        PostPass(prefilter, scene.tex, scene.w, scene.h, core);
-        PostPass(down, core.tex, core.w, core.h, wide);
-        bloomTex = core.tex, bloomWideTex = wide.tex;
+    // The UI's draws in order over what is bound, with its masks in the stencil (cleared by
+    // the caller); `onLayer`: into the effects frame's second image.
+    void DrawUiDraws(const UiProgram& u, const std::vector<UiDraw>& draws, bool masks, bool onLayer) {
+        auto colourMask = [onLayer](bool show) {
+            if (!onLayer) return glColorMask(show, show, show, show);
+            glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glColorMaski(1, show, show, show, show);
+        };
+        colourMask(true);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (masks) glEnable(GL_STENCIL_TEST);
+        else glDisable(GL_STENCIL_TEST);
+        glUseProgram(u.id);
+        glUniform2f(u.screen, static_cast<float>(frameW), static_cast<float>(frameH));
+        glUniform1i(u.tex, 0);
+        glBindVertexArray(uiVao);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint bound = ~0u;
+        int maskWrite = -1;
+        for (const UiDraw& c : draws) {
+            if (c.tex != bound) glBindTexture(GL_TEXTURE_2D, c.tex), bound = c.tex;
+            const int write = c.kind == UiCommand::Kind::Draw ? 0 : 1;
+            if (write != maskWrite) glUniform1i(u.maskWrite, write), maskWrite = write;
+            if (masks) {
+                glStencilFunc(GL_EQUAL, c.maskDepth, 0xFF);
+                if (c.kind == UiCommand::Kind::Draw) {
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                    colourMask(true);
+                } else {
+                    glStencilOp(GL_KEEP, GL_KEEP, c.kind == UiCommand::Kind::PushMask ? GL_INCR : GL_DECR);
+                    colourMask(c.kind == UiCommand::Kind::PushMask && c.showMaskGraphic);
+                }
+            }
+            glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
     }
 
     // The frame with its effects and UI, drawn into `fbo` over w x h.
@@ -585,36 +652,43 @@ struct GlBackend::Impl {
         glUniform4f(c->grade, g.exposure, g.contrast, g.pivot, g.saturation);
         glUniform3f(c->gradeLift, g.lift.x, g.lift.y, g.lift.z);
         glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
+        // Each pixel reads its own texel unless the frame is scaled or smoothed: a software
+        // renderer samples a texture without filtering faster than it fetches a texel.
+        if (!frameSamplers[0]) {
+            glGenSamplers(2, frameSamplers);
+            for (int i = 0; i < 2; ++i) {
+                const GLint filter = i ? GL_LINEAR : GL_NEAREST;
+                glSamplerParameteri(frameSamplers[i], GL_TEXTURE_MIN_FILTER, filter);
+                glSamplerParameteri(frameSamplers[i], GL_TEXTURE_MAG_FILTER, filter);
+                glSamplerParameteri(frameSamplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glSamplerParameteri(frameSamplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+        }
+        const bool scaled = bits & kComposeScaled;
         glActiveTexture(GL_TEXTURE0 + kUnitUi);
         glBindTexture(GL_TEXTURE_2D, uiLayer.tex);
-        glActiveTexture(GL_TEXTURE0 + kUnitBloomWide);
-        glBindTexture(GL_TEXTURE_2D, bloomWideTex ? bloomWideTex : noShadow);
+        glBindSampler(kUnitUi, frameSamplers[scaled ? 1 : 0]);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, bloomTex ? bloomTex : noShadow);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene.tex);
+        glBindSampler(0, frameSamplers[scaled || (bits & kComposeSmooth) ? 1 : 0]);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindSampler(0, 0);
+        glBindSampler(kUnitUi, 0);
         if (uiDeferred) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glUseProgram(this->ui.id);
-            glUniform2f(this->ui.screen, static_cast<float>(frameW), static_cast<float>(frameH));
-            glUniform1i(this->ui.tex, 0);
-            glUniform1i(this->ui.maskWrite, 0);
-            glBindVertexArray(uiVao);
-            for (const UiDraw& u : uiLater) {
-                glBindTexture(GL_TEXTURE_2D, u.tex);
-                glDrawArrays(GL_TRIANGLES, u.first, u.count);
+            if (uiLaterMasks) {
+                glStencilMask(0xFF);
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
             }
-            glDisable(GL_BLEND);
+            DrawUiDraws(this->ui, uiLater, uiLaterMasks, false);
         }
         glBindVertexArray(0);
         // Leave the units as the views expect them: nothing of ours bound where they sample.
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, noShadow);
         glActiveTexture(GL_TEXTURE0 + kUnitUi);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0 + kUnitBloomWide);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white);
@@ -629,7 +703,16 @@ struct GlBackend::Impl {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        // The UI's masks need a stencil here as in the window.
+        GLuint stencil = 0;
+        if (uiDeferred && uiLaterMasks) {
+            glGenRenderbuffers(1, &stencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        }
         Compose(fbo, w, h);
+        if (stencil) glDeleteRenderbuffers(1, &stencil);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         rgba.resize(static_cast<size_t>(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -893,6 +976,11 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    d.windowStencil = glGetError() == GL_NO_ERROR && stencilBits >= 8;
 
     // The costliest variant first: if it compiles, the others do.
     Impl::Features all;
@@ -1001,6 +1089,7 @@ void GlBackend::Shutdown() {
 }
 
 std::string GlBackend::Describe() const { return impl_->renderer; }
+void GlBackend::SetUiStencilInWindow(bool allowed) { impl_->stencilAllowed = allowed; }
 bool GlBackend::hasFrame() const { return !impl_->dead && impl_->frameDrawn; }
 
 FrameStats GlBackend::TakeStats() {
@@ -1134,32 +1223,38 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     if (!d.frameFbo) d.EnsureFrame(std::max(1, width), std::max(1, height), 0);
     bool masks = std::any_of(list.commands.begin(), list.commands.end(),
                              [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
-    if (d.effectsFrame && !masks) {
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const bool later = d.effectsFrame && (!masks || (d.windowStencil && d.stencilAllowed));
+    std::vector<Impl::UiDraw>& draws = later ? d.uiLater : d.uiNow;
+    draws.clear();
+    for (const UiCommand& c : list.commands) {
+        if (c.vertexCount == 0) continue;
+        draws.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
+                         static_cast<GLsizei>(c.vertexCount), c.kind, c.maskDepth, c.showMaskGraphic});
+        ++d.stats.drawCalls;
+        ++d.stats.uiDrawCalls;
+    }
+    d.frameDrawn = true;
+    glActiveTexture(GL_TEXTURE0);
+    if (later) {
         // Drawn over the final pass (see Impl::uiLater).
-        glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                     list.vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        d.uiLater.clear();
-        for (const UiCommand& c : list.commands) {
-            if (c.vertexCount == 0) continue;
-            d.uiLater.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
-                                 static_cast<GLsizei>(c.vertexCount)});
-            ++d.stats.drawCalls;
-            ++d.stats.uiDrawCalls;
-        }
-        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.white);
         d.uiDeferred = true;
-        d.frameDrawn = true;
+        d.uiLaterMasks = masks;
         return;
     }
-    // With masks, over effects still to come, the UI goes on its clear layer: in the same
-    // framebuffer as the views, or (multisampled) its own.
+    // With masks over effects still to come and no stencil in the window, the UI goes on
+    // its clear layer: in the same framebuffer as the views, or (multisampled) its own.
     const bool onLayer = d.effectsFrame && !d.msaaFbo;
-    const Impl::UiProgram& ui = onLayer ? d.uiOnLayer : d.ui;
     glBindFramebuffer(GL_FRAMEBUFFER, d.effectsFrame && d.msaaFbo ? d.uiLayerFbo : d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
+    if (onLayer) {
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+    }
     if (d.effectsFrame) {
         const GLfloat clear[] = {0, 0, 0, 0};
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1167,70 +1262,20 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
         glClearBufferfv(GL_COLOR, onLayer ? 1 : 0, clear);
         d.uiLayerDrawn = true;
     }
-    auto colourMask = [onLayer](bool show) {
-        if (!onLayer) return glColorMask(show, show, show, show);
-        glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glColorMaski(1, show, show, show, show);
-    };
-    colourMask(true);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (masks) {
-        glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         glClearStencil(0);
         // With the depth, for the same reason as in DrawView: the UI comes last and draws
         // without depth, so the scene's depth is not needed any more.
         glDepthMask(GL_TRUE);
         glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glDisable(GL_STENCIL_TEST);
     }
-    glUseProgram(ui.id);
-    glUniform2f(ui.screen, static_cast<float>(d.frameW), static_cast<float>(d.frameH));
-    glUniform1i(ui.tex, 0);
-    glBindVertexArray(d.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                 list.vertices.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    const Texture* bound = reinterpret_cast<const Texture*>(1);
-    int maskWrite = -1;
-    for (const UiCommand& c : list.commands) {
-        if (c.vertexCount == 0) continue;
-        if (c.texture != bound) {
-            glBindTexture(GL_TEXTURE_2D, d.TextureFor(c.texture));
-            bound = c.texture;
-        }
-        int write = c.kind == UiCommand::Kind::Draw ? 0 : 1;
-        if (write != maskWrite) {
-            glUniform1i(ui.maskWrite, write);
-            maskWrite = write;
-        }
-        if (masks) {
-            glStencilFunc(GL_EQUAL, c.maskDepth, 0xFF);
-            if (c.kind == UiCommand::Kind::Draw) {
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                colourMask(true);
-            } else {
-                glStencilOp(GL_KEEP, GL_KEEP, c.kind == UiCommand::Kind::PushMask ? GL_INCR : GL_DECR);
-                bool show = c.kind == UiCommand::Kind::PushMask && c.showMaskGraphic;
-                colourMask(show);
-            }
-        }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
-        ++d.stats.drawCalls;
-        ++d.stats.uiDrawCalls;
+    d.DrawUiDraws(onLayer ? d.uiOnLayer : d.ui, draws, masks, onLayer);
+    if (onLayer) {
+        const GLenum sceneOnly[] = {GL_COLOR_ATTACHMENT0};
+        glDrawBuffers(1, sceneOnly);
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, d.white);
-    d.frameDrawn = true;
 }
 
 void GlBackend::EndFrame() {
@@ -1249,7 +1294,7 @@ void GlBackend::EndFrame() {
         glDisable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const bool bloom = d.hasPost && d.post.bloom;
-        d.bloomTex = d.bloomWideTex = 0;
+        d.bloomTex = 0;
         if (bloom) d.Bloom(d.post);
         d.composeBits = (d.uiLayerDrawn ? Impl::kComposeUi : 0) | (bloom ? Impl::kComposeBloom : 0) |
                         (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0) |

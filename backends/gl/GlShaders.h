@@ -311,18 +311,20 @@ void main() {
 }
 )GLSL";
 
-// The two passes of the bloom. PREFILTER, at an eighth of the frame's width: each output
+// The passes of the bloom. PREFILTER, at an eighth of the frame's width: each output
 // pixel averages the eight by eight pixels under it in sixteen bilinear taps and keeps only
 // the bright part, with a soft knee below the threshold so the edge of what blooms does not
-// show. Otherwise (a thirty-second of the width, from the eighth): the wide glow, blurred
-// far enough round each pixel that, stretched over the frame by the final pass, it comes out
-// round and soft, not in squares.
+// show. SUM, at the eighth: the bright part and the wide glow added up, the wide part
+// weighing twice its core (the soft halo round a lamp is most of it). Otherwise (a
+// thirty-second of the width, from the eighth): the wide glow, blurred far enough round
+// each pixel that, stretched over the frame, it comes out round and soft, not in squares.
 inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_source;
 uniform vec2 u_texel;  // one texel of the source
 uniform vec2 u_params; // threshold, knee
+uniform sampler2D u_wide; // SUM: the wide glow
 layout(location = 0) out vec4 o_color;
 // The four by four texels round `at` (a corner between texels), in four bilinear taps.
 vec3 Box(vec2 at) {
@@ -345,6 +347,8 @@ void main() {
     soft = soft * soft / (4.0 * knee);
     // Scaled so that white gives its full colour: an 8-bit frame has little above the threshold.
     c *= max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
+#elif defined(SUM)
+    vec3 c = texture(u_source, v_uv).rgb + 2.0 * texture(u_wide, v_uv).rgb;
 #else
     // A round tent two of its own pixels out (the centre, the four diagonals and the four
     // neighbours one further along the axes) over the average of the four by four texels
@@ -362,7 +366,8 @@ void main() {
 // The frame as it is shown, in one pass straight into the picture shown: the bloom added
 // (BLOOM), the colour grade applied (GRADE: the curve of ColorGrade::Apply, worked out per
 // pixel, which a software renderer does faster than a lookup in a 3D table), and the
-// interface laid over it (UI). The interface was drawn on its own clear layer, so its colour
+// interface laid over it (UI: a UI with masks when the window has no stencil; any other is
+// drawn over this pass). The interface was drawn on its own clear layer, so its colour
 // is already weighted by its coverage: "ui + frame x (1 - coverage)" is what drawing it over
 // the frame would have made, and it neither glows nor takes the grade. SCALED: the frame is
 // shown at another size, filtered; otherwise each pixel reads its own texel. SMOOTH: the
@@ -371,21 +376,15 @@ inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_frame;
-uniform sampler2D u_bloom;     // the bloom's bright part, an eighth of the width
-uniform sampler2D u_bloomWide; // its wide glow, a thirty-second
+uniform sampler2D u_bloom; // the bloom (see the passes of the bloom), an eighth of the width
 uniform sampler2D u_ui;
 uniform float u_intensity;
 uniform vec4 u_grade;     // exposure, contrast, pivot, saturation
 uniform vec3 u_gradeLift; // added to the shadows, fading out towards white
 uniform vec3 u_gradeGain; // multiplies the highlights
 layout(location = 0) out vec4 o_color;
-vec4 Frame(sampler2D s) {
-#ifdef SCALED
-    return texture(s, v_uv);
-#else
-    return texelFetch(s, ivec2(gl_FragCoord.xy), 0);
-#endif
-}
+// The frame's texel under the pixel (sampled nearest: see Compose), or filtered when scaled.
+vec4 Frame(sampler2D s) { return texture(s, v_uv); }
 #ifdef SMOOTH
 // Edges found by the contrast of the four diagonal neighbours, then blended along the edge
 // (across its gradient) with two pairs of bilinear taps; the wider pair is kept unless it
@@ -424,8 +423,7 @@ void main() {
     vec3 c = Frame(u_frame).rgb;
 #endif
 #ifdef BLOOM
-    // The wide part of the glow weighs twice its core: the soft halo round a lamp is most of it.
-    c += (texture(u_bloom, v_uv).rgb + 2.0 * texture(u_bloomWide, v_uv).rgb) * u_intensity;
+    c += texture(u_bloom, v_uv).rgb * u_intensity;
 #endif
 #ifdef GRADE
     c = clamp(c, 0.0, 1.0) * u_grade.x;
