@@ -13,8 +13,12 @@
 #include "ProgramRun.h"
 #include "RenderTiming.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -40,6 +44,18 @@
 using namespace platform;
 
 namespace {
+
+// The simulation library takes its own memory through malloc, out of sight of the counter
+// of operator new: counted here as well, so that the world frame shows what the simulation
+// itself still takes per frame (its broadphase entry when a body comes back into the
+// world, and the contact bookkeeping of bodies that come near each other).
+std::atomic<int64_t> g_bulletAllocations{0};
+void* BulletAlloc(size_t n) {
+    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void BulletFree(void* p) { std::free(p); }
+const bool g_bulletCounted = (btAlignedAllocSetCustom(&BulletAlloc, &BulletFree), true);
 
 
 double ResidentMiB() {
@@ -122,6 +138,7 @@ void BM_TrafficWorldFrame(benchmark::State& state) {
         return;
     }
     int64_t allocs = bench::AllocationCount();
+    const int64_t bulletAllocs = g_bulletAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
         rt.Frame(1.0 / 60);
@@ -129,6 +146,8 @@ void BM_TrafficWorldFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::AllocationCount() - allocs) / static_cast<double>(frames);
+    state.counters["bullet_allocs_per_frame"] =
+        static_cast<double>(g_bulletAllocations.load() - bulletAllocs) / static_cast<double>(frames);
     state.counters["cars"] = sp->sim() ? sp->sim()->count() : 0;
     state.counters["physical"] = sp->physicalCount();
     state.counters["pool"] = sp->poolSize();

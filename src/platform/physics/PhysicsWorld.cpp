@@ -36,6 +36,8 @@ void PhysicsWorld::FixedStep(float dt) {
     if (dt > 0) impl_->Step(dt);
 }
 
+void PhysicsWorld::BuildPending() { impl_->Flush(); }
+
 int PhysicsWorld::AddStepCallback(StepPhase phase, int order, StepCallback callback) {
     return impl_->AddStepCallback(phase, order, std::move(callback));
 }

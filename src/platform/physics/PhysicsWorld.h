@@ -44,6 +44,9 @@ public:
     static PhysicsWorld* Current();
 
     void FixedStep(float dt) override;
+    // Builds now what was enabled, disabled or changed since the last step, as the next
+    // step would first (a pool readying its objects ahead of use).
+    void BuildPending();
 
     enum class StepPhase { BeforeSimulation, AfterSimulation };
     using StepCallback = std::function<void(float dt)>;

@@ -51,6 +51,11 @@ void Rigidbody::Fields(FieldSet<Rigidbody>& f) {
     f.Method("WakeUp", &Rigidbody::WakeUp);
 }
 
+Rigidbody::~Rigidbody() {
+    // The world lets go of a body kept for this one at its next rebuild.
+    if (parked_) parked_->parkedFor = nullptr;
+}
+
 void Rigidbody::OnEnable() {
     if (auto* w = World()) w->RigidbodyEnabled(this);
 }

@@ -24,6 +24,7 @@ class WorldImpl;
 
 class Rigidbody : public Component {
 public:
+    ~Rigidbody() override;
     static void Fields(FieldSet<Rigidbody>& f);
     void OnEnable() override;
     void OnDisable() override;
@@ -114,6 +115,9 @@ private:
     Quaternion moveRotation_{1, 0, 0, 0};
 
     detail::Body* body_ = nullptr;
+    // Switched off: the world that keeps this body's built shape and simulation body.
+    detail::Body* parked_ = nullptr;
+    detail::WorldImpl* parkedIn_ = nullptr;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sky/Sky.h"
 #include "platform/traffic/TrafficCar.h"
@@ -125,8 +126,41 @@ void TrafficSpawner::WarmPool() {
             }
         }
     SceneObject* obj = Instantiate(*templates_[t].object, container_ ? &container_->transform() : nullptr);
-    obj->SetActive(false);
+    WakeOnce(*obj);
     pool_.push_back({obj, obj->GetComponent<TrafficCar>(), t, -1});
+}
+
+namespace {
+void WakeChildren(Transform& t) {
+    for (size_t i = 0; i < t.childCount(); ++i) {
+        SceneObject& child = t.GetChild(i)->gameObject();
+        const bool off = !child.activeSelf();
+        if (off) child.SetActive(true);
+        WakeChildren(child.transform());
+        if (off) child.SetActive(false);
+    }
+}
+} // namespace
+
+// A pooled car is woken now, lights and all, and its rigid body built (the physics world
+// keeps it while switched off), and put away before anything draws or steps it: its first
+// trip out of the pool, into the physics radius, or the first time it brakes or signals
+// then allocates nothing.
+void TrafficSpawner::WakeOnce(SceneObject& car) {
+    car.SetActive(true);
+    WakeChildren(car.transform());
+    const TrafficCar* tc = car.GetComponent<TrafficCar>();
+    Rigidbody* body = tc ? tc->body() : nullptr;
+    Collider* sensor = tc ? tc->sensor() : nullptr;
+    if (PhysicsWorld* world = PhysicsWorld::Current(); world && body && sensor) {
+        const bool bodyOn = body->enabled(), sensorOn = sensor->enabled();
+        body->SetEnabled(true);
+        sensor->SetEnabled(true);
+        world->BuildPending();
+        body->SetEnabled(bodyOn);
+        sensor->SetEnabled(sensorOn);
+    }
+    car.SetActive(false);
 }
 
 void TrafficSpawner::Release(int slot) {
@@ -178,7 +212,7 @@ bool TrafficSpawner::SpawnOne(float nearest, float farthest) {
         if (pool_[i].slot < 0 && pool_[i].templ == templ && pool_[i].object) item = static_cast<int>(i);
     if (item < 0 && static_cast<int>(pool_.size()) < maxCars) {
         SceneObject* obj = Instantiate(*templates_[templ].object, container_ ? &container_->transform() : nullptr);
-        obj->SetActive(false);
+        WakeOnce(*obj);
         pool_.push_back({obj, obj->GetComponent<TrafficCar>(), templ, -1});
         item = static_cast<int>(pool_.size()) - 1;
     }

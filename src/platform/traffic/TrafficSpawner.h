@@ -76,6 +76,7 @@ private:
     bool SpawnOne(float nearest, float farthest);
     void Release(int slot);
     void WarmPool();
+    void WakeOnce(SceneObject& car);
     void PlaceCar(int slot, bool physical);
     void FindPlayer();
     uint32_t NextRandom();

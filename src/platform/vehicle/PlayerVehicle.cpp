@@ -15,13 +15,17 @@ bool IsPlayerVehicle(const Drv_CarControllerV3& controller) { return controller.
 Drv_CarControllerV3* FindPlayerVehicle() {
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return nullptr;
-    Drv_CarControllerV3* aiDriven = nullptr;
-    for (Drv_CarControllerV3* c : rt->activeScene().FindObjectsOfType<Drv_CarControllerV3>()) {
-        if (!IsPlayerVehicle(*c)) continue;
-        if (!c->AIController) return c;
-        if (!aiDriven) aiDriven = c;
-    }
-    return aiDriven;
+    // Walked in place rather than listed: the weather asks every second, and a list of the
+    // scene's vehicles was an allocation each time.
+    Drv_CarControllerV3 *driven = nullptr, *aiDriven = nullptr;
+    rt->activeScene().ForEachComponent([&](Component& component) {
+        if (driven || !component.isActiveAndEnabled()) return;
+        auto* c = dynamic_cast<Drv_CarControllerV3*>(&component);
+        if (!c || !IsPlayerVehicle(*c)) return;
+        if (!c->AIController) driven = c;
+        else if (!aiDriven) aiDriven = c;
+    });
+    return driven ? driven : aiDriven;
 }
 
 } // namespace platform

@@ -36,6 +36,9 @@ void WorldImpl::Build(Body* b) {
     orderDirty_ = true;
     RemoveFromWorld(b);
     Transform& xf = b->object->transform();
+    // Looked at before anything is overwritten: what the body was built from.
+    const bool reuse = b->revived && CanReuse(b);
+    b->revived = false;
     b->pos = xf.position();
     b->rot = xf.rotation();
     b->matrix = xf.localToWorldMatrix();
@@ -44,6 +47,11 @@ void WorldImpl::Build(Body* b) {
     if (b->kind != Body::Kind::Rigid && !b->rb && !b->watched) {
         b->watched = true;
         xf.SetWatcher(this);
+    }
+    if (reuse) {
+        Revive(b);
+        AddToWorld(b);
+        return;
     }
     for (Collider* c : b->colliders) {
         c->builtKey_ = c->shapeKey();
@@ -120,10 +128,63 @@ void WorldImpl::BuildRigid(Body* b) {
     b->slots.clear();
     for (auto& ch : children) b->slots.push_back(ch.c);
     btCollisionShape* top = MakeRigidShape(children, com, mass, totalVolume, shapes, inertia);
+    b->builtIds.clear();
+    for (const Collider* c : b->slots) b->builtIds.push_back(c->physicsId_);
+    b->builtMass = mass;
+    b->builtComSet = rb->comSet_;
+    b->builtCom = rb->com_;
 
     const btTransform pose = ToBt(b->rot, b->pos + b->rot * com);
     btRigidBody* r = PlaceRigid(b, top, inertia, pose);
     b->shapes = std::move(shapes); // after the body took the new shape: the old ones may go
+    ConfigureRigid(b, r, pose);
+    orderDirty_ = true;
+}
+
+namespace {
+bool SameScale(const Vector3& now, const Vector3& built) {
+    return !glm::any(glm::greaterThan(glm::abs(now - built), built * 1e-4f + 1e-6f));
+}
+} // namespace
+
+// A body switched on again as it was switched off: the same colliders with the same
+// shapes, sizes, materials and places, and the same mass, centre of mass and kind.
+bool WorldImpl::CanReuse(const Body* b) const {
+    const Rigidbody* rb = b->rb;
+    if (b->kind != Body::Kind::Rigid || !b->rigid() || !rb) return false;
+    if (rb->isKinematic_ != b->kinematic || rb->mass_ != b->builtMass || rb->comSet_ != b->builtComSet ||
+        (rb->comSet_ && rb->com_ != b->builtCom))
+        return false;
+    const Transform& xf = b->object->transform();
+    if (!SameScale(AbsScale(xf), b->scale)) return false;
+    // Every member was a part of the shape (one left out for a bad size is tried again).
+    if (b->colliders.size() != b->builtIds.size()) return false;
+    for (size_t i = 0; i < b->colliders.size(); ++i) {
+        const Collider* c = b->colliders[i];
+        if (c->physicsId_ != b->builtIds[i] || c->isTrigger != c->builtTrigger_ || !(c->shapeKey() == c->builtKey_) ||
+            !(c->material == c->builtMaterial_) || !SameScale(AbsScale(c->transform()), c->builtScale_))
+            return false;
+        if (&c->gameObject() == b->object) continue;
+        Vector3 lp;
+        Quaternion lr;
+        if (!PoseInBody(c->transform(), xf, lp, lr) || !SamePose(lp, lr, c->builtLocalPos_, c->builtLocalRot_, 1e-5f))
+            return false;
+    }
+    return true;
+}
+
+// Puts a reused body where its object is now, with its current settings; the shape and
+// the mass stay as built (its velocity was put back when it was switched on).
+void WorldImpl::Revive(Body* b) {
+    btRigidBody* r = b->rigid();
+    b->slots.assign(b->colliders.begin(), b->colliders.end());
+    for (Collider* c : b->colliders) c->builtLayer_ = LayerOf(c);
+    b->writeMove = false;
+    const btTransform pose = ToBt(b->rot, b->pos + b->rot * b->com);
+    r->setCenterOfMassTransform(pose);
+    r->setInterpolationWorldTransform(pose);
+    r->setInterpolationLinearVelocity(r->getLinearVelocity());
+    r->setInterpolationAngularVelocity(r->getAngularVelocity());
     ConfigureRigid(b, r, pose);
     orderDirty_ = true;
 }

@@ -13,12 +13,13 @@ namespace platform::detail {
 void WorldImpl::Flush() {
     if (!structureDirty_) return;
     structureDirty_ = false;
-    // Place colliders (in the order they came; a collider may be listed twice).
-    std::vector<Ref<Collider>> pending = std::move(pending_);
-    pending_.clear();
-    for (auto& r : pending)
+    // Place colliders (in the order they came; a collider may be listed twice). The two
+    // lists trade places, so that neither gives up its capacity.
+    resolving_.swap(pending_);
+    for (auto& r : resolving_)
         if (Collider* c = r.get())
             if (c->registered_) Resolve(c);
+    resolving_.clear();
     // Joints let go of bodies about to be rebuilt or removed.
     for (auto& j : joints_) {
         if (j->constraint && (j->a->dead || j->b->dead || j->a->dirty || j->b->dirty)) {
@@ -33,9 +34,10 @@ void WorldImpl::Flush() {
         }
     }
     std::erase_if(movedScenery_, [](const Body* b) { return b->dead; });
-    if (std::erase_if(bodies_, [](const auto& b) { return b->dead; }) > 0) orderDirty_ = true;
+    // Switched-off bodies stay, out of the simulation, for their Rigidbody to come back.
+    if (std::erase_if(bodies_, [](const auto& b) { return b->dead && !b->parkedFor; }) > 0) orderDirty_ = true;
     for (auto& b : bodies_)
-        if (b->dirty) Build(b.get());
+        if (b->dirty && !b->dead) Build(b.get());
     for (auto& j : joints_) {
         if (!j->joint) continue;
         const bool stale = j->constraint && (j->genA != j->a->generation || j->genB != j->b->generation);
@@ -46,7 +48,12 @@ void WorldImpl::Flush() {
         order_.clear();
         scenery_.clear();
         attachedScenery_.clear();
+        // Room for every body there is (switched-off ones included), so that more of them
+        // in the simulation at once than ever before (traffic bunching near the truck)
+        // does not take memory in the middle of play.
+        if (order_.capacity() < bodies_.size()) order_.reserve(bodies_.capacity());
         for (auto& b : bodies_) {
+            if (b->dead) continue;
             if (b->kind != Body::Kind::Rigid) {
                 b->sceneryIndex = SIZE_MAX;
                 Collider* first = b->colliders.empty() ? nullptr : b->colliders[0];

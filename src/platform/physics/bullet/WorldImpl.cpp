@@ -81,6 +81,11 @@ void WorldImpl::DetachAll() {
     for (auto& b : bodies_) Unwatch(b.get());
     for (auto& b : bodies_) {
         if (b->kind == Body::Kind::Rigid && b->rb && b->rb->body_ == b.get()) b->rb->body_ = nullptr;
+        if (Rigidbody* rb = b->parkedFor; rb && rb->parked_ == b.get()) {
+            rb->parked_ = nullptr;
+            rb->parkedIn_ = nullptr;
+        }
+        b->parkedFor = nullptr;
         for (Collider* c : b->colliders) {
             c->body_ = nullptr;
             c->registered_ = false;
@@ -146,15 +151,47 @@ void WorldImpl::ColliderDisabled(Collider* c) {
     structureDirty_ = true;
 }
 
+namespace {
+// Colliders on `o` and below it (a walk of its own: this runs whenever a
+// traffic car turns physical, and a list of them would be an allocation each time).
+template <typename F> void ForColliders(SceneObject& o, F&& f) {
+    for (const auto& component : o.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get())) f(c);
+    for (size_t i = 0, n = o.transform().childCount(); i < n; ++i)
+        ForColliders(o.transform().GetChild(i)->gameObject(), f);
+}
+} // namespace
+
 void WorldImpl::RigidbodyEnabled(Rigidbody* rb) {
     if (rb->body_) return;
-    Body* b = NewBody(Body::Kind::Rigid);
+    Body* b = nullptr;
+    if (Body* kept = rb->parked_) {
+        rb->parked_ = nullptr;
+        kept->parkedFor = nullptr;
+        // Kept by another world: that one forgets it at its next rebuild.
+        if (rb->parkedIn_ == this) {
+            b = kept;
+            b->dead = false;
+            b->revived = true;
+            b->dirty = true;
+            orderDirty_ = structureDirty_ = true;
+            // What the game gives the body from now on goes to the kept one, starting from
+            // the velocity kept while it was off.
+            btRigidBody* r = b->rigid();
+            r->clearForces();
+            r->setLinearVelocity(ToBt(rb->velocity_));
+            r->setAngularVelocity(ToBt(rb->angularVelocity_));
+        }
+        rb->parkedIn_ = nullptr;
+    }
+    if (!b) b = NewBody(Body::Kind::Rigid);
     b->rb = rb;
     b->object = &rb->gameObject();
     rb->body_ = b;
     // Colliders already in the world below this body now belong to it.
-    for (Collider* c : rb->gameObject().GetComponentsInChildren<Collider>())
+    ForColliders(rb->gameObject(), [this](Collider* c) {
         if (c->registered_) pending_.emplace_back(c);
+    });
     // Joints waiting for this body try again.
     for (auto& j : joints_)
         if (!j->constraint) j->dirty = true;
@@ -176,6 +213,7 @@ void WorldImpl::RigidbodyDisabled(Rigidbody* rb) {
     b->rb = nullptr;
     b->dead = true;
     rb->body_ = nullptr;
+    ParkOrForget(b, rb);
     // Triggers and meshes that named this body look for their new owner.
     for (auto& o : bodies_)
         if (o->rb == rb) {
@@ -183,6 +221,22 @@ void WorldImpl::RigidbodyDisabled(Rigidbody* rb) {
             for (Collider* c : o->colliders) pending_.emplace_back(c);
         }
     structureDirty_ = true;
+}
+
+// A body switched off waits, built, for its Rigidbody to come back; one being destroyed
+// (or never built) goes at the next rebuild.
+void WorldImpl::ParkOrForget(Body* b, Rigidbody* rb) {
+    if (rb->parked_) {
+        rb->parked_->parkedFor = nullptr;
+        rb->parked_ = nullptr;
+        rb->parkedIn_ = nullptr;
+    }
+    SceneObject& o = rb->gameObject();
+    if (!b->rigid() || rb->IsDestroyed() || o.IsDestroyed() || !o.scene() || o.scene()->isClearing()) return;
+    b->dirty = false; // built again only if it is changed once back
+    b->parkedFor = rb;
+    rb->parked_ = b;
+    rb->parkedIn_ = this;
 }
 
 void WorldImpl::RigidbodyChanged(Rigidbody* rb) {

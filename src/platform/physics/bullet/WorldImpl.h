@@ -94,6 +94,16 @@ struct Body {
     bool watched = false;
     bool moveReported = false; // waiting in the world's list of moved scenery
     size_t sceneryIndex = SIZE_MAX; // its entry in the world's scenery list
+    // A Rigidbody switched off keeps its built body (dead to the world, out of the
+    // simulation) until it is switched on again or destroyed: traffic crossing the physics
+    // radius turns its cars' bodies off and on all the time, and building one anew is a
+    // dozen allocations. `parkedFor` is the Rigidbody it waits for.
+    Rigidbody* parkedFor = nullptr;
+    bool revived = false;                // switched on again: reused if nothing changed
+    std::vector<uint64_t> builtIds;     // physicsId of each collider the shape was built from
+    float builtMass = 0;
+    bool builtComSet = false;
+    Vector3 builtCom{0};
 
     btRigidBody* rigid() const { return kind == Kind::Rigid ? static_cast<btRigidBody*>(co.get()) : nullptr; }
     bool dynamic() const { return kind == Kind::Rigid && !kinematic; }
@@ -251,6 +261,9 @@ private:
     btRigidBody* PlaceRigid(Body* b, btCollisionShape* top, btVector3 inertia, const btTransform& pose);
     void ConfigureRigid(Body* b, btRigidBody* r, const btTransform& pose);
     bool BuildSingle(Body* b);
+    bool CanReuse(const Body* b) const;
+    void Revive(Body* b);
+    void ParkOrForget(Body* b, Rigidbody* rb);
     void AddToWorld(Body* b);
     void RemoveFromWorld(Body* b);
     void TearDown(Joint* j);
@@ -286,7 +299,7 @@ private:
     void Unwatch(Body* b);
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<Joint>> joints_;
-    std::vector<Ref<Collider>> pending_;
+    std::vector<Ref<Collider>> pending_, resolving_;
     bool structureDirty_ = true;
     std::vector<Pair> pairs_, nextPairs_;
     std::vector<Touch> touches_;
