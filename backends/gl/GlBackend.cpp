@@ -17,7 +17,7 @@ namespace platform::gl {
 
 namespace {
 
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3, kUnitUi = 4;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitDetail = 3;
 
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -43,7 +43,7 @@ struct PostTarget {
 
 struct PostProgram {
     GLuint id = 0;
-    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, ui = -1, intensity = -1,
+    GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, intensity = -1,
           grade = -1, gradeLift = -1, gradeGain = -1, wideSource = -1;
 };
 
@@ -124,7 +124,7 @@ struct GlBackend::Impl {
     struct UiProgram {
         GLuint id = 0;
         GLint screen = -1, tex = -1, maskWrite = -1;
-    } ui, uiOnLayer; // into the frame; into the second image of the effects' frame
+    } ui;
 
     GLuint uiVao = 0, uiVbo = 0;
     GLuint instanceVbo = 0;
@@ -148,24 +148,18 @@ struct GlBackend::Impl {
     PostTarget core, wide, glow; // the bloom's images (see Bloom)
     GLuint frameSamplers[2] = {0, 0}; // the final pass's look at the frame: nearest, filtered
     GLuint postVao = 0;
-    // A frame with effects is drawn into `effectsFbo`: the scene into `scene`, with the
-    // frame's depth and stencil. Its UI is drawn over the final pass (see uiLater); only a UI
-    // with masks and no stencil in the window goes into `uiLayer` (a clear layer, the second
-    // image, written while the UI draws). (Multisampled, the scene goes to the multisampled
-    // image and such a UI to the layer alone, `uiLayerFbo`.) At the end of the frame the
-    // bloom chain reads the scene; the one pass that adds everything up is made when the
-    // frame is shown or read: its final pass is the one that puts the frame on the screen.
-    PostTarget scene, uiLayer;
-    GLuint effectsFbo = 0, uiLayerFbo = 0, effectsDepth = 0;
+    // A frame with effects draws its views into `effectsFbo`: the scene into `scene`, with
+    // the frame's depth and stencil. Before its UI (or at its end), the bloom chain reads the
+    // scene and the one pass that adds everything up writes the frame's own image: the UI
+    // then goes over it as in a frame without effects, and the frame is shown and read the
+    // same way. Everything is drawn at the render size, the final pass too: only showing the
+    // frame scales it to the window.
+    PostTarget scene;
+    GLuint effectsFbo = 0, effectsDepth = 0;
     bool effectsFrame = false; // this frame is drawn for effects
     bool hasPost = false;      // DrawPost has said which
     PostDesc post;
-    bool composed = false; // the frame is waiting for its final pass
-    int composeBits = 0;
-    // The UI of an effects frame is drawn over the final pass, straight into the picture
-    // shown: exactly what drawing it over the frame would give, and no layer to clear or
-    // read. Its vertices stay in uiVbo until then; these are its draws. (With masks this
-    // needs the window's stencil; without one, such a UI goes on the layer.)
+    bool composed = false; // the final pass has been made into the frame
     struct UiDraw {
         GLuint tex;
         GLint first;
@@ -174,11 +168,7 @@ struct GlBackend::Impl {
         int maskDepth;
         bool showMaskGraphic;
     };
-    std::vector<UiDraw> uiLater, uiNow;
-    bool uiLaterMasks = false;
-    bool windowStencil = false; // the window's picture has a stencil of 8 bits
-    bool stencilAllowed = true; // and the UI may use it (Desktop::SetUiStencilInWindow)
-    bool uiDeferred = false, uiLayerDrawn = false; // what this frame's UI did
+    std::vector<UiDraw> uiDraws;
     GLuint bloomTex = 0;
     std::string renderer;
 
@@ -391,10 +381,9 @@ struct GlBackend::Impl {
         }
     }
 
-    GLuint DrawFbo() const { return msaaFbo ? msaaFbo : effectsFrame ? effectsFbo : frameFbo; }
-    // The views of an effects frame leave the UI's layer alone.
-    void MaskUiLayer() const {
-        if (effectsFrame && !msaaFbo) glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    GLuint DrawFbo() const {
+        if (effectsFrame) return composed ? frameFbo : msaaFbo ? msaaFbo : effectsFbo;
+        return msaaFbo ? msaaFbo : frameFbo;
     }
 
     static GLuint MakeDepthTexture(int size) {
@@ -430,14 +419,14 @@ struct GlBackend::Impl {
 
     // ---- post passes
 
-    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeUi = 4, kComposeScaled = 8, kComposeSmooth = 16;
+    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeSmooth = 4;
 
     static bool MakePostProgram(PostProgram& p, const std::string& defines, const char* fs, std::string& error) {
         p.id = Link(defines, kPostVertex, fs, error);
         if (!p.id) return false;
         auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
-        p.frame = loc("u_frame"), p.bloom = loc("u_bloom"), p.ui = loc("u_ui");
+        p.frame = loc("u_frame"), p.bloom = loc("u_bloom");
         p.intensity = loc("u_intensity"), p.grade = loc("u_grade"), p.gradeLift = loc("u_gradeLift");
         p.gradeGain = loc("u_gradeGain");
         p.wideSource = loc("u_wide");
@@ -446,7 +435,6 @@ struct GlBackend::Impl {
         glUniform1i(p.source, 0);
         glUniform1i(p.frame, 0);
         glUniform1i(p.bloom, 1);
-        glUniform1i(p.ui, static_cast<GLint>(kUnitUi));
         return true;
     }
 
@@ -457,8 +445,7 @@ struct GlBackend::Impl {
         std::string error;
         std::string defines = std::string(bits & kComposeBloom ? "#define BLOOM\n" : "") +
                               (bits & kComposeGrade ? "#define GRADE\n" : "") +
-                              (bits & kComposeUi ? "#define UI\n" : "") +
-                              (bits & kComposeScaled ? "#define SCALED\n" : "") +
+
                               (bits & kComposeSmooth ? "#define SMOOTH\n" : "");
         if (MakePostProgram(p, defines, kCompositeFragment, error)) return &p;
         Log::Error("the final picture pass does not compile on ", renderer, ": ", error);
@@ -472,8 +459,8 @@ struct GlBackend::Impl {
         postReady = MakePostProgram(prefilter, "#define PREFILTER\n", kBloomFragment, error) &&
                     MakePostProgram(down, "", kBloomFragment, error) &&
                     MakePostProgram(sum, "#define SUM\n", kBloomFragment, error) &&
-                    ComposeProgram(kComposeBloom | kComposeGrade | kComposeUi) &&
-                    ComposeProgram(kComposeSmooth | kComposeBloom | kComposeGrade | kComposeUi);
+                    ComposeProgram(kComposeBloom | kComposeGrade) &&
+                    ComposeProgram(kComposeSmooth | kComposeBloom | kComposeGrade);
         if (!postReady) {
             Log::Error("the post passes do not compile on ", renderer, " (bloom and grading stay off): ", error);
             return false;
@@ -506,9 +493,7 @@ struct GlBackend::Impl {
 
     void FreePost() {
         DeletePostTarget(scene);
-        DeletePostTarget(uiLayer);
         if (effectsFbo) glDeleteFramebuffers(1, &effectsFbo), effectsFbo = 0;
-        if (uiLayerFbo) glDeleteFramebuffers(1, &uiLayerFbo), uiLayerFbo = 0;
         effectsDepth = 0;
         DeletePostTarget(core);
         DeletePostTarget(wide);
@@ -526,23 +511,42 @@ struct GlBackend::Impl {
     // The scene's image and the UI's layer at the frame's size, and the framebuffers that
     // draw into them.
     void EnsureEffectsTargets() {
-        GLuint sceneBefore = scene.tex, uiBefore = uiLayer.tex;
+        GLuint sceneBefore = scene.tex;
         SizePostTarget(scene, frameW, frameH);
-        // The UI's layer only where the UI may need it (see uiLater); once made, kept.
-        if (msaaFbo || !(windowStencil && stencilAllowed) || uiLayer.tex) SizePostTarget(uiLayer, frameW, frameH);
-        if (effectsFbo && sceneBefore == scene.tex && uiBefore == uiLayer.tex && effectsDepth == frameDepth) return;
-        if (!effectsFbo) glGenFramebuffers(1, &effectsFbo), glGenFramebuffers(1, &uiLayerFbo);
+        if (effectsFbo && sceneBefore == scene.tex && effectsDepth == frameDepth) return;
+        if (!effectsFbo) glGenFramebuffers(1, &effectsFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, effectsFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.tex, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, uiLayer.tex, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-        // The views write the scene's image alone; the UI's layer is bound while it draws.
-        const GLenum sceneOnly[] = {GL_COLOR_ATTACHMENT0};
-        glDrawBuffers(1, sceneOnly);
-        glBindFramebuffer(GL_FRAMEBUFFER, uiLayerFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiLayer.tex, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         effectsDepth = frameDepth;
+    }
+
+    // The effects of this frame, once: the multisampled views resolved into the scene, the
+    // bloom, and the final pass into the frame's image.
+    void FinishEffects() {
+        if (!effectsFrame || composed) return;
+        composed = true;
+        glDisable(GL_SCISSOR_TEST);
+        if (msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, frameW, frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const bool bloom = hasPost && post.bloom;
+        bloomTex = 0;
+        if (bloom) Bloom(post);
+        const int bits = (bloom ? kComposeBloom : 0) | (hasPost && post.grading ? kComposeGrade : 0) |
+                         (hasPost && post.smoothEdges ? kComposeSmooth : 0);
+        Compose(bits);
+        ++stats.drawCalls;
+        glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white);
     }
 
     // The bloom of the scene, in one image the final pass adds: the bright part at an eighth
@@ -582,13 +586,10 @@ struct GlBackend::Impl {
     }
 
     // The UI's draws in order over what is bound, with its masks in the stencil (cleared by
-    // the caller); `onLayer`: into the effects frame's second image.
-    void DrawUiDraws(const UiProgram& u, const std::vector<UiDraw>& draws, bool masks, bool onLayer) {
-        auto colourMask = [onLayer](bool show) {
-            if (!onLayer) return glColorMask(show, show, show, show);
-            glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glColorMaski(1, show, show, show, show);
-        };
+    // the caller).
+    void DrawUiDraws(const std::vector<UiDraw>& draws, bool masks) {
+        const UiProgram& u = ui;
+        auto colourMask = [](bool show) { glColorMask(show, show, show, show); };
         colourMask(true);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -626,23 +627,16 @@ struct GlBackend::Impl {
         glBindVertexArray(0);
     }
 
-    // The frame with its effects and UI, drawn into `fbo` over w x h.
-    void Compose(GLuint fbo, int w, int h) {
-        const int bits = composeBits | (w != frameW || h != frameH ? kComposeScaled : 0);
+    // The frame's final pass (the kCompose* bits) from the scene into the frame's image.
+    void Compose(int bits) {
         const PostProgram* c = ComposeProgram(bits);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_BLEND);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glViewport(0, 0, frameW, frameH);
         if (!c) {
             // Without its pass, the scene as it is.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, effectsFbo);
-            glReadBuffer(GL_COLOR_ATTACHMENT0);
-            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, frameW, frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
             return;
         }
         glBindVertexArray(postVao);
@@ -652,8 +646,8 @@ struct GlBackend::Impl {
         glUniform4f(c->grade, g.exposure, g.contrast, g.pivot, g.saturation);
         glUniform3f(c->gradeLift, g.lift.x, g.lift.y, g.lift.z);
         glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
-        // Each pixel reads its own texel unless the frame is scaled or smoothed: a software
-        // renderer samples a texture without filtering faster than it fetches a texel.
+        // Each pixel reads its own texel, unless the edges are smoothed: a software renderer
+        // samples a texture without filtering faster than it fetches a texel.
         if (!frameSamplers[0]) {
             glGenSamplers(2, frameSamplers);
             for (int i = 0; i < 2; ++i) {
@@ -664,63 +658,19 @@ struct GlBackend::Impl {
                 glSamplerParameteri(frameSamplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             }
         }
-        const bool scaled = bits & kComposeScaled;
-        glActiveTexture(GL_TEXTURE0 + kUnitUi);
-        glBindTexture(GL_TEXTURE_2D, uiLayer.tex);
-        glBindSampler(kUnitUi, frameSamplers[scaled ? 1 : 0]);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, bloomTex ? bloomTex : noShadow);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene.tex);
-        glBindSampler(0, frameSamplers[scaled || (bits & kComposeSmooth) ? 1 : 0]);
+        glBindSampler(0, frameSamplers[bits & kComposeSmooth ? 1 : 0]);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindSampler(0, 0);
-        glBindSampler(kUnitUi, 0);
-        if (uiDeferred) {
-            if (uiLaterMasks) {
-                glStencilMask(0xFF);
-                glClearStencil(0);
-                glClear(GL_STENCIL_BUFFER_BIT);
-            }
-            DrawUiDraws(this->ui, uiLater, uiLaterMasks, false);
-        }
         glBindVertexArray(0);
         // Leave the units as the views expect them: nothing of ours bound where they sample.
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, noShadow);
-        glActiveTexture(GL_TEXTURE0 + kUnitUi);
-        glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white);
-    }
-
-    // The composed frame at w x h, read back (RGBA8, bottom row first).
-    bool ReadComposed(int w, int h, std::vector<uint8_t>& rgba) {
-        GLuint tex, fbo;
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        // The UI's masks need a stencil here as in the window.
-        GLuint stencil = 0;
-        if (uiDeferred && uiLaterMasks) {
-            glGenRenderbuffers(1, &stencil);
-            glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-        }
-        Compose(fbo, w, h);
-        if (stencil) glDeleteRenderbuffers(1, &stencil);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        rgba.resize(static_cast<size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &tex);
-        return glGetError() == GL_NO_ERROR;
     }
 
     // ---- programs
@@ -976,11 +926,6 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
-    GLint stencilBits = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                          &stencilBits);
-    d.windowStencil = glGetError() == GL_NO_ERROR && stencilBits >= 8;
 
     // The costliest variant first: if it compiles, the others do.
     Impl::Features all;
@@ -1002,7 +947,7 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
         u.maskWrite = glGetUniformLocation(u.id, "u_maskWrite");
         return u.id != 0;
     };
-    if (!d.depth.id || !makeUi(d.ui, "") || !makeUi(d.uiOnLayer, "#define UI_LAYER\n")) {
+    if (!d.depth.id || !makeUi(d.ui, "")) {
         error = "a GPU program does not compile on " + d.renderer + ": " + error;
         return nullptr;
     }
@@ -1059,7 +1004,7 @@ void GlBackend::Shutdown() {
     for (auto& [k, p] : d.programs)
         if (p.id) glDeleteProgram(p.id);
     if (d.depth.id) glDeleteProgram(d.depth.id);
-    for (GLuint u : {d.ui.id, d.uiOnLayer.id})
+    for (GLuint u : {d.ui.id})
         if (u) glDeleteProgram(u);
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteBuffers(1, &d.uiVbo);
@@ -1089,7 +1034,6 @@ void GlBackend::Shutdown() {
 }
 
 std::string GlBackend::Describe() const { return impl_->renderer; }
-void GlBackend::SetUiStencilInWindow(bool allowed) { impl_->stencilAllowed = allowed; }
 bool GlBackend::hasFrame() const { return !impl_->dead && impl_->frameDrawn; }
 
 FrameStats GlBackend::TakeStats() {
@@ -1115,17 +1059,8 @@ void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     // Nothing drawn yet is black, never what the last frame left.
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    if (d.effectsFrame && !d.msaaFbo) {
-        // The scene's image only: the UI's layer is cleared by the UI that draws on it, and
-        // read only then.
-        const GLfloat black[] = {0, 0, 0, 1};
-        glClearBufferfv(GL_COLOR, 0, black);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
-    d.uiDeferred = d.uiLayerDrawn = false;
-    d.uiLater.clear();
+    // (An effects frame's own image needs no clearing: its final pass covers it.)
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
@@ -1165,7 +1100,6 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!v.target) d.MaskUiLayer();
     glDepthMask(GL_TRUE);
     GLbitfield clear = 0;
     if (v.clearColor) {
@@ -1221,47 +1155,12 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     if (d.dead || list.commands.empty()) return;
     if (!d.frameFbo) d.EnsureFrame(std::max(1, width), std::max(1, height), 0);
+    // The UI lies over the effects and takes none of them.
+    d.FinishEffects();
     bool masks = std::any_of(list.commands.begin(), list.commands.end(),
                              [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
-                 list.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const bool later = d.effectsFrame && (!masks || (d.windowStencil && d.stencilAllowed));
-    std::vector<Impl::UiDraw>& draws = later ? d.uiLater : d.uiNow;
-    draws.clear();
-    for (const UiCommand& c : list.commands) {
-        if (c.vertexCount == 0) continue;
-        draws.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
-                         static_cast<GLsizei>(c.vertexCount), c.kind, c.maskDepth, c.showMaskGraphic});
-        ++d.stats.drawCalls;
-        ++d.stats.uiDrawCalls;
-    }
-    d.frameDrawn = true;
-    glActiveTexture(GL_TEXTURE0);
-    if (later) {
-        // Drawn over the final pass (see Impl::uiLater).
-        glBindTexture(GL_TEXTURE_2D, d.white);
-        d.uiDeferred = true;
-        d.uiLaterMasks = masks;
-        return;
-    }
-    // With masks over effects still to come and no stencil in the window, the UI goes on
-    // its clear layer: in the same framebuffer as the views, or (multisampled) its own.
-    const bool onLayer = d.effectsFrame && !d.msaaFbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.effectsFrame && d.msaaFbo ? d.uiLayerFbo : d.DrawFbo());
+    glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
-    if (onLayer) {
-        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, both);
-    }
-    if (d.effectsFrame) {
-        const GLfloat clear[] = {0, 0, 0, 0};
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_SCISSOR_TEST);
-        glClearBufferfv(GL_COLOR, onLayer ? 1 : 0, clear);
-        d.uiLayerDrawn = true;
-    }
     if (masks) {
         glStencilMask(0xFF);
         glClearStencil(0);
@@ -1270,41 +1169,31 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
         glDepthMask(GL_TRUE);
         glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    d.DrawUiDraws(onLayer ? d.uiOnLayer : d.ui, draws, masks, onLayer);
-    if (onLayer) {
-        const GLenum sceneOnly[] = {GL_COLOR_ATTACHMENT0};
-        glDrawBuffers(1, sceneOnly);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    d.uiDraws.clear();
+    for (const UiCommand& c : list.commands) {
+        if (c.vertexCount == 0) continue;
+        d.uiDraws.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
+                             static_cast<GLsizei>(c.vertexCount), c.kind, c.maskDepth, c.showMaskGraphic});
+        ++d.stats.drawCalls;
+        ++d.stats.uiDrawCalls;
     }
+    d.DrawUiDraws(d.uiDraws, masks);
     glBindTexture(GL_TEXTURE_2D, d.white);
+    d.frameDrawn = true;
 }
 
 void GlBackend::EndFrame() {
     Impl& d = *impl_;
     if (d.dead || !d.frameFbo) return;
-    if (d.msaaFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.effectsFrame ? d.scene.fbo : d.frameFbo);
-        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
     if (d.effectsFrame) {
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_BLEND);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        const bool bloom = d.hasPost && d.post.bloom;
-        d.bloomTex = 0;
-        if (bloom) d.Bloom(d.post);
-        d.composeBits = (d.uiLayerDrawn ? Impl::kComposeUi : 0) | (bloom ? Impl::kComposeBloom : 0) |
-                        (d.hasPost && d.post.grading ? Impl::kComposeGrade : 0) |
-                        (d.hasPost && d.post.smoothEdges ? Impl::kComposeSmooth : 0);
-        d.composed = true;
-        glBindVertexArray(0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.white);
-        // The final pass, made when the frame is shown.
-        ++d.stats.drawCalls;
+        d.FinishEffects();
+    } else if (d.msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, d.frameW, d.frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameDrawn = true;
@@ -1319,10 +1208,6 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    if (d.composed) {
-        d.Compose(0, windowWidth, windowHeight);
-        return;
-    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     bool same = d.frameW == windowWidth && d.frameH == windowHeight;
     glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -1333,7 +1218,6 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
 bool GlBackend::ReadFrame(int width, int height, std::vector<uint8_t>& rgba) {
     Impl& d = *impl_;
     if (d.dead || !d.frameFbo || width <= 0 || height <= 0) return false;
-    if (d.composed) return d.ReadComposed(width, height, rgba);
     if (width == d.frameW && height == d.frameH) {
         int w, h;
         return ReadPixels(nullptr, -1, rgba, w, h);
@@ -1369,10 +1253,6 @@ bool GlBackend::ReadPixels(const RenderTexture* source, int face, std::vector<ui
         width = t.width, height = t.height;
     } else {
         if (!d.frameFbo) return false;
-        if (d.composed) {
-            width = d.frameW, height = d.frameH;
-            return d.ReadComposed(width, height, rgba);
-        }
         fbo = d.frameFbo;
         width = d.frameW, height = d.frameH;
     }

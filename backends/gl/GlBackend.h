@@ -35,8 +35,6 @@ public:
     // The last frame scaled to width x height (as Present shows it): RGBA8, bottom row first.
     bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
     bool hasFrame() const;
-    // See Desktop::SetUiStencilInWindow.
-    void SetUiStencilInWindow(bool allowed);
 
 private:
     GlBackend();

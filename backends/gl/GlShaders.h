@@ -282,13 +282,7 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
 uniform int u_maskWrite;
-#ifdef UI_LAYER
-// Over a frame with picture effects still to come, the interface is drawn into the frame's
-// second image, its own layer, and the scene's image is left alone.
-layout(location = 1) out vec4 o_color;
-#else
 layout(location = 0) out vec4 o_color;
-#endif
 void main() {
     vec4 c = v_color * texture(u_tex, v_uv);
     // A mask marks the stencil only where its graphic is visible.
@@ -363,28 +357,22 @@ void main() {
 }
 )GLSL";
 
-// The frame as it is shown, in one pass straight into the picture shown: the bloom added
-// (BLOOM), the colour grade applied (GRADE: the curve of ColorGrade::Apply, worked out per
-// pixel, which a software renderer does faster than a lookup in a 3D table), and the
-// interface laid over it (UI: a UI with masks when the window has no stencil; any other is
-// drawn over this pass). The interface was drawn on its own clear layer, so its colour
-// is already weighted by its coverage: "ui + frame x (1 - coverage)" is what drawing it over
-// the frame would have made, and it neither glows nor takes the grade. SCALED: the frame is
-// shown at another size, filtered; otherwise each pixel reads its own texel. SMOOTH: the
-// frame's edges smoothed on the way (QualityLevel::smoothEdges), before the bloom and grade.
+// The frame's final pass, from the scene into the frame's own image at the same size (the
+// UI is drawn over it afterwards, so it neither glows nor takes the grade): the bloom added
+// (BLOOM) and the colour grade applied (GRADE: the curve of ColorGrade::Apply, worked out
+// per pixel, which a software renderer does faster than a lookup in a 3D table). Each pixel
+// reads its own texel; SMOOTH: the frame's edges smoothed on the way
+// (QualityLevel::smoothEdges), before the bloom and grade.
 inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform sampler2D u_bloom; // the bloom (see the passes of the bloom), an eighth of the width
-uniform sampler2D u_ui;
 uniform float u_intensity;
 uniform vec4 u_grade;     // exposure, contrast, pivot, saturation
 uniform vec3 u_gradeLift; // added to the shadows, fading out towards white
 uniform vec3 u_gradeGain; // multiplies the highlights
 layout(location = 0) out vec4 o_color;
-// The frame's texel under the pixel (sampled nearest: see Compose), or filtered when scaled.
-vec4 Frame(sampler2D s) { return texture(s, v_uv); }
 #ifdef SMOOTH
 // Edges found by the contrast of the four diagonal neighbours, then blended along the edge
 // (across its gradient) with two pairs of bilinear taps; the wider pair is kept unless it
@@ -392,11 +380,7 @@ vec4 Frame(sampler2D s) { return texture(s, v_uv); }
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 Smoothed(sampler2D s) {
     vec2 texel = 1.0 / vec2(textureSize(s, 0));
-#ifdef SCALED
     vec2 uv = v_uv;
-#else
-    vec2 uv = gl_FragCoord.xy * texel;
-#endif
     vec3 m = textureLod(s, uv, 0.0).rgb;
     float nw = Luma(textureLodOffset(s, uv, 0.0, ivec2(-1, 1)).rgb);
     float ne = Luma(textureLodOffset(s, uv, 0.0, ivec2(1, 1)).rgb);
@@ -420,7 +404,8 @@ void main() {
 #ifdef SMOOTH
     vec3 c = Smoothed(u_frame);
 #else
-    vec3 c = Frame(u_frame).rgb;
+    // The texel under the pixel, sampled nearest (see Compose).
+    vec3 c = texture(u_frame, v_uv).rgb;
 #endif
 #ifdef BLOOM
     c += texture(u_bloom, v_uv).rgb * u_intensity;
@@ -431,10 +416,6 @@ void main() {
     c = (c - u_grade.z) * u_grade.y + u_grade.z;
     float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = clamp(luma + (c - luma) * u_grade.w, 0.0, 1.0);
-#endif
-#ifdef UI
-    vec4 ui = Frame(u_ui);
-    c = ui.rgb + c * (1.0 - ui.a);
 #endif
     o_color = vec4(c, 1.0);
 }

@@ -190,23 +190,15 @@ std::unique_ptr<Desktop> Desktop::Open(const DesktopOptions& options, std::strin
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Frames are drawn off screen; the window's own buffer receives the finished picture and,
-    // with picture effects, the interface drawn over it, whose masks need a stencil. A
-    // driver that offers no window with one gets a window without (the interface then goes
-    // through a layer of its own).
+    // Frames are drawn off screen; the window's own buffer only receives the finished picture.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, flags);
-    if (!m.window) {
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
-    }
     if (!m.window) {
         std::string e = SDL_GetError();
         error = e.find("GL") != std::string::npos || e.find("gl") != std::string::npos
@@ -332,8 +324,6 @@ bool Desktop::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     height = m.drawableH;
     return m.backend->ReadFrame(width, height, rgba);
 }
-
-void Desktop::SetUiStencilInWindow(bool allowed) { impl_->backend->SetUiStencilInWindow(allowed); }
 
 void Desktop::SetIcon(const std::vector<uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return;

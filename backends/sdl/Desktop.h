@@ -69,10 +69,6 @@ public:
     bool Screenshot(const std::string& pngPath, std::string& error);
     // The last drawn frame as the window shows it: RGBA8 rows, bottom row first.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
-    // Whether a frame with picture effects may draw a UI with masks over its final pass with
-    // the window's stencil (when the window has one); otherwise such a UI takes a layer of
-    // its own. Both give the same picture; tests take each way.
-    void SetUiStencilInWindow(bool allowed);
     // The window's icon in the desktop's task bar and title: RGBA8 rows, bottom row first.
     void SetIcon(const std::vector<uint8_t>& rgba, int width, int height);
 

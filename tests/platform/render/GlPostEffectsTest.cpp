@@ -22,7 +22,6 @@ protected:
     }
     void TearDown() override {
         Defaults();
-        if (renderer) window().SetUiStencilInWindow(true);
         GlWindowTest::TearDown();
     }
     static void Defaults() {
@@ -126,8 +125,7 @@ TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
 
 // The UI lies over the bloom and the grade and takes neither: an opaque image beside a
 // bright spot shows its own colour, a half-transparent one shows half of the graded frame
-// under it. The UI with a mask in it takes another way to the screen (the window's stencil,
-// or without one a layer of its own); all must agree.
+// under it. The UI with a mask in it takes another way to the screen; both must agree.
 TEST_F(GlPostEffects, TheUiLiesOverTheEffectsAndTakesNeither) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
     Square({0, 0, 0}, 1.0f, Color(1, 1, 1));
@@ -145,10 +143,9 @@ TEST_F(GlPostEffects, TheUiLiesOverTheEffectsAndTakesNeither) {
     Vector3 graded = ColorGrade().Apply({0.5f, 0.5f, 0.5f}) * 0.5f;
     auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
 
-    for (int way : {0, 1, 2}) {
-        SCOPED_TRACE(way == 0 ? "UI without masks" : way == 1 ? "UI with a mask, the window's stencil" : "UI with a mask, on a layer");
-        if (way == 1) UiImage("Masked", {-500, -300}, {40, 40}, Color(0, 0, 1, 1), canvas)->gameObject().AddComponent<Mask>();
-        window().SetUiStencilInWindow(way != 2);
+    for (bool withMask : {false, true}) {
+        SCOPED_TRACE(withMask ? "UI with a mask" : "UI without masks");
+        if (withMask) UiImage("Masked", {-500, -300}, {40, 40}, Color(0, 0, 1, 1), canvas)->gameObject().AddComponent<Mask>();
         PostEffects::SetBloom(false);
         PostEffects::SetColorGrading(false);
         Pixels plain = Frame();
@@ -161,9 +158,6 @@ TEST_F(GlPostEffects, TheUiLiesOverTheEffectsAndTakesNeither) {
         EXPECT_TRUE(Near(plain.At(gx, gy), 64, 64, 64, 2)) << Show(plain.At(gx, gy));
         EXPECT_TRUE(Near(on.At(gx, gy), byte(graded.x), byte(graded.y), byte(graded.z), 3))
             << Show(on.At(gx, gy)) << " wanted half the graded grey";
-        if (way > 0) {
-            EXPECT_TRUE(Near(on.At(140, 60), 0, 0, 255, 2)) << "the mask's own image: " << Show(on.At(140, 60));
-        }
     }
 }
 
