@@ -508,8 +508,7 @@ struct GlBackend::Impl {
         effectsFrame = hasPost = composed = false;
     }
 
-    // The scene's image and the UI's layer at the frame's size, and the framebuffers that
-    // draw into them.
+    // The scene's image at the frame's size, and the framebuffer the views draw into it with.
     void EnsureEffectsTargets() {
         GLuint sceneBefore = scene.tex;
         SizePostTarget(scene, frameW, frameH);
