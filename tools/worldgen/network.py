@@ -309,6 +309,22 @@ class Network:
         for n, j in nodes.items():
             j.owner = None  # shared: each highway's section draws its own sector
 
+    def on_road(self, p, margin=0.0, cell=50.0):
+        """Whether a point lies on a road surface or within `margin` metres of one."""
+        if not hasattr(self, "_grid"):
+            self._grid = {}
+            for _, polys in self.surfaces():
+                for poly in polys:
+                    xs, zs = [q[0] for q in poly], [q[1] for q in poly]
+                    for gx in range(int(math.floor(min(xs) / cell)), int(math.floor(max(xs) / cell)) + 1):
+                        for gz in range(int(math.floor(min(zs) / cell)), int(math.floor(max(zs) / cell)) + 1):
+                            self._grid.setdefault((gx, gz), []).append(poly)
+        probe = rectangle(p, (2 * margin + 0.01, 2 * margin + 0.01), 0)
+        for poly in self._grid.get((int(math.floor(p[0] / cell)), int(math.floor(p[1] / cell))), ()):
+            if polygons_overlap(probe, poly, tolerance=0.0):
+                return True
+        return False
+
     # ---- the check
 
     def surfaces(self, extra=()):
@@ -440,9 +456,10 @@ def _at(pts, d):
     return pts[-1], _unit(pts[-2], pts[-1])
 
 
-def crossing_triangles(piece, end):
+def crossing_triangles(piece, end, zebra=True):
     """Where `piece` meets a junction: a zebra crossing at the plate's edge, across the whole
-    road, and a stop line behind it across the lanes that arrive (on the right)."""
+    road, and a stop line behind it across the lanes that arrive (on the right); without
+    the zebra, the stop line at the edge."""
     e, _, _, d = piece.end_corners(end)
     s = (d[1], -d[0])  # the arriving driver's right
     h = piece.width / 2
@@ -452,11 +469,14 @@ def crossing_triangles(piece, end):
         pt = lambda a, b: (e[0] - d[0] * a + s[0] * b, e[1] - d[1] * a + s[1] * b)
         return quad_triangles((pt(a0, b0), pt(a0, b1), pt(a1, b1), pt(a1, b0)))
     out = []
-    b = -h + 1.0
-    while b + 0.5 <= h - 1.0 + 1e-6:
-        out += rect(0.8, 3.8, b, b + 0.5)
-        b += 1.0
-    out += rect(4.3, 4.8, 0.1, h - 0.6)
+    if zebra:
+        b = -h + 1.0
+        while b + 0.5 <= h - 1.0 + 1e-6:
+            out += rect(0.8, 3.8, b, b + 0.5)
+            b += 1.0
+        out += rect(4.3, 4.8, 0.1, h - 0.6)
+    else:
+        out += rect(1.0, 1.5, 0.1, h - 0.6)
     return out
 
 

@@ -83,7 +83,7 @@ class World:
         """City streets: a ring, cross streets and the street out to the yard."""
         cx, cz = CITIES[city]
         ring = [(cx + math.sin(a) * 380, cz + math.cos(a) * 380)
-                for a in (i * 2 * math.pi / 36 for i in range(37))]
+                for a in (i * 2 * math.pi / 72 for i in range(73))]
         dep = self.depots[city]
         yard = [(cx + math.sin(dep["angle"]) * r, cz + math.cos(dep["angle"]) * r) for r in (0, 120, 230)]
         # Each cross street keeps clear of the highways and the other streets, so that it
@@ -179,7 +179,11 @@ class World:
         plate = [t for j in self.net.junctions if j.kind == "highway" for t, piece in j.triangles()
                  if piece is r.piece]
         if plate:
-            children.append(mesh(e, "Plate", network.surface(plate, ROAD_Y), "Materials/Junction", layer=ROAD,
+            children.append(mesh(e, "Plate", network.surface(plate, ROAD_Y, uv=0.125), "Materials/Junction",
+                                 layer=ROAD, shadows=False))
+            stops = [q for end, j in enumerate(r.piece.ends) if j.kind == "highway"
+                     for q in network.crossing_triangles(r.piece, end, zebra=False)]
+            children.append(mesh(e, "StopLines", network.surface(stops, ROAD_Y + 0.03), "Materials/Line", layer=ROAD,
                                  shadows=False))
         # Tunnels where the highway crosses the mountains.
         inside = [i for i, p in enumerate(pts) if geo.in_alps(p, margin=30)]
