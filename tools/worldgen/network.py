@@ -16,6 +16,7 @@ from geo import CITIES, JUNCTIONS
 
 RING_RADIUS = 380.0
 RING_W, STREET_W, YARD_W = 12.0, 10.0, 12.0
+YARD_PAD_DEPTH = 100.0  # the yard's asphalt pad, along the yard street
 # How far apart (degrees, seen from the centre) a city's streets leave it: with less, two
 # streets' ring junctions would run into each other.
 STREET_SPACING = 25.0
@@ -205,7 +206,12 @@ class Network:
             dirs.append((_unit(c, p), geo.HIGHWAY_WIDTH / 2))
         centre.radius = arm_radius(dirs)
         self.junctions.append(centre)
-        yard = self.add(Piece("YardStreet", cut_start(streets["yard"], c, centre.radius), YARD_W, "street", city))
+        # The yard street runs on to the edge of the yard's pad (the route's line stops short).
+        ya, yb = streets["yard"][-2], streets["yard"][-1]
+        u = _unit(ya, yb)
+        reach = geo.dist(c, w.depots[city]["pos"]) - YARD_PAD_DEPTH / 2 - geo.dist(c, yb) - 0.05
+        line = streets["yard"] + [(yb[0] + u[0] * reach, yb[1] + u[1] * reach)]
+        yard = self.add(Piece("YardStreet", cut_start(line, c, centre.radius), YARD_W, "street", city))
         yard.ends[0] = centre
         centre.arms.append((yard, 0))
         # Where the highways and the cross streets reach the ring, by angle round the centre.

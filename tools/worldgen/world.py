@@ -25,15 +25,24 @@ MARK_TRIM = 5.5
 # roofs are (rise over half the house's width) and what share of its low houses have flat
 # roofs instead, and its landmark.
 STYLE = {
-    "Berlin": dict(walls=["#C9C2B4", "#B8B1A3", "#D8D2C6", "#9FA4A8"], roof="#5B5F63", floors=(4, 7), tall=0.12, pitch=0.7, flat=0.55),
-    "Bremen": dict(walls=["#9C4A32", "#B05A3C", "#8A4030", "#C27A5A"], roof="#4A3028", floors=(2, 4), tall=0.0, pitch=1.2, flat=0.0),
-    "Leipzig": dict(walls=["#E2C98C", "#D9B873", "#EBD9A8", "#C9A866"], roof="#7A5A3A", floors=(3, 5), tall=0.05, pitch=0.9, flat=0.25),
-    "Frankfurt": dict(walls=["#8FB3CC", "#6F9AB8", "#AFC7D8", "#5C7F99"], roof="#3C4A56", floors=(5, 10), tall=0.45, pitch=0.0, flat=1.0),
-    "Prague": dict(walls=["#F0E6D0", "#E8D6B0", "#F2DCC8", "#E0C8A0"], roof="#B8452A", floors=(3, 5), tall=0.0, pitch=0.85, flat=0.0),
-    "Munich": dict(walls=["#F4F1EA", "#E9E4D8", "#DDE3EA", "#C9D6E3"], roof="#2C5AA0", floors=(3, 6), tall=0.05, pitch=0.9, flat=0.1),
-    "Vienna": dict(walls=["#F2D98A", "#EACB70", "#F5E6B8", "#E3E0D8"], roof="#3F7A5A", floors=(4, 6), tall=0.05, pitch=0.6, flat=0.3),
-    "Milan": dict(walls=["#E9E6E0", "#D9D4CC", "#C8C2B8", "#B9B2A6"], roof="#6A645C", floors=(5, 8), tall=0.2, pitch=0.45, flat=0.5),
-    "Venice": dict(walls=["#E8A987", "#F0C9A0", "#D98B6A", "#F2DDB8"], roof="#A8502F", floors=(3, 4), tall=0.0, pitch=0.45, flat=0.0),
+    "Berlin": dict(walls=["#C9C2B4", "#B8B1A3", "#D8D2C6", "#9FA4A8"], roof="#5B5F63", floors=(4, 7), tall=0.12,
+                   pitch=0.7, flat=0.55),
+    "Bremen": dict(walls=["#9C4A32", "#B05A3C", "#8A4030", "#C27A5A"], roof="#4A3028", floors=(2, 4), tall=0.0,
+                   pitch=1.2, flat=0.0),
+    "Leipzig": dict(walls=["#E2C98C", "#D9B873", "#EBD9A8", "#C9A866"], roof="#7A5A3A", floors=(3, 5), tall=0.05,
+                   pitch=0.9, flat=0.25),
+    "Frankfurt": dict(walls=["#8FB3CC", "#6F9AB8", "#AFC7D8", "#5C7F99"], roof="#3C4A56", floors=(5, 10), tall=0.45,
+                   pitch=0.0, flat=1.0),
+    "Prague": dict(walls=["#F0E6D0", "#E8D6B0", "#F2DCC8", "#E0C8A0"], roof="#B8452A", floors=(3, 5), tall=0.0,
+                   pitch=0.85, flat=0.0),
+    "Munich": dict(walls=["#F4F1EA", "#E9E4D8", "#DDE3EA", "#C9D6E3"], roof="#2C5AA0", floors=(3, 6), tall=0.05,
+                   pitch=0.9, flat=0.1),
+    "Vienna": dict(walls=["#F2D98A", "#EACB70", "#F5E6B8", "#E3E0D8"], roof="#3F7A5A", floors=(4, 6), tall=0.05,
+                   pitch=0.6, flat=0.3),
+    "Milan": dict(walls=["#E9E6E0", "#D9D4CC", "#C8C2B8", "#B9B2A6"], roof="#6A645C", floors=(5, 8), tall=0.2,
+                   pitch=0.45, flat=0.5),
+    "Venice": dict(walls=["#E8A987", "#F0C9A0", "#D98B6A", "#F2DDB8"], roof="#A8502F", floors=(3, 4), tall=0.0,
+                   pitch=0.45, flat=0.0),
 }
 
 
@@ -307,8 +316,11 @@ class World:
     def farm(self, name, x, z, ang):
         e = self.e
         return obj(name, pos=(x, 0, z), rot=(0, ang, 0), layer=BLDG, children=[
-            mesh(e, "House", box(10, 6, 14), "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG),
-            mesh(e, "Roof", box(11, 1.2, 15), "Materials/City/Bremen/Roof", pos=(0, 6.6, 0), layer=BLDG),
+            # A farmhouse of two storeys under a steep roof on gable ends.
+            mesh(e, "House", {"kind": "house", "size": [10, 6, 14], "floors": 2, "height": 5},
+                 "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG, children=[
+                     mesh(e, "Roof", {"kind": "gable", "size": [11, 5.5, 15], "uvScale": 0.08},
+                          "Materials/City/Bremen/Roof", pos=(0, 2.5, 0), layer=BLDG)]),
             mesh(e, "Barn", box(14, 8, 22), "Materials/City/Bremen/Trim", pos=(18, 4, 4), layer=BLDG),
             mesh(e, "Silo", cyl(3, 14, 12), "Materials/Concrete", pos=(-10, 7, 8), layer=BLDG),
         ])
@@ -501,13 +513,14 @@ class World:
             for piece, end in j.arms:
                 lines += network.crossing_triangles(piece, end)
         self._count("junctions", len(net.junctions_of(city)))
-        my = ROAD_Y + 0.03
+        # The heights go in the objects' positions: the points stay short.
         return obj("Streets", layer=ROAD, children=[
-            mesh(e, "Asphalt", network.surface(asphalt, ROAD_Y, uv=0.125), "Materials/Road", layer=ROAD,
-                 shadows=False),
-            mesh(e, "Junctions", network.surface(plates, ROAD_Y, uv=0.125), "Materials/Junction", layer=ROAD,
-                 shadows=False),
-            mesh(e, "Markings", network.surface(lines, my), "Materials/Line", layer=ROAD, shadows=False)])
+            mesh(e, "Asphalt", network.surface(asphalt, 0, uv=0.125), "Materials/Road", pos=(0, ROAD_Y, 0),
+                 layer=ROAD, shadows=False),
+            mesh(e, "Junctions", network.surface(plates, 0, uv=0.125), "Materials/Junction", pos=(0, ROAD_Y, 0),
+                 layer=ROAD, shadows=False),
+            mesh(e, "Markings", network.surface(lines, 0), "Materials/Line", pos=(0, ROAD_Y + 0.03, 0), layer=ROAD,
+                 shadows=False)])
 
     def yard(self, city):
         """The service yard: job point, repair and fuel, the trailer park and the
@@ -540,9 +553,10 @@ class World:
                     mesh(e, "Pad", cyl(6, 0.06, 24), "Materials/Marker", pos=(0, ROAD_Y + 0.04, 0), layer=PROPS,
                          shadows=False)]),
             ])
-        self.flats.append((city + "/Yard/Pad", [network.rectangle((x, z), (150, 100), yaw)]))
+        self.flats.append((city + "/Yard/Pad", [network.rectangle((x, z), (150, network.YARD_PAD_DEPTH), yaw)]))
         children = [
-            mesh(e, "Pad", box(150, 0.3, 100), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+            mesh(e, "Pad", box(150, 0.3, network.YARD_PAD_DEPTH), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z),
+                 rot=(0, yaw, 0),
                  layer=ROAD, shadows=False),
             obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
