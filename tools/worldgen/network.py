@@ -104,7 +104,7 @@ class Piece:
         self.ends = [None, None]  # the junction at each end, or None for a dead end
 
     def end_corners(self, end):
-        """(point, its left corner, its right corner, the direction into the junction)."""
+        """(the end point, its two corners, the direction of travel into the junction)."""
         left, right = ribbon(self.pts, self.width)
         if end == 0:
             a, b = self.pts[1], self.pts[0]
@@ -148,10 +148,10 @@ class Junction:
         c = self.centre
         out = []
         ring = self.polygon()
-        for i, (r, l, piece) in enumerate(ring):
-            nr, _, _ = ring[(i + 1) % len(ring)]
-            out.append(((c, r, l), piece))
-            out.append(((c, l, nr), piece))
+        for i, (first, second, piece) in enumerate(ring):
+            following = ring[(i + 1) % len(ring)][0]
+            out.append(((c, first, second), piece))   # across the arm's end
+            out.append(((c, second, following), piece))  # the corner to the next arm
         return out
 
 
@@ -230,7 +230,8 @@ class Network:
             tangent = (tangent[1], -tangent[0])
             line = out_of[ref.index] if kind == "highway" else streets["cross"][ref]
             h = geo.HIGHWAY_WIDTH / 2 if kind == "highway" else STREET_W / 2
-            outward = _unit(p, line[min(i + 1, len(line) - 1)] if geo.dist(p, line[i]) < 5 else line[i])
+            beyond = line[i] if geo.dist(p, line[i]) >= 5 or i + 1 == len(line) else line[i + 1]
+            outward = _unit(p, beyond)
             inward = _unit(p, line[i - 1])
             j.radius = arm_radius([(tangent, RING_W / 2), ((-tangent[0], -tangent[1]), RING_W / 2),
                                    (outward, h), (inward, h)])
