@@ -238,18 +238,18 @@ class Network:
             j.line, j.split, j.road = line, i, (kind, ref)
             rings.append(j)
             self.junctions.append(j)
-        # The ring, in arcs between its junctions.
-        n = 72
+        # The ring, in arcs between its junctions, through the corners of the ring's line
+        # (which its lamps and houses keep their distance from).
+        ring = streets["ring"][:-1]
+        ring_angle = lambda p: math.atan2(p[0] - c[0], p[1] - c[1]) % (2 * math.pi)
         for k, j in enumerate(rings):
             nxt = rings[(k + 1) % len(rings)]
-            a0 = math.atan2(j.centre[0] - c[0], j.centre[1] - c[1])
-            a1 = math.atan2(nxt.centre[0] - c[0], nxt.centre[1] - c[1])
+            a0, a1 = ring_angle(j.centre), ring_angle(nxt.centre)
             if a1 <= a0:
                 a1 += 2 * math.pi
-            steps = max(2, int(math.ceil((a1 - a0) / (2 * math.pi / n))))
-            arc = [(c[0] + math.sin(a0 + (a1 - a0) * s / steps) * RING_RADIUS,
-                    c[1] + math.cos(a0 + (a1 - a0) * s / steps) * RING_RADIUS) for s in range(steps + 1)]
-            arc[0], arc[-1] = j.centre, nxt.centre
+            inside = sorted((a if a > a0 else a + 2 * math.pi, q) for q in ring for a in (ring_angle(q),)
+                            if a0 + 1e-6 < (a if a > a0 else a + 2 * math.pi) < a1 - 1e-6)
+            arc = [j.centre] + [q for _, q in inside] + [nxt.centre]
             arc = cut_end(cut_start(arc, j.centre, j.radius), nxt.centre, nxt.radius)
             piece = self.add(Piece("Ring%d" % k, arc, RING_W, "street", city))
             piece.ends = [j, nxt]

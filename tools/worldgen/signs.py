@@ -295,7 +295,7 @@ def lamps_along(w, pts, width, spacing=LAMP_SPACING, both=True, avoid=()):
         if any(geo.dist_to_polyline(q, line) < half + 1.0 for line, half in avoid):
             continue
         # Nor on a junction's plate, whose corners reach past the roads' edges.
-        if w.net.on_road(q, 0.1):
+        if w.net.on_road(q, 0.5):
             continue
         # The lamp's +Z (its arm) points over the road.
         arm = (-fwd[1] * side, fwd[0] * side)
