@@ -90,8 +90,14 @@ def quad(x, y):
     return {"kind": "quad", "size": vec(x, y, 1)}
 
 
+def _ground_point(p):
+    """A point of a ribbon on the ground: a decimetre across is plenty, but its height keeps
+    centimetres (a road at 0.15 m would round onto the paving at 0.1)."""
+    return [rnd(p[0], 1), rnd(p[1], 2), rnd(p[2], 1)]
+
+
 def road(points, width, uv=1.0):
-    d = {"kind": "road", "points": [vec(*p, n=1) for p in points], "width": rnd(width)}
+    d = {"kind": "road", "points": [_ground_point(p) for p in points], "width": rnd(width)}
     if uv != 1.0:
         d["uvScale"] = rnd(uv, 5)
     return d
@@ -99,7 +105,7 @@ def road(points, width, uv=1.0):
 
 def wall(points, width, height):
     """A low wall along a polyline: its sides and top, `height` above the points."""
-    return {"kind": "wall", "points": [vec(*p, n=1) for p in points], "width": rnd(width), "height": rnd(height)}
+    return {"kind": "wall", "points": [_ground_point(p) for p in points], "width": rnd(width), "height": rnd(height)}
 
 
 def building(x, y, z, floors):

@@ -131,6 +131,9 @@ def city_walls(city, walls, roof):
 
 # ---- ground and roads
 mat("Materials/Road", "#FFFFFF", texture="Textures/Asphalt", tiling=[1, 1], gloss=0.15)
+# Junction plates: the same asphalt, a shade darker and laid the other way, so a junction
+# reads as its own piece of road.
+mat("Materials/Junction", "#C9C6C0", texture="Textures/Asphalt", tiling=[1.3, 1.3], gloss=0.12)
 # The yards' and stops' asphalt pads are boxes, textured once a face: tiled to about 8 m.
 mat("Materials/YardAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[19, 12], gloss=0.15)
 mat("Materials/StopAsphalt", "#FFFFFF", texture="Textures/Asphalt", tiling=[3, 11], gloss=0.15)

@@ -65,7 +65,7 @@ def near(pos, rot, right, up, fwd, look_at=None):
     return p, (pitch, yaw, 0)
 
 
-def shoot(binary, out, name, pos, rot, extra_script="", keep_world=False):
+def shoot(binary, out, name, pos, rot, extra_script="", keep_world=False, placed=()):
     tmp = tempfile.mkdtemp(prefix="worldshot-")
     try:
         content = os.path.join(tmp, "content")
@@ -83,6 +83,7 @@ def shoot(binary, out, name, pos, rot, extra_script="", keep_world=False):
                 o["components"] = [c for c in o["components"] if c["type"] != "Init"]
             if o["name"] == "UI" and (pos is not None or keep_world):
                 o["active"] = False
+        scene["objects"] += list(placed)
         json.dump(scene, open(os.path.join(content, "scenes", "Main.json"), "w"))
         for f in os.listdir(os.path.join(CONTENT, "scenes")):
             if f != "Main.json":
@@ -105,10 +106,20 @@ def main():
     for name, (pos, rot) in views().items():
         if not want or name in want:
             shoot(binary, out, name, pos, rot)
+    import vehicles
+    # The fleet side by side on open ground south-west of Berlin: the seven trucks turned
+    # to show their fronts and sides, then the twelve trailers.
+    x, z = 2200.0, 4300.0
+    if not want or "Fleet" in want:
+        trucks = [{"template": "Truck/" + t, "name": "Show" + t, "position": [x + i * 8.0, 0.6, z],
+                   "rotation": [0, 40, 0]} for i, t in enumerate(vehicles.TRUCK_NAMES)]
+        shoot(binary, out, "FleetTrucks", (x + 24, 5.0, z + 30), (6, 180, 0), placed=trucks)
+        trailers = [{"template": "Trailer/" + t, "name": "Show%d" % i, "position": [x + i * 5.5, 1.2, z]}
+                    for i, t in enumerate(vehicles.TRAILERS)]
+        shoot(binary, out, "FleetTrailers", (x + 30, 14.0, z + 40), (14, 188, 0), placed=trailers)
     scene = json.load(open(os.path.join(CONTENT, "scenes", "Main.json")))
     tp, tr = spawn(scene, "Berlin", "TruckSpawn")
     lp, lr = spawn(scene, "Berlin", "TrailerSpawn")
-    import vehicles
     for t in vehicles.TRUCK_NAMES:
         if not want or t in want or "Trucks" in want:
             pos, rot = near(tp, tr, -5.5, 2.0, 7.5, (tp[0], tp[1] + 1.5, tp[2]))

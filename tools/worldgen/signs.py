@@ -294,6 +294,9 @@ def lamps_along(w, pts, width, spacing=LAMP_SPACING, both=True, avoid=()):
         q = _roadside(p, fwd, side * (width / 2 + 0.8))
         if any(geo.dist_to_polyline(q, line) < half + 1.0 for line, half in avoid):
             continue
+        # Nor on a junction's plate, whose corners reach past the roads' edges.
+        if w.net.on_road(q, 0.5):
+            continue
         # The lamp's +Z (its arm) points over the road.
         arm = (-fwd[1] * side, fwd[0] * side)
         out.append(place("Props/StreetLamp", pos=(q[0], 0, q[1]), rot=(0, yaw_of(*arm), 0)))

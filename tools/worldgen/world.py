@@ -2,8 +2,10 @@
 interface; and the "Navigation" route template built from the same highways.
 """
 import math
+import random
 
 import geo
+import network
 from build import (obj, place, box, cyl, sphere, plane, road, wall, building, terrain, vec, rnd, yaw_of, euler_matrix,
                    apply)
 from geo import CITIES, CITY_ORDER, ROAD_Y
@@ -16,18 +18,31 @@ import signs
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
 # Side of the square of pavement every city stands on, at PAVEMENT_Y.
 PAVEMENT, PAVEMENT_Y = 1160, 0.1
+# Lane markings end this far before a junction's plate: room for its crossing and stop line.
+MARK_TRIM = 5.5
 
-# Each city's look: wall colours, roof colour, how tall it builds, and its landmark.
+# Each city's look: wall colours, roof colour, how tall it builds, how steep its pitched
+# roofs are (rise over half the house's width) and what share of its low houses have flat
+# roofs instead, and its landmark.
 STYLE = {
-    "Berlin": dict(walls=["#C9C2B4", "#B8B1A3", "#D8D2C6", "#9FA4A8"], roof="#5B5F63", floors=(4, 7), tall=0.12),
-    "Bremen": dict(walls=["#9C4A32", "#B05A3C", "#8A4030", "#C27A5A"], roof="#4A3028", floors=(2, 4), tall=0.0),
-    "Leipzig": dict(walls=["#E2C98C", "#D9B873", "#EBD9A8", "#C9A866"], roof="#7A5A3A", floors=(3, 5), tall=0.05),
-    "Frankfurt": dict(walls=["#8FB3CC", "#6F9AB8", "#AFC7D8", "#5C7F99"], roof="#3C4A56", floors=(5, 10), tall=0.45),
-    "Prague": dict(walls=["#F0E6D0", "#E8D6B0", "#F2DCC8", "#E0C8A0"], roof="#B8452A", floors=(3, 5), tall=0.0),
-    "Munich": dict(walls=["#F4F1EA", "#E9E4D8", "#DDE3EA", "#C9D6E3"], roof="#2C5AA0", floors=(3, 6), tall=0.05),
-    "Vienna": dict(walls=["#F2D98A", "#EACB70", "#F5E6B8", "#E3E0D8"], roof="#3F7A5A", floors=(4, 6), tall=0.05),
-    "Milan": dict(walls=["#E9E6E0", "#D9D4CC", "#C8C2B8", "#B9B2A6"], roof="#6A645C", floors=(5, 8), tall=0.2),
-    "Venice": dict(walls=["#E8A987", "#F0C9A0", "#D98B6A", "#F2DDB8"], roof="#A8502F", floors=(3, 4), tall=0.0),
+    "Berlin": dict(walls=["#C9C2B4", "#B8B1A3", "#D8D2C6", "#9FA4A8"], roof="#5B5F63", floors=(4, 7), tall=0.12,
+                   pitch=0.7, flat=0.55),
+    "Bremen": dict(walls=["#9C4A32", "#B05A3C", "#8A4030", "#C27A5A"], roof="#4A3028", floors=(2, 4), tall=0.0,
+                   pitch=1.2, flat=0.0),
+    "Leipzig": dict(walls=["#E2C98C", "#D9B873", "#EBD9A8", "#C9A866"], roof="#7A5A3A", floors=(3, 5), tall=0.05,
+                   pitch=0.9, flat=0.25),
+    "Frankfurt": dict(walls=["#8FB3CC", "#6F9AB8", "#AFC7D8", "#5C7F99"], roof="#3C4A56", floors=(5, 10), tall=0.45,
+                   pitch=0.0, flat=1.0),
+    "Prague": dict(walls=["#F0E6D0", "#E8D6B0", "#F2DCC8", "#E0C8A0"], roof="#B8452A", floors=(3, 5), tall=0.0,
+                   pitch=0.85, flat=0.0),
+    "Munich": dict(walls=["#F4F1EA", "#E9E4D8", "#DDE3EA", "#C9D6E3"], roof="#2C5AA0", floors=(3, 6), tall=0.05,
+                   pitch=0.9, flat=0.1),
+    "Vienna": dict(walls=["#F2D98A", "#EACB70", "#F5E6B8", "#E3E0D8"], roof="#3F7A5A", floors=(4, 6), tall=0.05,
+                   pitch=0.6, flat=0.3),
+    "Milan": dict(walls=["#E9E6E0", "#D9D4CC", "#C8C2B8", "#B9B2A6"], roof="#6A645C", floors=(5, 8), tall=0.2,
+                   pitch=0.45, flat=0.5),
+    "Venice": dict(walls=["#E8A987", "#F0C9A0", "#D98B6A", "#F2DDB8"], roof="#A8502F", floors=(3, 4), tall=0.0,
+                   pitch=0.45, flat=0.0),
 }
 
 
@@ -46,6 +61,10 @@ class World:
         self.routes = geo.shortest_routes(self.roads)
         self.depots = {c: self._depot(c) for c in CITIES}
         self.streets = {c: self._streets(c) for c in CITIES}
+        self.net = network.Network(self)
+        # Other flat surfaces near road height (yards' and stops' pads, water), as
+        # (name, [polygon]) for the overlap check.
+        self.flats = []
         self.tunnels = []
         self.counts = {}
 
@@ -73,12 +92,29 @@ class World:
         """City streets: a ring, cross streets and the street out to the yard."""
         cx, cz = CITIES[city]
         ring = [(cx + math.sin(a) * 380, cz + math.cos(a) * 380)
-                for a in (i * 2 * math.pi / 36 for i in range(37))]
+                for a in (i * 2 * math.pi / 72 for i in range(73))]
         dep = self.depots[city]
         yard = [(cx + math.sin(dep["angle"]) * r, cz + math.cos(dep["angle"]) * r) for r in (0, 120, 230)]
+        # Each cross street keeps clear of the highways and the other streets, so that it
+        # meets the ring at a junction of its own and no road lies over it.
+        taken = [dep["angle"]]
+        for r in self.roads:
+            if city in (r.a, r.b):
+                pts = r.points if r.a == city else list(reversed(r.points))
+                for d in (100, network.RING_RADIUS):
+                    p = next(q for q in pts if geo.dist(q, (cx, cz)) > d)
+                    taken.append(math.atan2(p[0] - cx, p[1] - cz))
+        apart = lambda a, b: abs((a - b + math.pi) % (2 * math.pi) - math.pi)
         cross = []
         for k in range(3):
-            a = dep["angle"] + math.pi / 3 * (2 * k + 1) / 1.0 + 0.3
+            a0 = dep["angle"] + math.pi / 3 * (2 * k + 1) / 1.0 + 0.3
+            for step in (0, 5, -5, 10, -10, 15, -15, 20, -20, 25, -25, 30, -30, 40, -40, 50, -50):
+                a = a0 + math.radians(step)
+                if all(apart(a, t) >= math.radians(network.STREET_SPACING) for t in taken):
+                    break
+            else:
+                continue
+            taken.append(a)
             cross.append([(cx + math.sin(a) * r, cz + math.cos(a) * r) for r in (60, 250, 470)])
         return dict(ring=ring, yard=yard, cross=cross)
 
@@ -96,13 +132,15 @@ class World:
 
     # ---- pieces
 
-    def road_piece(self, name, pts, width, y=ROAD_Y, markings=True, dashed_lanes=(), layer=ROAD):
-        """A road ribbon with its lane markings (edge lines and dashed lane lines)."""
+    def road_piece(self, name, pts, width, y=ROAD_Y, markings=True, dashed_lanes=(), layer=ROAD, trim=0.0):
+        """A road ribbon with its lane markings (edge lines and dashed lane lines), which end
+        `trim` metres short of its ends."""
         e = self.e
         p3 = [(x, y, z) for x, z in pts]
         children = []
         # Markings follow the road with every other point: they are thin, a metre off is not seen.
-        thin = pts[::2] if pts[::2][-1] == pts[-1] else pts[::2] + [pts[-1]]
+        mpts = network.trim(pts, trim, trim) if trim else pts
+        thin = mpts[::2] if mpts[::2][-1] == mpts[-1] else mpts[::2] + [mpts[-1]]
         if markings:
             my = y + 0.03
             for side in (-1, 1):
@@ -130,17 +168,32 @@ class World:
         med = 0.9
         lanes = [-(med + 3.6), med + 3.6]
         pts = r.points
-        children = [self.road_piece("Road", pts, hw, dashed_lanes=lanes)]
+        # The highway's own surface ends at the junctions it joins (a city's ring, a highway
+        # junction); the markings stop short of the plate's crossing and stop line.
+        road_pts = r.piece.pts
+        children = [self.road_piece("Road", road_pts, hw, dashed_lanes=lanes, trim=MARK_TRIM)]
+        mid = network.trim(road_pts, MARK_TRIM, MARK_TRIM)
+        thin = mid[::2] + ([mid[-1]] if (len(mid) - 1) % 2 else [])
         # The median: two solid lines and a low barrier strip.
         for side in (-1, 1):
-            ml = geo.offset_polyline(pts[::2] + [pts[-1]], side * med)
+            ml = geo.offset_polyline(thin, side * med)
             children.append(mesh(e, "Median" + ("L" if side < 0 else "R"),
                                  road([(x, ROAD_Y + 0.03, z) for x, z in ml], 0.2), "Materials/Line",
                                  layer=ROAD, shadows=False))
         # A low concrete wall down the middle that stops a truck (and counts as a hit).
-        barrier = wall([(x, ROAD_Y, z) for x, z in pts[::2] + [pts[-1]]], 0.5, 0.85)
+        barrier = wall([(x, ROAD_Y, z) for x, z in thin], 0.5, 0.85)
         children.append(mesh(e, "Barrier", barrier, "Materials/Barrier", layer=BLDG, shadows=False,
                              extra=[e.comp("MeshCollider")]))
+        # Its share of the highway junctions' plates.
+        plate = [t for j in self.net.junctions if j.kind == "highway" for t, piece in j.triangles()
+                 if piece is r.piece]
+        if plate:
+            children.append(mesh(e, "Plate", network.surface(plate, ROAD_Y, uv=0.125), "Materials/Junction",
+                                 layer=ROAD, shadows=False))
+            stops = [q for end, j in enumerate(r.piece.ends) if j.kind == "highway"
+                     for q in network.crossing_triangles(r.piece, end, zebra=False)]
+            children.append(mesh(e, "StopLines", network.surface(stops, ROAD_Y + 0.03), "Materials/Line", layer=ROAD,
+                                 shadows=False))
         # Tunnels where the highway crosses the mountains.
         inside = [i for i, p in enumerate(pts) if geo.in_alps(p, margin=30)]
         if inside:
@@ -263,8 +316,11 @@ class World:
     def farm(self, name, x, z, ang):
         e = self.e
         return obj(name, pos=(x, 0, z), rot=(0, ang, 0), layer=BLDG, children=[
-            mesh(e, "House", box(10, 6, 14), "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG),
-            mesh(e, "Roof", box(11, 1.2, 15), "Materials/City/Bremen/Roof", pos=(0, 6.6, 0), layer=BLDG),
+            # A farmhouse of two storeys under a steep roof on gable ends.
+            mesh(e, "House", {"kind": "house", "size": [10, 6, 14], "floors": 2, "height": 5},
+                 "Materials/City/Bremen/Wall3", pos=(0, 3, 0), layer=BLDG, children=[
+                     mesh(e, "Roof", {"kind": "gable", "size": [11, 5.5, 15], "uvScale": 0.08},
+                          "Materials/City/Bremen/Roof", pos=(0, 2.5, 0), layer=BLDG)]),
             mesh(e, "Barn", box(14, 8, 22), "Materials/City/Bremen/Trim", pos=(18, 4, 4), layer=BLDG),
             mesh(e, "Silo", cyl(3, 14, 12), "Materials/Concrete", pos=(-10, 7, 8), layer=BLDG),
         ])
@@ -364,12 +420,10 @@ class World:
         dep = self.depots[city]
         ch = []
         # The city's pavement is part of the always-present ground (scene.ground).
-        # Streets: a ring, cross streets, and the street to the yard.
-        st_children = [self.road_piece("Ring", streets["ring"], 12, y=ROAD_Y - 0.01, dashed_lanes=[0]),
-                       self.road_piece("YardStreet", streets["yard"], 12, y=ROAD_Y - 0.005, dashed_lanes=[0])]
-        for i, c in enumerate(streets["cross"]):
-            st_children.append(self.road_piece("Street%d" % i, c, 10, y=ROAD_Y - 0.008, dashed_lanes=[0]))
-        ch.append(obj("Streets", children=st_children))
+        # Streets: a ring, cross streets, the street to the yard and the highways' last
+        # stretch to the centre, with their junctions: one surface each for the asphalt, the
+        # junction plates and the markings, so the whole network draws in three calls.
+        ch.append(self.city_streets(city))
         # Buildings on a jittered grid, clear of every road and the yard.
         lines = [streets["ring"], streets["yard"]] + streets["cross"]
         blds = []
@@ -398,14 +452,29 @@ class World:
                 h = floors * 3.2
                 mat = "Materials/City/%s/Wall%d" % (city, rng.randrange(4))
                 roofs = []
-                if not tall and city != "Frankfurt":
-                    # A gable: a square beam turned on its edge, half above the top.
-                    side = (w + 0.8) / math.sqrt(2)
-                    roofs = [mesh(e, "Roof", box(side, side, d + 0.8), "Materials/City/%s/Roof" % city,
-                                  pos=(0, h / 2, 0), rot=(0, 0, 45), layer=BLDG)]
-                blds.append(mesh(e, "B%d_%d" % (i + n, j + n), building(w, h, d, floors), mat, pos=(bx, h / 2, bz),
-                                 rot=(0, rng.choice((0, 0, 90, 15)), 0) if city != "Frankfurt" else None, layer=BLDG,
-                                 extra=[e.comp("BoxCollider")], children=roofs))
+                yaw = rng.choice((0, 0, 90, 15)) if city != "Frankfurt" else None
+                pitch, flat = st.get("pitch", 0.0), st.get("flat", 1.0)
+                # The roof's own draw, so that the houses stand where they stood before roofs
+                # had a choice (scripts drive into some of them).
+                if not tall and pitch and random.Random("%s/%d/%d" % (city, i, j)).random() >= flat:
+                    # A pitched roof on gable ends, its ridge along the longer side, the
+                    # slopes a little over the walls as eaves.
+                    if w > d:
+                        w, d = d, w
+                        yaw = (yaw or 0) + 90
+                    rise = rnd(w / 2 * pitch, 2)
+                    span = w + 1.0
+                    drop = 0.5 * pitch  # the slope's fall over the eaves' half metre
+                    body = {"kind": "house", "size": [w, rnd(h), d], "floors": floors, "height": rise}
+                    roofs = [mesh(e, "Roof", {"kind": "gable", "size": [rnd(span), rnd(rise + drop, 2), d + 1.0],
+                                              "uvScale": 0.08},
+                                  "Materials/City/%s/Roof" % city, pos=(0, h / 2 - drop, 0), layer=BLDG)]
+                    self._count("gable roofs")
+                else:
+                    body = building(w, h, d, floors)
+                blds.append(mesh(e, "B%d_%d" % (i + n, j + n), body, mat, pos=(bx, h / 2, bz),
+                                 rot=(0, yaw, 0) if yaw is not None else None, layer=BLDG,
+                                 extra=[e.comp("BoxCollider", size=[w, rnd(h), d])], children=roofs))
                 self._count("buildings")
         ch.append(obj("Buildings", children=blds))
         ch.append(self.landmark(city))
@@ -414,6 +483,44 @@ class World:
         # The service yard's repair station, with the job point as its child "Jobs".
         ch += [yard, repair]
         return obj(city, children=ch)
+
+    # ---- a city's streets
+
+    def city_streets(self, city):
+        e = self.e
+        net = self.net
+        pieces = net.by_owner(city)
+        asphalt, lines = [], []
+        for p in pieces:
+            for q in network.ribbon_quads(p.pts, p.width):
+                asphalt += network.quad_triangles(q)
+            trim0 = MARK_TRIM if p.ends[0] else 0.6
+            trim1 = MARK_TRIM if p.ends[1] else 0.6
+            mid = network.trim(p.pts, trim0, trim1)
+            for side in (-1, 1):
+                lines += network.line_triangles(mid, 0.25, side * (p.width / 2 - 0.6))
+            if p.kind == "avenue":
+                for side in (-1, 1):
+                    lines += network.line_triangles(mid, 0.2, side * 0.9)
+                    lines += network.dash_triangles(mid, 0.2, side * 4.5, 4.0, 8.0)
+            else:
+                lines += network.dash_triangles(mid, 0.2, 0.0, 3.0, 5.0)
+        plates = []
+        for j in net.junctions_of(city):
+            plates += [t for t, _ in j.triangles()]
+            # Every arm: a zebra crossing at the plate's edge and a stop line before it,
+            # across the lanes that arrive.
+            for piece, end in j.arms:
+                lines += network.crossing_triangles(piece, end)
+        self._count("junctions", len(net.junctions_of(city)))
+        # The heights go in the objects' positions: the points stay short.
+        return obj("Streets", layer=ROAD, children=[
+            mesh(e, "Asphalt", network.surface(asphalt, 0, uv=0.125), "Materials/Road", pos=(0, ROAD_Y, 0),
+                 layer=ROAD, shadows=False),
+            mesh(e, "Junctions", network.surface(plates, 0, uv=0.125), "Materials/Junction", pos=(0, ROAD_Y, 0),
+                 layer=ROAD, shadows=False),
+            mesh(e, "Markings", network.surface(lines, 0), "Materials/Line", pos=(0, ROAD_Y + 0.03, 0), layer=ROAD,
+                 shadows=False)])
 
     def yard(self, city):
         """The service yard: job point, repair and fuel, the trailer park and the
@@ -446,8 +553,10 @@ class World:
                     mesh(e, "Pad", cyl(6, 0.06, 24), "Materials/Marker", pos=(0, ROAD_Y + 0.04, 0), layer=PROPS,
                          shadows=False)]),
             ])
+        self.flats.append((city + "/Yard/Pad", [network.rectangle((x, z), (150, network.YARD_PAD_DEPTH), yaw)]))
         children = [
-            mesh(e, "Pad", box(150, 0.3, 100), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z), rot=(0, yaw, 0),
+            mesh(e, "Pad", box(150, 0.3, network.YARD_PAD_DEPTH), "Materials/YardAsphalt", pos=(x, ROAD_Y - 0.15, z),
+                 rot=(0, yaw, 0),
                  layer=ROAD, shadows=False),
             obj("Fuel", pos=(fuel_pos[0], 0, fuel_pos[1]), rot=(0, yaw, 0), comps=[
                 e.comp("BoxCollider", center=[0, 3, 0], size=[16, 6, 20], isTrigger=True),
@@ -482,6 +591,7 @@ class World:
             x, z = pts[i][0] + dz / n * off, pts[i][1] - dx / n * off
             # Driving on the right: the right-hand stop faces along the highway, the other back.
             face = yaw if side > 0 else yaw + 180
+            self.flats.append((r.section + "/" + name + "/Pad", [network.rectangle((x, z), (24, 90), face)]))
             stops.append(obj(name, pos=(x, 0, z), rot=(0, face, 0), children=[
                 mesh(e, "Pad", box(24, 0.3, 90), "Materials/StopAsphalt", pos=(0, ROAD_Y - 0.15, 0), layer=ROAD,
                      shadows=False),
@@ -526,6 +636,39 @@ class World:
         fv = (math.cos(a), -math.sin(a))
         return (x + fu[0] * u + fv[0] * v, z + fu[1] * u + fv[1] * v)
 
+    @staticmethod
+    def clear_of(roads, centre, size, step=2.0, shortest=10.0):
+        """A rectangle (unturned) cut across its long side into the runs that no road polygon
+        touches: [(centre, size)]."""
+        along_x = size[0] >= size[1]
+        length, breadth = (size[0], size[1]) if along_x else (size[1], size[0])
+        near = [p for p in roads if min(q[0] for q in p) < centre[0] + size[0] / 2 + 5 and
+                max(q[0] for q in p) > centre[0] - size[0] / 2 - 5 and
+                min(q[1] for q in p) < centre[1] + size[1] / 2 + 5 and
+                max(q[1] for q in p) > centre[1] - size[1] / 2 - 5]
+        n = int(length / step)
+        free = []
+        for i in range(n):
+            a = -length / 2 + i * step + step / 2
+            c = (centre[0] + a, centre[1]) if along_x else (centre[0], centre[1] + a)
+            slab = network.rectangle(c, (step + 0.01, breadth) if along_x else (breadth, step + 0.01), 0)
+            free.append(not any(network.polygons_overlap(slab, p, tolerance=-1.0) for p in near))
+        out, i = [], 0
+        while i < n:
+            if not free[i]:
+                i += 1
+                continue
+            j = i
+            while j < n and free[j]:
+                j += 1
+            a0, a1 = -length / 2 + i * step, -length / 2 + j * step
+            if a1 - a0 >= shortest:
+                mid = (a0 + a1) / 2
+                c = (centre[0] + mid, centre[1]) if along_x else (centre[0], centre[1] + mid)
+                out.append((c, (a1 - a0, breadth) if along_x else (breadth, a1 - a0)))
+            i = j
+        return out
+
     def landmark(self, city):
         """Something each city is known by, near its centre."""
         e = self.e
@@ -543,6 +686,19 @@ class World:
             if best:
                 break
         x, z = best or (cx + 150, cz + 150)
+        # Water lies a little under the road: where a street crosses it, the water stops at the
+        # road's edge and goes on beyond (the street bridges it), and a side canal ends at
+        # the one it joins.
+        water = {"Leipzig": [("Lake", (0, -60), (90, 40))],
+                 "Venice": [("CanalA", (0, 60), (420, 26)), ("CanalB", (-90, -71.5), (26, 237))]}
+        pools = []
+        roads = [poly for _, polys in self.net.surfaces() for poly in polys]
+        for name, (dx, dz), size in water.get(city, ()):
+            for k, (c, sz) in enumerate(self.clear_of(roads, (x + dx, z + dz), size)):
+                self.flats.append(("%s/Landmark/%s%d" % (city, name, k), [network.rectangle(c, sz, 0)]))
+                pools.append(mesh(e, "%s%d" % (name, k), plane(rnd(sz[0], 1), rnd(sz[1], 1)), "Materials/Water",
+                                  pos=(c[0] - x, 0.1 if name == "Lake" else 0.12, c[1] - z), layer=WORLD,
+                                  shadows=False))
         L = lambda name, parts: obj("Landmark", pos=(x, 0, z), layer=BLDG, children=parts)
         wall = "Materials/City/%s/Trim" % city
         roof = "Materials/City/%s/Roof" % city
@@ -572,8 +728,7 @@ class World:
             ])
         if city == "Leipzig":
             # A massive stepped monument on a terrace with a lake before it.
-            return L(city, [
-                mesh(e, "Lake", plane(90, 40), "Materials/Water", pos=(0, 0.1, -60), layer=WORLD, shadows=False),
+            return L(city, pools + [
                 mesh(e, "Terrace", box(70, 6, 70), "Materials/Concrete", pos=(0, 3, 0), layer=BLDG, extra=col),
                 mesh(e, "Body", box(46, 50, 46), "Materials/Rock", pos=(0, 31, 0), layer=BLDG, extra=col),
                 mesh(e, "Crown", cyl(18, 22, 12), "Materials/Rock", pos=(0, 67, 0), layer=BLDG),
@@ -647,9 +802,7 @@ class World:
                                   pos=(sx, 47, -42 + (i // 2) * 14), layer=BLDG))
             return L(city, parts)
         # Venice: canals, a brick bell tower and a domed church.
-        return L(city, [
-            mesh(e, "CanalA", plane(420, 26), "Materials/Water", pos=(0, 0.12, 60), layer=WORLD, shadows=False),
-            mesh(e, "CanalB", plane(26, 300), "Materials/Water", pos=(-90, 0.12, -40), layer=WORLD, shadows=False),
+        return L(city, pools + [
             mesh(e, "Tower", box(12, 90, 12), "Materials/City/Venice/Wall2", pos=(0, 45, 0), layer=BLDG, extra=col),
             mesh(e, "Belfry", box(13, 10, 13), "Materials/SignWhite", pos=(0, 95, 0), layer=BLDG),
             mesh(e, "Top", cyl(7, 16, 4), "Materials/GrassDark", pos=(0, 108, 0), layer=BLDG),

@@ -32,6 +32,7 @@ import parking  # noqa: E402
 import vehicles  # noqa: E402
 import welcome  # noqa: E402
 import world  # noqa: E402
+import network  # noqa: E402
 from build import Writer  # noqa: E402
 
 AVAILABLE = os.path.join(HERE, "available.json")
@@ -88,6 +89,12 @@ def main(argv=None):
 
     out = Writer(content)
     main_scene = scene.main_scene(e, w)
+    # No road surface may lie over another (or over a pad or water) except edge to edge at
+    # a junction: coplanar surfaces flicker.
+    overlapping = network.overlaps(w.net.surfaces(w.flats))
+    if overlapping:
+        print("road surfaces overlap: %s" % overlapping, file=sys.stderr)
+        return 1
     res = {}
     res.update(scene.props(e))
     res["Navigation"] = scene.navigation(e, w)

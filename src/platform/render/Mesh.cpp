@@ -142,6 +142,61 @@ void BuildBuilding(Mesh& m, const Vector3& size, int floors) {
     }
 }
 
+// A house: the building's walls with a triangular gable end `rise` tall over each of its
+// short (+-z) walls, so a pitched roof ("gable") sits on it with no gap under its slopes.
+// The gable ends take the façade's plain band, like the flat top and bottom.
+void BuildHouse(Mesh& m, const Vector3& size, int floors, float rise) {
+    BuildBuilding(m, size, floors);
+    // The flat top stays: it closes the attic seen through a roof's open ends.
+    const Vector3 h = size * 0.5f;
+    const Vector2 plain{0.03f, 0.41f};
+    for (float sz : {-1.0f, 1.0f}) {
+        const Vector3 n{0, 0, sz};
+        const uint32_t a = AddVertex(m, {-h.x, h.y, sz * h.z}, n, plain);
+        const uint32_t b = AddVertex(m, {h.x, h.y, sz * h.z}, n, plain);
+        const uint32_t c = AddVertex(m, {0, h.y + rise, sz * h.z}, n, plain);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+}
+
+// A pitched roof: two slopes from the eaves (x = +-size.x / 2, y = 0) up to a ridge along z
+// at y = size.y; the house under it ("house") closes the ends with its gable walls. Both
+// sides of each slope are drawn (the eaves and the overhang at the gables are seen from
+// below); the texture runs along the ridge (u) and down the slope (v), uvScale a metre.
+void BuildGable(Mesh& m, const Vector3& size, float uvScale) {
+    const Vector3 h = size * 0.5f;
+    const float slope = std::sqrt(h.x * h.x + size.y * size.y);
+    for (float sx : {-1.0f, 1.0f}) {
+        const Vector3 n = Normalized(Vector3(sx * size.y, h.x, 0));
+        const Vector3 p[4] = {{sx * h.x, 0, -h.z}, {sx * h.x, 0, h.z}, {0, size.y, h.z}, {0, size.y, -h.z}};
+        const Vector2 uv[4] = {{0, slope * uvScale}, {size.z * uvScale, slope * uvScale}, {size.z * uvScale, 0}, {0, 0}};
+        AddQuad(m, p, n, uv);
+        const Vector3 q[4] = {p[3], p[2], p[1], p[0]};
+        const Vector2 uq[4] = {uv[3], uv[2], uv[1], uv[0]};
+        AddQuad(m, q, -n, uq);
+    }
+}
+
+// A flat surface given as triangles (every three points one; `rings` 4: quads), facing up,
+// textured in the plane: u = x and v = z, times uvScale. A road network's streets and junctions are one
+// such mesh a city, so they draw in one call and no piece lies over another.
+// With `corners` 4 every four points are one convex quad, in order round its edge (painted
+// lines are mostly quads: a third less to store).
+bool BuildSurface(Mesh& m, const std::vector<Vector3>& pts, int corners, float uvScale, std::string& error) {
+    const size_t n = corners == 4 ? 4 : 3;
+    if (pts.size() < n || pts.size() % n != 0) {
+        error = std::string("a surface needs its points in ") + (n == 4 ? "fours (quads)" : "threes (triangles)") +
+                ", found " + std::to_string(pts.size());
+        return false;
+    }
+    for (const Vector3& p : pts) AddVertex(m, p, Vec3::up, {p.x * uvScale, p.z * uvScale});
+    for (uint32_t i = 0; i < pts.size(); i += n) {
+        m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
+        if (n == 4) m.indices.insert(m.indices.end(), {i, i + 2, i + 3});
+    }
+    return true;
+}
+
 void BuildGrid(Mesh& m, float sx, float sz, int div, float uvScale, const std::function<float(float, float)>& height) {
     div = std::max(1, div);
     for (int j = 0; j <= div; ++j)
@@ -356,6 +411,15 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
     } else if (k == "building") {
         if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
         BuildBuilding(*m, d.size, d.floors);
+    } else if (k == "house") {
+        if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
+        if (!positive(d.height, "height")) return nullptr;
+        BuildHouse(*m, d.size, d.floors, d.height);
+    } else if (k == "gable") {
+        if (!positive(d.size.x, "size") || !positive(d.size.y, "size") || !positive(d.size.z, "size")) return nullptr;
+        BuildGable(*m, d.size, d.uvScale);
+    } else if (k == "surface") {
+        if (!BuildSurface(*m, d.points, d.rings == 4 ? 4 : 3, d.uvScale, error)) return nullptr;
     } else if (k == "plane") {
         if (!positive(d.size.x, "size") || !positive(d.size.z, "size")) return nullptr;
         if (d.holes.empty()) BuildGrid(*m, d.size.x, d.size.z, d.subdivisions, d.uvScale, nullptr);
@@ -387,7 +451,7 @@ std::shared_ptr<Mesh> Mesh::Build(const MeshDescription& d, std::string& error) 
         });
         m->RecalculateNormals();
     } else {
-        error = "unknown mesh kind '" + k + "' (box, plane, quad, cylinder, sphere, road, wall, building, terrain)";
+        error = "unknown mesh kind '" + k + "' (box, plane, quad, cylinder, sphere, road, wall, building, house, gable, surface, terrain)";
         return nullptr;
     }
     OrientTriangles(*m);

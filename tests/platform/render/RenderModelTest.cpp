@@ -131,11 +131,14 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
         {R"({"kind": "sphere", "radius": 2})", true},
         {R"({"kind": "cylinder", "radius": 1, "height": 3})", true},
         {R"({"kind": "building", "size": [10, 30, 12], "floors": 10})", true},
+        {R"({"kind": "house", "size": [10, 9, 14], "floors": 3, "height": 4})", true},
         {R"({"kind": "plane", "size": [10, 0, 10], "subdivisions": 4})", false},
         {R"({"kind": "plane", "size": [10, 0, 10], "holes": [[-2, -1, 3, 4]]})", false},
         {R"({"kind": "road", "points": [[0, 0, 0], [0, 1, 20], [10, 2, 40]], "width": 7})", false},
         {R"({"kind": "wall", "points": [[0, 0, 0], [0, 0, 20]], "width": 0.5, "height": 0.8})", true},
         {R"({"kind": "terrain", "size": [100, 0, 100], "subdivisions": 16, "amplitude": 5, "seed": 3})", false},
+        {R"({"kind": "surface", "points": [[0, 0, 0], [0, 0, 10], [10, 0, 0], [10, 0, 0], [0, 0, 10], [10, 0, 10]]})", false},
+        {R"({"kind": "surface", "rings": 4, "points": [[0, 0, 0], [0, 0, 10], [10, 0, 10], [10, 0, 0]]})", false},
     };
     for (const auto& c : cases) {
         LoadContext ctx("test");
@@ -208,6 +211,55 @@ TEST(RenderMesh, APlaneLeavesItsHolesOpenAndTexturesTheRestAsAWhole) {
     }
 }
 
+// A pitched roof is two slopes meeting at a ridge over its middle; they show from above and
+// from below (the eaves). The house under it has the two triangular gable ends in its walls,
+// up to the ridge, so no gap shows between wall and roof.
+TEST(RenderMesh, AGableRoofHasTwoSlopesOnAHouseWithGableEnds) {
+    MeshDescription d;
+    d.kind = "gable";
+    d.size = {10, 3, 20};
+    d.uvScale = 0.5f;
+    std::string error;
+    auto m = Mesh::Build(d, error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->bounds().size(), Vector3(10, 3, 20));
+    int up = 0, down = 0, ends = 0;
+    float slopeArea = 0;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]], &c = m->vertices[m->indices[i + 2]];
+        const Vector3 n = m->normals[m->indices[i]];
+        const float area = 0.5f * glm::length(glm::cross(b - a, c - a));
+        if (std::abs(n.z) > 0.99f) ++ends;
+        else if (n.y > 0) ++up, slopeArea += area;
+        else ++down;
+        // Nothing rises above the ridge line, and every slope vertex lies on its plane.
+        for (const Vector3* p : {&a, &b, &c}) EXPECT_NEAR(p->y, 3.0f * (1.0f - std::abs(p->x) / 5.0f), 1e-4f);
+    }
+    EXPECT_EQ(up, 4);   // two slopes of two triangles, seen from above
+    EXPECT_EQ(down, 4); // and from below
+    EXPECT_EQ(ends, 0);
+    EXPECT_NEAR(slopeArea, 2 * 20 * std::sqrt(25.0f + 9.0f), 1e-3f);
+
+    MeshDescription h;
+    h.kind = "house";
+    h.size = {10, 9, 14};
+    h.height = 3;
+    auto house = Mesh::Build(h, error);
+    ASSERT_TRUE(house) << error;
+    EXPECT_NEAR(house->bounds().max().y, 4.5f + 3.0f, 1e-4f);
+    int gables = 0;
+    for (size_t i = 0; i + 2 < house->indices.size(); i += 3) {
+        const Vector3 &a = house->vertices[house->indices[i]], &b = house->vertices[house->indices[i + 1]],
+                      &c = house->vertices[house->indices[i + 2]];
+        if (std::max({a.y, b.y, c.y}) > 4.5f + 1e-4f) {
+            ++gables;
+            EXPECT_NEAR(std::abs(a.z), 7.0f, 1e-4f); // in the short walls' planes
+            EXPECT_NEAR(0.5f * glm::length(glm::cross(b - a, c - a)), 0.5f * 10 * 3, 1e-3f);
+        }
+    }
+    EXPECT_EQ(gables, 2);
+}
+
 TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
     struct Case {
         const char* json;
@@ -218,6 +270,9 @@ TEST(RenderMesh, BadDescriptionsSayWhatIsWrong) {
         {R"({"kind": "sphere", "radius": -1})", "positive radius"},
         {R"({"kind": "road", "points": [[0, 0, 0]]})", "at least 2 points"},
         {R"({"kind": "wall", "points": [[0, 0, 0]], "height": 1})", "at least 2 points"},
+        {R"({"kind": "surface", "points": [[0, 0, 0], [0, 0, 1], [1, 0, 0], [1, 0, 1]]})", "points in threes"},
+        {R"({"kind": "surface", "rings": 4, "points": [[0, 0, 0], [0, 0, 1], [1, 0, 0]]})", "points in fours"},
+        {R"({"kind": "house", "size": [10, 9, 14], "height": 0})", "positive height"},
     };
     for (const auto& c : cases) {
         LoadContext ctx("test");
