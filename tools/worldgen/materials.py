@@ -152,6 +152,7 @@ mat("Materials/Snow", "#FFFFFF", texture="Textures/Snow", tiling=[4, 4], gloss=0
 mat("Materials/Water", "#FFFFFF", texture="Textures/Water", tiling=[6, 6], gloss=0.8)
 matte("Materials/Pavement", "#FFFFFF", texture="Textures/Pavement", tiling=[290, 290], gloss=0.05, queue=2010)
 matte("Materials/Concrete", "#FFFFFF", texture="Textures/Concrete", gloss=0.05)
+matte("Materials/Kerb", "#C9C6BE", texture="Textures/Concrete", gloss=0.05)
 matte("Materials/TunnelWall", "#C8C4BC", texture="Textures/Concrete", tiling=[4, 1], gloss=0.05)
 mat("Materials/TunnelLight", "#FFE9B0", emission=[1.0, 0.9, 0.6])
 mat("Materials/Barrier", "#B9BCC0", gloss=0.5, metal=0.6)

@@ -502,3 +502,57 @@ def surface(polys, y, uv=None):
     if uv is not None:
         d["uvScale"] = uv
     return d
+
+
+KERB_WIDTH, KERB_HEIGHT = 0.3, 0.12
+
+
+def _facing(quad, want):
+    """`quad` (3D points) in the order that makes it face `want`: the renderer's surface takes
+    a steep face to face the side its points go round anticlockwise."""
+    a, b, c = quad[0], quad[1], quad[2]
+    u = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+    v = (c[0] - a[0], c[1] - a[1], c[2] - a[2])
+    n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    if n[0] * want[0] + n[1] * want[1] + n[2] * want[2] < 0:
+        return tuple(reversed(quad))
+    return tuple(quad)
+
+
+def kerb_quads(line, sign, drop, centre=None):
+    """A kerb along `line`, a road's edge: its top, the face towards the road and the face
+    down to the pavement, as quads of (x, y, z) with y from the road's surface. The kerb lies
+    on the line's right (`sign` 1) or left (-1); with `centre`, on the side away from it."""
+    if len(line) < 2:
+        return []
+    h, w = KERB_HEIGHT, KERB_WIDTH
+    out_dirs = []
+    for s in sides(line):
+        out_dirs.append((s[0] * sign, s[1] * sign))
+    if centre is not None:
+        mid = ((line[0][0] + line[-1][0]) / 2, (line[0][1] + line[-1][1]) / 2)
+        o = out_dirs[0]
+        if o[0] * (mid[0] - centre[0]) + o[1] * (mid[1] - centre[1]) < 0:
+            out_dirs = [(-d[0], -d[1]) for d in out_dirs]
+    quads = []
+    for i in range(len(line) - 1):
+        e0, e1 = line[i], line[i + 1]
+        o0, o1 = out_dirs[i], out_dirs[i + 1]
+        f0 = (e0[0] + o0[0] * w, e0[1] + o0[1] * w)
+        f1 = (e1[0] + o1[0] * w, e1[1] + o1[1] * w)
+        out = ((o0[0] + o1[0]) / 2, 0.0, (o0[1] + o1[1]) / 2)
+        quads.append(((e0[0], h, e0[1]), (f0[0], h, f0[1]), (f1[0], h, f1[1]), (e1[0], h, e1[1])))
+        quads.append(_facing(((e0[0], 0.0, e0[1]), (e1[0], 0.0, e1[1]), (e1[0], h, e1[1]), (e0[0], h, e0[1])),
+                             (-out[0], 0.0, -out[2])))
+        quads.append(_facing(((f0[0], drop, f0[1]), (f1[0], drop, f1[1]), (f1[0], h, f1[1]), (f0[0], h, f0[1])), out))
+    return quads
+
+
+def solid(quads, uv=None):
+    """The renderer's "surface" mesh of these quads of (x, y, z) points."""
+    d = {"kind": "surface", "points": [[rnd(p[0], 2), rnd(p[1], 2), rnd(p[2], 2)] for q in quads for p in q],
+         "rings": 4}
+    if uv is not None:
+        d["uvScale"] = uv
+    return d
+

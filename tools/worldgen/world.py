@@ -505,6 +505,18 @@ class World:
                     lines += network.dash_triangles(mid, 0.2, side * 4.5, 4.0, 8.0)
             else:
                 lines += network.dash_triangles(mid, 0.2, 0.0, 3.0, 5.0)
+        # Kerbs along both edges of every street and round the plates' corners between arms.
+        drop = PAVEMENT_Y - ROAD_Y - 0.01
+        kerbs = []
+        for p in pieces:
+            left, right = network.ribbon(p.pts, p.width)
+            kerbs += network.kerb_quads(left, -1, drop) + network.kerb_quads(right, 1, drop)
+        for j in net.junctions_of(city):
+            ring = j.polygon()
+            for i in range(len(ring)):
+                a, b = ring[i][1], ring[(i + 1) % len(ring)][0]
+                if geo.dist(a, b) > 0.5:
+                    kerbs += network.kerb_quads([a, b], 1, drop, centre=j.centre)
         plates = []
         for j in net.junctions_of(city):
             plates += [t for t, _ in j.triangles()]
@@ -520,6 +532,8 @@ class World:
             mesh(e, "Junctions", network.surface(plates, 0, uv=0.125), "Materials/Junction", pos=(0, ROAD_Y, 0),
                  layer=ROAD, shadows=False),
             mesh(e, "Markings", network.surface(lines, 0), "Materials/Line", pos=(0, ROAD_Y + 0.03, 0), layer=ROAD,
+                 shadows=False),
+            mesh(e, "Kerbs", network.solid(kerbs, uv=0.5), "Materials/Kerb", pos=(0, ROAD_Y, 0), layer=ROAD,
                  shadows=False)])
 
     def yard(self, city):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -189,7 +190,20 @@ bool BuildSurface(Mesh& m, const std::vector<Vector3>& pts, int corners, float u
                 ", found " + std::to_string(pts.size());
         return false;
     }
-    for (const Vector3& p : pts) AddVertex(m, p, Vec3::up, {p.x * uvScale, p.z * uvScale});
+    // A face that lies flat faces up, whichever way round its points go (the ground's pieces
+    // are given either way). A steep one (a kerb's side) faces the side its points go round
+    // anticlockwise, seen from there, and is textured across its height.
+    for (size_t f = 0; f < pts.size(); f += n) {
+        const Vector3 face = glm::cross(pts[f + 1] - pts[f], pts[f + 2] - pts[f]);
+        const float len = glm::length(face);
+        const bool flat = !(len > 1e-9f) || std::abs(face.y) >= 0.5f * len;
+        const Vector3 normal = flat ? Vec3::up : face / len;
+        for (size_t i = f; i < f + n; ++i) {
+            const Vector3& p = pts[i];
+            AddVertex(m, p, normal, flat ? Vector2(p.x * uvScale, p.z * uvScale)
+                                         : Vector2((p.x + p.z) * uvScale, p.y * uvScale));
+        }
+    }
     for (uint32_t i = 0; i < pts.size(); i += n) {
         m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
         if (n == 4) m.indices.insert(m.indices.end(), {i, i + 2, i + 3});

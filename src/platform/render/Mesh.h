@@ -43,6 +43,10 @@ struct Bounds {
 //   sphere    radius, segments, rings
 //   road      points, width, uvScale                        a ribbon along the points, facing up
 //   building  size, floors                                  a box whose walls show a façade storey by storey
+//   house     size, floors, height                          a building with gable ends rising to its ridge
+//   gable     size, uvScale                                 the two slopes of a pitched roof, seen from both sides
+//   surface   points (threes; fours with rings 4), uvScale  triangles or quads as given: a flat face faces up,
+//                                                           a steep one the side its points go round anticlockwise
 //   terrain   size (x, z), subdivisions, amplitude, frequency, seed
 struct MeshDescription {
     std::string kind = "box";

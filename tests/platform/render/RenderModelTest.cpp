@@ -170,6 +170,29 @@ TEST(RenderMesh, PrimitivesFaceOutwardsAndWindAsFrontFaces) {
     }
 }
 
+// A kerb is a surface too: its flat top faces up whichever way its points go round, and its
+// steep sides face the side their points go round anticlockwise, as front faces.
+TEST(RenderMesh, ASurfacesSteepFacesFaceTheWayTheirPointsGoRound) {
+    MeshDescription d;
+    d.kind = "surface";
+    d.rings = 4;
+    d.points = {{0, 1, 0}, {10, 1, 0}, {10, 1, 1}, {0, 1, 1},   // flat, wound downwards
+                {0, 0, 0}, {10, 0, 0}, {10, 1, 0}, {0, 1, 0},   // a side facing +z
+                {0, 0, 1}, {0, 1, 1}, {10, 1, 1}, {10, 0, 1}};  // a side facing -z
+    std::string error;
+    auto m = Mesh::Build(d, error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->vertices.size(), 12u);
+    const Vector3 want[3] = {{0, 1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NEAR(glm::distance(m->normals[i], want[i / 4]), 0.0f, 1e-5f) << "vertex " << i;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        const Vector3 &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                      &c = m->vertices[m->indices[i + 2]];
+        EXPECT_GT(glm::dot(-glm::cross(b - a, c - a), m->normals[m->indices[i]]), 0.0f) << "triangle " << i / 3;
+    }
+}
+
 // Ground under a city's pavement is never seen: its plane leaves that part open and keeps
 // the texture of the rest where the whole plane had it.
 TEST(RenderMesh, APlaneLeavesItsHolesOpenAndTexturesTheRestAsAWhole) {
