@@ -93,9 +93,13 @@ private:
     bool PathIntoBay(platform::Drv_CarControllerV3& car);
     // Selects the first row the player may take (past those refused); press false only asks.
     bool TakeFirstJob(bool press = true);
-    AutopilotDriver::Sense Sense(platform::Drv_CarControllerV3& car) const;
+    AutopilotDriver::Sense Sense(platform::Drv_CarControllerV3& car);
+    // The turn signal as the driver wants it (overtaking), set through the stalk.
+    void Signal();
 
     AutopilotDriver driver_;
+    std::vector<AutopilotDriver::Vehicle> traffic_; // the traffic near the truck, this frame
+    int signal_ = 0;
     float wait_ = 0;       // game seconds until the next button press
     float stillFor_ = 0;   // seconds the truck has stood still while it should move
     float noProgress_ = 0; // seconds the route has not got shorter (waiting on traffic, circling)
