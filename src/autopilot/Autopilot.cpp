@@ -305,7 +305,7 @@ bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits,
 void Autopilot::Fields(FieldSet<Autopilot>& f) {
     f("on", &Autopilot::on)("attract", &Autopilot::attract)("cruiseKmh", &Autopilot::cruiseKmh);
     f("cameraSeconds", &Autopilot::cameraSeconds)("deliveries", &Autopilot::deliveries)("status", &Autopilot::status);
-    f("rescues", &Autopilot::rescues)("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
+    f("rescues", &Autopilot::rescues)("overtakes", &Autopilot::overtakes)("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
 }
 
 Autopilot* Autopilot::Find() {
@@ -467,6 +467,12 @@ void Autopilot::Drive(Drv_MobileButtons::Presses& p) {
     p.assistSteer = c.steer;
     p.handbrake = c.handbrake;
     signal_ = c.signal;
+    using Pass = AutopilotDriver::Pass;
+    if (driver_.pass() != lastPass_) {
+        if (driver_.pass() == Pass::SignalOut) Log::Info("Autopilot: overtaking a vehicle at ", static_cast<int>(car->speed), " km/h");
+        if (driver_.pass() == Pass::None && lastPass_ == Pass::Back) ++overtakes;
+        lastPass_ = driver_.pass();
+    }
     distanceLeft = driver_.DistanceLeft();
     // Off the lane it drives in (the fast lane while overtaking).
     crossTrack = driver_.crossTrack() + driver_.laneShift();

@@ -50,6 +50,7 @@ public:
     Phase phase = Phase::Idle;
     int deliveries = 0;        // completed since it was switched on
     int rescues = 0;           // road assistance called (stuck or on its side)
+    int overtakes = 0;         // slower vehicles passed (out into the fast lane and back)
     std::string status;        // what it is doing, for scripts and the log
     // The last decision, for scripts: metres of path left, metres off it, the speed asked.
     float distanceLeft = 0, crossTrack = 0, targetKmh = 0;
@@ -100,6 +101,7 @@ private:
     AutopilotDriver driver_;
     std::vector<AutopilotDriver::Vehicle> traffic_; // the traffic near the truck, this frame
     int signal_ = 0;
+    AutopilotDriver::Pass lastPass_ = AutopilotDriver::Pass::None;
     float wait_ = 0;       // game seconds until the next button press
     float stillFor_ = 0;   // seconds the truck has stood still while it should move
     float noProgress_ = 0; // seconds the route has not got shorter (waiting on traffic, circling)
