@@ -163,9 +163,10 @@ bool AutopilotDriver::Locate(const Vehicle& v, float& along, float& right, float
         return glm::dot(d, d);
     };
     size_t best = from;
-    for (size_t i = from; i < to; i += 4)
-        if (d2(i) < d2(best)) best = i;
-    const size_t lo = best > 4 ? best - 4 : 0, hi = std::min(n - 1, best + 5);
+    float coarse = d2(from);
+    for (size_t i = from + 6; i < to; i += 6)
+        if (const float d = d2(i); d < coarse) coarse = d, best = i;
+    const size_t lo = best > 6 ? best - 6 : 0, hi = std::min(n - 1, best + 7);
     float bestDist = 1e30f;
     for (size_t i = lo; i < hi; ++i) {
         const Vector2 a = points_[i], d = points_[i + 1] - a;
@@ -196,11 +197,9 @@ bool AutopilotDriver::MayPass(float ahead) const {
 }
 
 bool AutopilotDriver::LaneClear(const Sense& s, float laneRight, float from, float to, float closingSeconds) const {
-    for (size_t k = 0; k < s.trafficCount; ++k) {
-        const Vehicle& v = s.traffic[k];
-        float along = 0, right = 0;
-        if (!Locate(v, along, right) || std::fabs(right - laneRight) > 2.0f) continue;
-        const float front = along + 0.5f * v.length, rear = along - 0.5f * v.length;
+    for (const Placed& v : placed_) {
+        if (!v.near || v.heading <= 0.7f || std::fabs(v.right - laneRight) > 2.0f) continue;
+        const float front = v.along + 0.5f * v.length, rear = v.along - 0.5f * v.length;
         if (rear < to && front > from) return false;
         // Behind the stretch and coming up faster: it would be there before the truck is over.
         const float closing = v.speed - s.speed;
@@ -274,11 +273,16 @@ AutopilotDriver::Controls AutopilotDriver::Step(const Sense& s) {
     // The vehicle ahead: in the lane the truck is in, and while moving over, in the one it
     // moves into as well.
     float leaderGap = s.leaderGap, leaderSpeed = s.leaderSpeed;
-    if (!reverse_)
-        for (size_t k = 0; k < s.trafficCount; ++k) {
-            const Vehicle& v = s.traffic[k];
-            float along = 0, right = 0, heading = 0;
-            if (!Locate(v, along, right, &heading)) continue;
+    placed_.resize(reverse_ ? 0 : s.trafficCount);
+    for (size_t k = 0; k < placed_.size(); ++k) {
+        Placed& q = placed_[k];
+        q.near = Locate(s.traffic[k], q.along, q.right, &q.heading);
+        q.speed = s.traffic[k].speed;
+        q.length = s.traffic[k].length;
+    }
+    for (const Placed& v : placed_) {
+            if (!v.near) continue;
+            const float along = v.along, right = v.right, heading = v.heading;
             // A car crossing the path just ahead (a junction, a ring's give-way) leads it as
             // if standing until it is across: traffic gives way to what is in its own lane,
             // not to a truck coming from the side. One that waits for the truck does not count

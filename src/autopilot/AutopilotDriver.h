@@ -119,6 +119,13 @@ private:
     std::vector<float> cumulative_;
     std::vector<float> bendSpeed_; // per point: what the bend there allows
     std::vector<uint8_t> passing_; // per point: a lane to the left to overtake in
+    // This step's traffic against the path (sized to the traffic once; a step after the
+    // first allocates nothing).
+    struct Placed {
+        bool near = false;
+        float along = 0, right = 0, heading = 0, speed = 0, length = 0;
+    };
+    std::vector<Placed> placed_;
     bool reverse_ = false;
     float cruise_ = 20, endSpeed_ = 0;
     size_t segment_ = 0;
