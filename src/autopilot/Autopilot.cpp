@@ -345,6 +345,7 @@ void Autopilot::SetOn(bool value) {
         if (registered_ && DriveAssist::Current() == this) DriveAssist::SetCurrent(nullptr);
         registered_ = false;
         driver_.Clear();
+        Signal(); // a signal it had on for overtaking goes off with it
         Enter(Phase::Idle, "switched off");
     }
 }
@@ -761,13 +762,16 @@ void Autopilot::Lights(Drv_CarControllerV3& car) {
 }
 
 void Autopilot::Signal() {
+    const int wanted = on && driver_.HasPath() ? signal_ : 0;
+    if (wanted == signalled_) return;
     DashboardButtons* db = DashboardButtons::Find();
     if (!db) return;
-    const int wanted = driver_.HasPath() ? signal_ : 0;
-    const int now = db->signal == "left" ? -1 : db->signal == "right" ? 1 : 0;
-    if (wanted == now || (wanted == 0 && db->signal == "hazard")) return;
-    // The stalk is flicked the way wanted, or back the way it is set to switch it off.
-    Key(wanted == -1 || (wanted == 0 && now == -1) ? "LeftIndicator" : "RightIndicator");
+    auto side = [](int sign) { return sign < 0 ? "left" : "right"; };
+    auto stalk = [](int sign) { return sign < 0 ? "LeftIndicator" : "RightIndicator"; };
+    // Off what it switched on itself (a signal the player set is theirs), then on the new way.
+    if (signalled_ != 0 && db->signal == side(signalled_)) Key(stalk(signalled_));
+    if (wanted != 0 && db->signal != side(wanted)) Key(stalk(wanted));
+    signalled_ = wanted;
 }
 
 void Autopilot::Cameras() {

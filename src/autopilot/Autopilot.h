@@ -100,7 +100,8 @@ private:
 
     AutopilotDriver driver_;
     std::vector<AutopilotDriver::Vehicle> traffic_; // the traffic near the truck, this frame
-    int signal_ = 0;
+    int signal_ = 0;    // the turn signal the driver wants
+    int signalled_ = 0; // the one the autopilot has switched on
     AutopilotDriver::Pass lastPass_ = AutopilotDriver::Pass::None;
     float wait_ = 0;       // game seconds until the next button press
     float stillFor_ = 0;   // seconds the truck has stood still while it should move
