@@ -359,3 +359,27 @@ TEST_F(TrafficWorld, ACarBehindThePlayersTrailerStopsShortOfItsTail) {
     EXPECT_LT(glm::dot(p + f * (sim->car(car).length * 0.5f) - tail, f), 0.0f) << "the car ran into the trailer's tail";
     EXPECT_LT(sim->car(car).v, 0.5f);
 }
+
+// The connectors that join the highways at the junctions and the city rings cross the
+// middle of the road: no median wall stands across one (a truck driving it hit the wall).
+TEST_F(TrafficWorld, NoMedianWallStandsAcrossAConnector) {
+    Load();
+    Frames(2);
+    TrafficGraph g;
+    g.BuildFromScene(nullptr);
+    std::vector<std::string> crossed;
+    for (size_t i = 0; i < g.LaneCount(); ++i) {
+        const TrafficLaneData& l = g.lane(static_cast<int>(i));
+        if (l.junction < 0) continue;
+        for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            const Vector3 a = l.points[k] + Vector3(0, 0.5f, 0), b = l.points[k + 1] + Vector3(0, 0.5f, 0);
+            const float len = Distance(a, b);
+            if (len < 1e-3f) continue;
+            for (const RaycastHit& h : Physics::RaycastAll(a, (b - a) / len, len))
+                if (h.collider && h.collider->gameObject().name() == "Barrier")
+                    crossed.push_back("lane " + std::to_string(i) + " at (" + std::to_string(h.point.x) + ", " +
+                                      std::to_string(h.point.z) + ")");
+        }
+    }
+    EXPECT_TRUE(crossed.empty()) << crossed.size() << " crossings, the first " << (crossed.empty() ? "" : crossed.front());
+}
