@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "autopilot/AutopilotDriver.h"
 
@@ -31,6 +33,40 @@ void BM_AutopilotDecisionStep(benchmark::State& state) {
     if (d.DistanceLeft() <= 0) throw std::runtime_error("the driver lost its path");
 }
 BENCHMARK(BM_AutopilotDecisionStep);
+
+// The same on a highway with a fast lane, among 40 cars round the truck (both lanes, both
+// ways, some crossing): the leader along the path and the watch of the lane beside it.
+void BM_AutopilotDecisionStepInTraffic(benchmark::State& state) {
+    std::vector<platform::Vector2> pts;
+    for (int i = 0; i < 250; ++i) {
+        const float t = static_cast<float>(i) * 40.0f;
+        pts.emplace_back(60.0f * std::sin(t / 300.0f), t);
+    }
+    const std::vector<uint8_t> passing(pts.size(), 1);
+    game::AutopilotDriver d;
+    d.SetPath(pts, false, 22, 0, nullptr, &passing);
+    std::vector<game::AutopilotDriver::Vehicle> cars(40);
+    game::AutopilotDriver::Sense s;
+    s.speed = 20;
+    float z = 0;
+    for (auto _ : state) {
+        z += 0.35f;
+        if (z > 9000) z = 0, d.SetPath(pts, false, 22, 0, nullptr, &passing);
+        for (size_t k = 0; k < cars.size(); ++k) {
+            const float cz = z - 150.0f + 8.0f * static_cast<float>(k);
+            const float side = k % 4 == 0 ? -3.6f : k % 4 == 1 ? 0.0f : k % 4 == 2 ? -10.0f : 3.0f;
+            cars[k].position = platform::Vector2(60.0f * std::sin(cz / 300.0f) + side, cz);
+            cars[k].forward = k % 4 == 2 ? platform::Vector2(0, -1) : k % 4 == 3 ? platform::Vector2(1, 0) : platform::Vector2(0, 1);
+            cars[k].speed = 18;
+        }
+        s.rearAxle = platform::Vector3(60.0f * std::sin(z / 300.0f), 0, z);
+        s.traffic = cars.data();
+        s.trafficCount = cars.size();
+        benchmark::DoNotOptimize(d.Step(s));
+    }
+    if (d.DistanceLeft() <= 0) throw std::runtime_error("the driver lost its path");
+}
+BENCHMARK(BM_AutopilotDecisionStepInTraffic);
 } // namespace
 
 #include <chrono>

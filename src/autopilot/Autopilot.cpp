@@ -71,6 +71,10 @@ constexpr float kStuckSeconds = 20.0f;
 constexpr float kCentreTurnRadius = 14.0f;
 // On the route and no nearer the end for this long, for whatever reason, it calls them too.
 constexpr float kNoProgressSeconds = 90.0f;
+// Within this distance of a city's centre (its ring lies at 380 m) the route is driven at
+// city speed, and for a stretch beyond it at this speed.
+constexpr float kRingApproach = 520.0f;
+constexpr float kRingApproachSpeed = 60 / kKmh;
 // Below this share of a tank when it sets off, the truck fills up on the way.
 constexpr float kRefuelBelow = 0.5f;
 
@@ -149,6 +153,7 @@ int NearestLaneAlong(const TrafficGraph& g, const Vector2& p, const Vector2& dir
 struct Stretch {
     std::vector<Vector2> points;
     std::vector<float> limits;
+    std::vector<uint8_t> passing; // a lane to the left to overtake in
     bool highway = false;
 };
 
@@ -172,6 +177,8 @@ bool LanesBetween(const TrafficGraph& g, int la, float sa, int lb, float sb, flo
                 if (!out.points.empty()) length += glm::length(Flat(l.points[j]) - out.points.back());
                 out.points.push_back(Flat(l.points[j]));
                 out.limits.push_back(std::min(cruise, l.speedLimit));
+                // A highway's slow lane has the fast one on its left; connectors have none.
+                out.passing.push_back(l.left >= 0 && l.junction < 0);
             }
     }
     return !out.points.empty() && length <= 1.5f * gap + 300.0f;
@@ -196,10 +203,13 @@ void OnLanes(const TrafficGraph& g, Stretch& st, float cruise) {
     out.highway = true;
     out.points.assign(st.points.begin(), st.points.begin() + static_cast<long>(ia) + 1);
     out.limits.assign(st.limits.begin(), st.limits.begin() + static_cast<long>(ia) + 1);
+    out.passing.assign(ia + 1, 0);
     out.points.insert(out.points.end(), lanes.points.begin(), lanes.points.end());
     out.limits.insert(out.limits.end(), lanes.limits.begin(), lanes.limits.end());
+    out.passing.insert(out.passing.end(), lanes.passing.begin(), lanes.passing.end());
     out.points.insert(out.points.end(), st.points.begin() + static_cast<long>(ib), st.points.end());
     out.limits.insert(out.limits.end(), st.limits.begin() + static_cast<long>(ib), st.limits.end());
+    out.passing.resize(out.points.size(), 0);
     st = std::move(out);
 }
 
@@ -216,8 +226,10 @@ void SpliceLanes(const TrafficGraph& g, Stretch& a, Stretch& b, std::vector<Stre
     if (!LanesBetween(g, la, sa, lb, sb, glm::length(b.points[ib] - a.points[ia]), cruise, mid)) return;
     a.points.resize(ia + 1);
     a.limits.resize(ia + 1);
+    a.passing.resize(ia + 1);
     b.points.erase(b.points.begin(), b.points.begin() + static_cast<long>(ib));
     b.limits.erase(b.limits.begin(), b.limits.begin() + static_cast<long>(ib));
+    b.passing.erase(b.passing.begin(), b.passing.begin() + static_cast<long>(ib));
     out.push_back(std::move(mid));
 }
 
@@ -231,7 +243,7 @@ float FuelLevel() {
 // The route through the first highway service stop on its right-hand side: off the lane
 // onto the stop's pad, straight past the filling station's pump (its panel is paid as it
 // shows) and back onto the lane beyond. False when the route passes no such stop.
-bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits) {
+bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits, std::vector<uint8_t>& passing) {
     SceneObject* map = SceneObject::Find("Map");
     if (!map || route.size() < 4) return false;
     size_t bestAt = route.size();
@@ -278,8 +290,14 @@ bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits)
     for (const auto& [p, v] : detour) pts.push_back(p), lim.push_back(v);
     pts.insert(pts.end(), route.begin() + static_cast<long>(to), route.end());
     lim.insert(lim.end(), limits.begin() + static_cast<long>(to), limits.end());
+    // No overtaking on the way in and out of the stop.
+    std::vector<uint8_t> passOut(passing.begin(), passing.begin() + static_cast<long>(from) + 1);
+    passOut.back() = 0;
+    passOut.insert(passOut.end(), detour.size(), 0);
+    passOut.insert(passOut.end(), passing.begin() + static_cast<long>(to), passing.end());
     route = std::move(pts);
     limits = std::move(lim);
+    passing = std::move(passOut);
     return true;
 }
 } // namespace
@@ -287,7 +305,7 @@ bool ThroughServiceStop(std::vector<Vector2>& route, std::vector<float>& limits)
 void Autopilot::Fields(FieldSet<Autopilot>& f) {
     f("on", &Autopilot::on)("attract", &Autopilot::attract)("cruiseKmh", &Autopilot::cruiseKmh);
     f("cameraSeconds", &Autopilot::cameraSeconds)("deliveries", &Autopilot::deliveries)("status", &Autopilot::status);
-    f("rescues", &Autopilot::rescues)("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
+    f("rescues", &Autopilot::rescues)("overtakes", &Autopilot::overtakes)("distanceLeft", &Autopilot::distanceLeft)("crossTrack", &Autopilot::crossTrack)("targetKmh", &Autopilot::targetKmh);
 }
 
 Autopilot* Autopilot::Find() {
@@ -327,6 +345,7 @@ void Autopilot::SetOn(bool value) {
         if (registered_ && DriveAssist::Current() == this) DriveAssist::SetCurrent(nullptr);
         registered_ = false;
         driver_.Clear();
+        Signal(); // a signal it had on for overtaking goes off with it
         Enter(Phase::Idle, "switched off");
     }
 }
@@ -396,7 +415,7 @@ bool Autopilot::YardPoint(const std::string& city, float u, float v, Vector2& ou
     return true;
 }
 
-AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) const {
+AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) {
     AutopilotDriver::Sense s;
     s.rearAxle = RearAxle(car);
     s.forward = FlatForward(car.transform());
@@ -406,30 +425,27 @@ AutopilotDriver::Sense Autopilot::Sense(Drv_CarControllerV3& car) const {
     s.lock = Lerp(car.steerAngle, car.highspeedsteerAngle,
                   car.highspeedsteerAngleAtspeed > 0 ? kmh / car.highspeedsteerAngleAtspeed : 1.0f);
     s.dt = std::max(Time::deltaTime(), 1e-4f);
-    // The nearest traffic vehicle ahead in the truck's own lane.
+    // The traffic round the truck: the driver picks its leader and watches the lanes.
+    traffic_.clear();
     if (!driver_.reverse())
         if (TrafficSpawner* spawner = spawner_.get())
-            if (TrafficSim* sim = spawner->sim()) {
-                const Vector3 front = s.rearAxle + s.forward * 6.0f;
-                const Vector3 right(s.forward.z, 0, -s.forward.x);
+            if (TrafficSim* sim = spawner->sim())
                 for (int i = 0; i < sim->capacity(); ++i) {
                     const TrafficCarState& c = sim->car(i);
                     if (!c.active) continue;
                     Vector3 pos, fwd;
                     sim->Pose(i, pos, fwd);
-                    const Vector3 d = pos - front;
-                    const float ahead = glm::dot(d, s.forward) - c.length * 0.5f;
-                    if (ahead < -2.0f || ahead > 150.0f || std::fabs(glm::dot(d, right)) > 2.3f) continue;
-                    // Only what drives the truck's way leads it; a car crossing ahead stops for the
-                    // truck by itself (traffic stops for obstacles), and waiting for it as well
-                    // would leave both standing.
-                    if (glm::dot(fwd, s.forward) < 0.7f) continue;
-                    if (ahead < s.leaderGap) {
-                        s.leaderGap = std::max(ahead, 0.0f);
-                        s.leaderSpeed = c.stopped ? 0.0f : std::max(0.0f, c.v * glm::dot(fwd, s.forward));
-                    }
+                    if (glm::length(Flat(pos - s.rearAxle)) > 260.0f) continue;
+                    AutopilotDriver::Vehicle v;
+                    v.position = Flat(pos);
+                    const float l = glm::length(Flat(fwd));
+                    v.forward = l > 1e-4f ? Flat(fwd) / l : Vector2(0, 1);
+                    v.speed = c.stopped ? 0.0f : std::max(0.0f, c.v);
+                    v.length = c.length;
+                    traffic_.push_back(v);
                 }
-            }
+    s.traffic = traffic_.data();
+    s.trafficCount = traffic_.size();
     return s;
 }
 
@@ -451,8 +467,16 @@ void Autopilot::Drive(Drv_MobileButtons::Presses& p) {
     p.brake = c.brake;
     p.assistSteer = c.steer;
     p.handbrake = c.handbrake;
+    signal_ = c.signal;
+    using Pass = AutopilotDriver::Pass;
+    if (driver_.pass() != lastPass_) {
+        if (driver_.pass() == Pass::SignalOut) Log::Info("Autopilot: overtaking a vehicle at ", static_cast<int>(car->speed), " km/h");
+        if (driver_.pass() == Pass::None && lastPass_ == Pass::Back) ++overtakes;
+        lastPass_ = driver_.pass();
+    }
     distanceLeft = driver_.DistanceLeft();
-    crossTrack = driver_.crossTrack();
+    // Off the lane it drives in (the fast lane while overtaking).
+    crossTrack = driver_.crossTrack() + driver_.laneShift();
     targetKmh = driver_.targetSpeed() * kKmh;
 }
 
@@ -538,6 +562,7 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
         Stretch st;
         st.points = pts;
         st.limits.assign(pts.size(), limit);
+        st.passing.assign(pts.size(), 0);
         st.highway = highway;
         stretches.push_back(std::move(st));
     };
@@ -592,6 +617,7 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
                 while (in.points.size() > 1 && glm::length(in.points.back() - c) < t) {
                     in.points.pop_back();
                     in.limits.pop_back();
+                    in.passing.pop_back();
                 }
                 const Vector2 p0 = c - a * t, p1 = c + b * t;
                 std::vector<Vector2> corner;
@@ -654,15 +680,29 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
     add(yard, kYardSpeed);
     std::vector<Vector2> route;
     std::vector<float> limits;
+    std::vector<uint8_t> passing;
     for (const Stretch& st : stretches) {
         route.insert(route.end(), st.points.begin(), st.points.end());
         limits.insert(limits.end(), st.limits.begin(), st.limits.end());
+        passing.insert(passing.end(), st.passing.begin(), st.passing.end());
     }
+    // Near a city the highways meet its ring, where the ring's traffic turns on and off them
+    // and stands to give way: the truck comes in and leaves at city speed, and overtakes
+    // nobody there. (At highway speed it met cars pulling out of the ring a few metres ahead,
+    // or a queue it could not stop for.)
+    if (SceneObject* cities = SceneObject::Find("Areas/Cities"))
+        for (size_t i = 0; i < route.size(); ++i)
+            for (size_t k = 0; k < cities->transform().childCount(); ++k) {
+                const float d = glm::length(route[i] - Flat(cities->transform().GetChild(k)->position()));
+                if (d < kRingApproach) limits[i] = std::min(limits[i], kCitySpeed);
+                else if (d < kRingApproach + 250.0f) limits[i] = std::min(limits[i], kRingApproachSpeed);
+                if (d < kRingApproach + 400.0f) passing[i] = 0;
+            }
     // A tank that may not see the delivery through is filled on the way, at the first
     // service stop the route passes, rather than waiting for it to run dry.
     const float fuel = FuelLevel();
     if (fuel < kRefuelBelow) {
-        if (ThroughServiceStop(route, limits))
+        if (ThroughServiceStop(route, limits, passing))
             Log::Info("Autopilot: the tank is at ", static_cast<int>(fuel * 100), " %; refuelling at the service stop on the way");
         else
             Log::Info("Autopilot: the tank is at ", static_cast<int>(fuel * 100), " % and the route passes no service stop");
@@ -675,8 +715,9 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
             if (glm::length(route[i] - here) < glm::length(route[nearest] - here)) nearest = i;
         route.erase(route.begin() + 1, route.begin() + static_cast<long>(nearest));
         limits.erase(limits.begin() + 1, limits.begin() + static_cast<long>(nearest));
+        passing.erase(passing.begin() + 1, passing.begin() + static_cast<long>(nearest));
     }
-    driver_.SetPath(route, false, cruiseKmh / kKmh, 0, &limits);
+    driver_.SetPath(route, false, cruiseKmh / kKmh, 0, &limits, &passing);
     Log::Info("Autopilot: the route ", chain, ", ", static_cast<int>(driver_.DistanceLeft()), " m");
     return true;
 }
@@ -720,6 +761,19 @@ void Autopilot::Lights(Drv_CarControllerV3& car) {
         }
 }
 
+void Autopilot::Signal() {
+    const int wanted = on && driver_.HasPath() ? signal_ : 0;
+    if (wanted == signalled_) return;
+    DashboardButtons* db = DashboardButtons::Find();
+    if (!db) return;
+    auto side = [](int sign) { return sign < 0 ? "left" : "right"; };
+    auto stalk = [](int sign) { return sign < 0 ? "LeftIndicator" : "RightIndicator"; };
+    // Off what it switched on itself (a signal the player set is theirs), then on the new way.
+    if (signalled_ != 0 && db->signal == side(signalled_)) Key(stalk(signalled_));
+    if (wanted != 0 && db->signal != side(wanted)) Key(stalk(wanted));
+    signalled_ = wanted;
+}
+
 void Autopilot::Cameras() {
     if (!attract) return;
     cameraTimer_ += Time::unscaledDeltaTime();
@@ -741,6 +795,7 @@ void Autopilot::Update() {
         spawner_ = Runtime::Current().activeScene().FindObjectOfType<TrafficSpawner>();
     wait_ -= Time::unscaledDeltaTime();
     Cameras();
+    Signal();
     if (wait_ > 0) return;
     // The buttons and the plan are looked at ten times a second; the pedals and the wheel
     // are worked every frame (Drive).

@@ -50,6 +50,7 @@ public:
     Phase phase = Phase::Idle;
     int deliveries = 0;        // completed since it was switched on
     int rescues = 0;           // road assistance called (stuck or on its side)
+    int overtakes = 0;         // slower vehicles passed (out into the fast lane and back)
     std::string status;        // what it is doing, for scripts and the log
     // The last decision, for scripts: metres of path left, metres off it, the speed asked.
     float distanceLeft = 0, crossTrack = 0, targetKmh = 0;
@@ -93,9 +94,15 @@ private:
     bool PathIntoBay(platform::Drv_CarControllerV3& car);
     // Selects the first row the player may take (past those refused); press false only asks.
     bool TakeFirstJob(bool press = true);
-    AutopilotDriver::Sense Sense(platform::Drv_CarControllerV3& car) const;
+    AutopilotDriver::Sense Sense(platform::Drv_CarControllerV3& car);
+    // The turn signal as the driver wants it (overtaking), set through the stalk.
+    void Signal();
 
     AutopilotDriver driver_;
+    std::vector<AutopilotDriver::Vehicle> traffic_; // the traffic near the truck, this frame
+    int signal_ = 0;    // the turn signal the driver wants
+    int signalled_ = 0; // the one the autopilot has switched on
+    AutopilotDriver::Pass lastPass_ = AutopilotDriver::Pass::None;
     float wait_ = 0;       // game seconds until the next button press
     float stillFor_ = 0;   // seconds the truck has stood still while it should move
     float noProgress_ = 0; // seconds the route has not got shorter (waiting on traffic, circling)

@@ -286,7 +286,7 @@ TEST_P(WorldScript, PlaysThrough) {
     // Minutes of driving on the autopilot: the release build plays it in seconds, the
     // sanitizers' build would run past the time-out.
     const std::string script = GetParam().script;
-    if (Sanitized() && (script == "world_autopilot.txt" || script == "world_autopilot_refuel.txt"))
+    if (Sanitized() && script.rfind("world_autopilot", 0) == 0)
         GTEST_SKIP() << "minutes of driving take too long under AddressSanitizer";
     TempFolder dir("world");
     RunResult r = RunWorld(dir, GetParam().script, GetParam().flags);
@@ -309,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptRun{"parking_monster.txt", ""}, ScriptRun{"parking_crash.txt", ""},
                       ScriptRun{"parking_timeout.txt", ""}, ScriptRun{"parking_bad_input.txt", ""},
                       ScriptRun{"world_autopilot.txt", ""}, ScriptRun{"menu_attract.txt", ""},
-                      ScriptRun{"world_autopilot_refuel.txt", ""}),
+                      ScriptRun{"world_autopilot_refuel.txt", ""}, ScriptRun{"world_autopilot_overtake.txt", ""},
+                      ScriptRun{"world_autopilot_munich.txt", ""}),
     [](const ::testing::TestParamInfo<ScriptRun>& run) {
         std::string name = run.param.script;
         name = name.substr(0, name.find('.'));

@@ -72,3 +72,148 @@ TEST(AutopilotDriver, KeepsItsGapBehindASlowerVehicle) {
     EXPECT_GT(c.brake, 0.2f);
     EXPECT_EQ(c.gas, 0);
 }
+
+namespace {
+using Vehicle = AutopilotDriver::Vehicle;
+using Pass = AutopilotDriver::Pass;
+
+// A car on the straight path along +z: x metres right of it, its middle z, its speed; the
+// other way round when `oncoming`.
+Vehicle Car(float x, float z, float speed, float length = 4.4f, bool oncoming = false) {
+    Vehicle v;
+    v.position = Vector2(x, z);
+    v.forward = Vector2(0, oncoming ? -1.0f : 1.0f);
+    v.speed = speed;
+    v.length = length;
+    return v;
+}
+
+// A car driving across the path (towards +x) at x, z.
+Vehicle Crossing(float x, float z, float speed) {
+    Vehicle v = Car(x, z, speed);
+    v.forward = Vector2(1, 0);
+    return v;
+}
+
+// 5 km of straight highway with a fast lane to the left all along (or none).
+AutopilotDriver Highway(bool fastLane = true) {
+    AutopilotDriver d;
+    std::vector<Vector2> pts;
+    for (int i = 0; i <= 50; ++i) pts.emplace_back(0.0f, 100.0f * static_cast<float>(i));
+    const std::vector<uint8_t> passing(pts.size(), fastLane ? 1 : 0);
+    d.SetPath(pts, false, 22, 0, nullptr, &passing);
+    return d;
+}
+
+AutopilotDriver::Sense With(AutopilotDriver::Sense s, const std::vector<Vehicle>& cars) {
+    s.traffic = cars.data();
+    s.trafficCount = cars.size();
+    s.dt = 0.1f;
+    return s;
+}
+} // namespace
+
+TEST(AutopilotDriver, FindsItsLeaderAmongTheTrafficAlongItsLane) {
+    // The truck's rear axle at z 500 (its cab's front 6 m on), at 20 m/s.
+    struct Case { const char* what; Vehicle car; bool brakes; } cases[] = {
+        {"slower, ahead in the lane", Car(0.3f, 540, 8), true},
+        {"standing, just ahead", Car(0, 520, 0), true},
+        {"ahead in the lane to the left", Car(-3.6f, 530, 0), false},
+        {"in the lane, coming the other way", Car(0, 540, 20, 4.4f, true), false},
+        {"behind the truck", Car(0, 470, 0), false},
+        {"crossing the lane just ahead", Crossing(1, 530, 8), true},
+        {"waiting at the side for the truck to pass", Crossing(-5, 530, 0), false},
+        {"crossing far ahead", Crossing(0, 620, 8), false},
+    };
+    for (const Case& c : cases) {
+        AutopilotDriver d = Highway(false);
+        const std::vector<Vehicle> cars{c.car};
+        const auto out = d.Step(With(At(0, 500, 20), cars));
+        EXPECT_EQ(out.brake > 0.2f, c.brakes) << c.what;
+        EXPECT_EQ(std::isfinite(d.leaderGap()), c.brakes) << c.what;
+        if (c.brakes) {
+            EXPECT_EQ(out.gas, 0) << c.what;
+        }
+    }
+    // Close behind one that stands, stopped: it stands on the brakes and does not creep up.
+    AutopilotDriver d = Highway(false);
+    const std::vector<Vehicle> queue{Car(0, 500 + 6 + 5 + 2.2f, 0)};
+    const auto held = d.Step(With(At(0, 500, 0), queue));
+    EXPECT_EQ(held.gas, 0);
+    EXPECT_TRUE(held.handbrake);
+    EXPECT_EQ(d.targetSpeed(), 0);
+}
+
+TEST(AutopilotDriver, OvertakesOnlyWhenTheLaneToItsLeftIsClear) {
+    // A lorry 40 m ahead at 14 m/s; the truck cruises at 22 and goes 20.
+    const Vehicle lorry = Car(0, 500 + 6 + 40 + 4.25f, 14, 8.5f);
+    struct Case { const char* what; std::vector<Vehicle> cars; bool fastLane; bool overtakes; } cases[] = {
+        {"the fast lane empty", {lorry}, true, true},
+        {"a car beside the trailer in the fast lane", {lorry, Car(-3.6f, 490, 20)}, true, false},
+        {"a car coming up fast from 60 m behind", {lorry, Car(-3.6f, 500 - 13 - 60, 33)}, true, false},
+        {"a car far behind, no faster", {lorry, Car(-3.6f, 500 - 13 - 60, 20)}, true, true},
+        {"a slow car ahead in the fast lane", {lorry, Car(-3.6f, 560, 15)}, true, false},
+        {"no fast lane (a city, a connector)", {lorry}, false, false},
+        {"the vehicle ahead is hardly slower", {Car(0, 550, 21)}, true, false},
+    };
+    for (const Case& c : cases) {
+        AutopilotDriver d = Highway(c.fastLane);
+        const auto out = d.Step(With(At(0, 500, 20), c.cars));
+        EXPECT_EQ(d.pass() == Pass::SignalOut, c.overtakes) << c.what;
+        EXPECT_EQ(out.signal == -1, c.overtakes) << c.what;
+        EXPECT_EQ(d.laneShift(), 0) << c.what; // it signals before it moves over
+    }
+}
+
+TEST(AutopilotDriver, PassesAndComesBackSignallingAndGivesUpForACarInTheWay) {
+    // Driven through: the truck keeps 20 m/s and goes where it steers (x = -laneShift); the
+    // lorry keeps 14 m/s in the right-hand lane.
+    AutopilotDriver d = Highway();
+    float z = 500, lorryZ = 550;
+    bool signalledOut = false, signalledBack = false, wasOut = false;
+    float shiftBeforeSignal = 0;
+    for (int i = 0; i < 600 && !(wasOut && d.pass() == Pass::None); ++i) {
+        const std::vector<Vehicle> cars{Car(0, lorryZ, 14, 8.5f)};
+        const auto out = d.Step(With(At(-d.laneShift(), z, 20), cars));
+        if (out.signal == -1 && !signalledOut) signalledOut = true, shiftBeforeSignal = d.laneShift();
+        if (out.signal == 1) signalledBack = true;
+        if (d.pass() == Pass::Passing) {
+            wasOut = true;
+            EXPECT_NEAR(d.laneShift(), AutopilotDriver::kLaneWidth, 1e-3f);
+        }
+        z += 20 * 0.1f;
+        lorryZ += 14 * 0.1f;
+    }
+    EXPECT_TRUE(signalledOut);
+    EXPECT_EQ(shiftBeforeSignal, 0);
+    EXPECT_TRUE(wasOut);
+    EXPECT_TRUE(signalledBack);
+    EXPECT_EQ(d.pass(), Pass::None);
+    EXPECT_EQ(d.laneShift(), 0);
+    // Back in only with the lorry well behind the trailer.
+    EXPECT_GT(z - AutopilotDriver::kRearBehind - (lorryZ + 4.25f), 10);
+
+    // A car comes up in the fast lane while the truck signals, or while it moves over: it
+    // stays, or goes back, and never reaches the fast lane with the car there.
+    for (float moveOverFor : {0.0f, 1.0f}) {
+        AutopilotDriver e = Highway();
+        float ez = 500, elorry = 550;
+        std::vector<Vehicle> cars{Car(0, elorry, 14, 8.5f)};
+        float t = 0;
+        while (t < 2.0f + moveOverFor) {
+            cars[0].position.y = elorry;
+            e.Step(With(At(-e.laneShift(), ez, 20), cars));
+            ez += 2, elorry += 1.4f, t += 0.1f;
+        }
+        ASSERT_NE(e.pass(), Pass::None) << moveOverFor;
+        const float shiftThen = e.laneShift();
+        cars.push_back(Car(-3.6f, ez - 8, 26)); // beside the trailer
+        for (int i = 0; i < 50; ++i) {
+            cars[0].position.y = elorry;
+            cars[1].position.y += 2.6f;
+            e.Step(With(At(-e.laneShift(), ez, 20), cars));
+            EXPECT_LE(e.laneShift(), shiftThen + 1e-4f) << moveOverFor;
+            ez += 2, elorry += 1.4f;
+        }
+    }
+}

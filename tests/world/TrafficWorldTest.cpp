@@ -304,3 +304,82 @@ TEST_F(TrafficWorld, FollowingATruckAlongTheHighwaysKeepsTheTrafficSound) {
     EXPECT_GE(carsSeen, sp->density * 3 / 4);
     EXPECT_LE(sp->poolSize(), sp->maxCars);
 }
+
+// A car coming up behind the player's trailer stops short of its tail. The trailer's object
+// stands at its king-pin and its body reaches back from there; traffic that saw it only from
+// the king-pin on drove into the back half and shoved truck and trailer along.
+TEST_F(TrafficWorld, ACarBehindThePlayersTrailerStopsShortOfItsTail) {
+    game::Prefs::Job::SetJobID(3);
+    game::Prefs::Job::SetName("CurtainSide");
+    game::Prefs::Job::SetFrom("Berlin");
+    game::Prefs::Job::SetTo("Munich");
+    game::Prefs::Job::SetKm(476);
+    game::Prefs::Job::SetReward(4000);
+    game::Prefs::SetCurrentCity("Berlin");
+    Load();
+    StartDriving();
+    TrafficSpawner* sp = Spawner();
+    ASSERT_NE(sp, nullptr);
+    SceneObject* trailer = nullptr;
+    for (SceneObject* o : SceneObject::FindGameObjectsWithTag("Trailer"))
+        if (!o->IsDestroyed()) trailer = o;
+    ASSERT_NE(trailer, nullptr) << "a job's trailer waits in the yard";
+    float behind = -1;
+    for (size_t i = 0; i < trailer->transform().childCount() && behind < 0; ++i) {
+        SceneObject& ch = trailer->transform().GetChild(i)->gameObject();
+        if (auto* col = ch.GetComponent<Collider>(); col && !col->isTrigger) behind = -ch.transform().localPosition().z;
+    }
+    ASSERT_GT(behind, 2.0f) << "the trailer's body lies behind its king-pin";
+    Seconds(2);
+    TrafficSim* sim = sp->sim();
+    // A car on a long plain lane: it is stopped there, the trailer put 24 m ahead of it (its
+    // tail some 5 m from the car's nose) and the truck well beyond; then the car drives on.
+    int car = -1;
+    for (int i = 0; i < sim->capacity() && car < 0; ++i) {
+        const TrafficCarState& c = sim->car(i);
+        if (!c.active || c.stopped || c.lane < 0) continue;
+        const TrafficLaneData& l = sp->graph()->lane(c.lane);
+        if (l.junction < 0 && c.s > 10 && l.length - c.s > 120) car = i;
+    }
+    ASSERT_GE(car, 0);
+    sim->car(car).v = 0;
+    Vector3 p, f;
+    sim->Pose(car, p, f);
+    SceneObject* truck = SceneObject::FindWithTag("Player");
+    truck->transform().SetPositionAndRotation(p + f * 60.0f + Vector3(0, 0.4f, 0), LookRotation(f));
+    truck->GetComponent<Rigidbody>()->SetVelocity(Vector3(0));
+    const Vector3 pin = p + f * 24.0f;
+    trailer->transform().SetPositionAndRotation(pin + Vector3(0, 1.2f, 0), LookRotation(f));
+    if (auto* b = trailer->GetComponent<Rigidbody>()) b->SetVelocity(Vector3(0));
+    Seconds(8);
+    // Its nose is still behind the trailer's body (which reaches `behind` + half its length
+    // back from the king-pin, some 13 m).
+    sim->Pose(car, p, f);
+    const Vector3 tail = trailer->transform().position() - f * (behind + 6.0f);
+    EXPECT_LT(glm::dot(p + f * (sim->car(car).length * 0.5f) - tail, f), 0.0f) << "the car ran into the trailer's tail";
+    EXPECT_LT(sim->car(car).v, 0.5f);
+}
+
+// The connectors that join the highways at the junctions and the city rings cross the
+// middle of the road: no median wall stands across one (a truck driving it hit the wall).
+TEST_F(TrafficWorld, NoMedianWallStandsAcrossAConnector) {
+    Load();
+    Frames(2);
+    TrafficGraph g;
+    g.BuildFromScene(nullptr);
+    std::vector<std::string> crossed;
+    for (size_t i = 0; i < g.LaneCount(); ++i) {
+        const TrafficLaneData& l = g.lane(static_cast<int>(i));
+        if (l.junction < 0) continue;
+        for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            const Vector3 a = l.points[k] + Vector3(0, 0.5f, 0), b = l.points[k + 1] + Vector3(0, 0.5f, 0);
+            const float len = Distance(a, b);
+            if (len < 1e-3f) continue;
+            for (const RaycastHit& h : Physics::RaycastAll(a, (b - a) / len, len))
+                if (h.collider && h.collider->gameObject().name() == "Barrier")
+                    crossed.push_back("lane " + std::to_string(i) + " at (" + std::to_string(h.point.x) + ", " +
+                                      std::to_string(h.point.z) + ")");
+        }
+    }
+    EXPECT_TRUE(crossed.empty()) << crossed.size() << " crossings, the first " << (crossed.empty() ? "" : crossed.front());
+}

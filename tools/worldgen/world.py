@@ -14,6 +14,7 @@ LONG_HIGHWAY = 4000  # metres: highways longer than this have a service stop
 from vehicles import mesh
 import show
 import signs
+import traffic
 
 WORLD, ROAD, TREE, BLDG, PROPS, TRIG, MAPL = "World", "Road", "Tree", "Buildings", "Props", "Trigger", "Map"
 # Side of the square of pavement every city stands on, at PAVEMENT_Y.
@@ -161,6 +162,19 @@ class World:
 
     # ---- highways
 
+    def median_wall(self, r):
+        """The highway's centre line between the places where its lanes begin and end."""
+        pts = r.points[::2] + [r.points[-1]]
+
+        def clear(p):
+            for n in (r.a, r.b):
+                far = traffic.RING_RADIUS + traffic.CITY_CLEAR if n in CITIES else traffic.JUNCTION_CLEAR
+                if geo.dist(p, geo.NODES[n]) < far:
+                    return False
+            return True
+        keep = [i for i, p in enumerate(pts) if clear(p)]
+        return pts[keep[0]:keep[-1] + 1] if len(keep) >= 2 else pts
+
     def highway_section(self, r):
         rng = self.rng
         e = self.e
@@ -180,8 +194,10 @@ class World:
             children.append(mesh(e, "Median" + ("L" if side < 0 else "R"),
                                  road([(x, ROAD_Y + 0.03, z) for x, z in ml], 0.2), "Materials/Line",
                                  layer=ROAD, shadows=False))
-        # A low concrete wall down the middle that stops a truck (and counts as a hit).
-        barrier = wall([(x, ROAD_Y, z) for x, z in thin], 0.5, 0.85)
+        # A low concrete wall down the middle that stops a truck (and counts as a hit). It
+        # ends where the carriageways' lanes do, short of the junctions and the city rings:
+        # the connectors that join the highways there cross the middle of the road.
+        barrier = wall([(x, ROAD_Y, z) for x, z in self.median_wall(r)], 0.5, 0.85)
         children.append(mesh(e, "Barrier", barrier, "Materials/Barrier", layer=BLDG, shadows=False,
                              extra=[e.comp("MeshCollider")]))
         # Its share of the highway junctions' plates.

@@ -271,13 +271,13 @@ void TrafficSpawner::FixedUpdate() {
 
     // What stands in the lanes besides lane cars: the player's truck and trailer, and wrecks.
     obstacles_.clear();
-    auto addObstacle = [&](SceneObject* o, float halfLength, float halfWidth) {
+    auto addObstacle = [&](SceneObject* o, float halfLength, float halfWidth, float behind = 0) {
         if (!o || !o->activeInHierarchy()) return;
         Vector3 f = o->transform().forward();
         f.y = 0;
         float n = glm::length(f);
         TrafficObstacle ob;
-        ob.centre = o->transform().position();
+        ob.centre = o->transform().position() - (n > 1e-4f ? f / n : Vec3::forward) * behind;
         ob.forward = n > 1e-4f ? f / n : Vec3::forward;
         ob.halfLength = halfLength;
         ob.halfWidth = halfWidth;
@@ -285,7 +285,19 @@ void TrafficSpawner::FixedUpdate() {
         obstacles_.push_back(ob);
     };
     addObstacle(player_.get(), 3.8f, 1.4f);
-    addObstacle(trailer_.get(), 7.2f, 1.4f);
+    // A trailer's object sits at its king-pin; its body (the first solid collider under it)
+    // reaches back from there. Counted from the king-pin, the back half of the trailer was
+    // invisible to the cars behind, which drove on into its tail and pushed the truck along.
+    float trailerBehind = 0;
+    if (SceneObject* t = trailer_.get())
+        for (size_t i = 0; i < t->transform().childCount(); ++i) {
+            SceneObject& ch = t->transform().GetChild(i)->gameObject();
+            if (auto* col = ch.GetComponent<Collider>(); col && !col->isTrigger) {
+                trailerBehind = std::max(0.0f, -ch.transform().localPosition().z);
+                break;
+            }
+        }
+    addObstacle(trailer_.get(), 7.2f, 1.4f, trailerBehind);
 
     for (int i = 0; i < sim_->capacity(); ++i) {
         const TrafficCarState& c = sim_->car(i);
