@@ -619,11 +619,11 @@ bool Autopilot::PathAlongRoute(Drv_CarControllerV3& car) {
                     in.limits.pop_back();
                     in.passing.pop_back();
                 }
-                const Vector2 p0 = c - a * t, p1 = c + b * t;
+                const Vector2 cornerIn = c - a * t, onto = c + b * t;
                 std::vector<Vector2> corner;
                 for (int k = 0; k <= 8; ++k) {
                     const float u = static_cast<float>(k) / 8.0f;
-                    corner.push_back((1 - u) * (1 - u) * p0 + 2 * u * (1 - u) * c + u * u * p1);
+                    corner.push_back((1 - u) * (1 - u) * cornerIn + 2 * u * (1 - u) * c + u * u * onto);
                 }
                 street.erase(std::remove_if(street.begin(), street.end(),
                                             [&](const Vector2& p) { return glm::length(p - c) < t + 2.0f; }),
