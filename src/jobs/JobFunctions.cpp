@@ -153,9 +153,18 @@ void JobFunctions::AutoPark(bool isAutoPark) {
     SetText("Panel/Top/Dist/Text", Int(k) + " KM");
 
     const std::int64_t now = init && init->sky ? init->sky->Ticks() : Prefs::Time();
-    const TimeSpan span = TimeSpan::FromTicks(now - Prefs::Job::Time());
-    SetText("Panel/Top/Time/Text",
-            Int(span.days) + "d " + Int(span.hours) + "h " + Int(span.minutes) + "m");
+    const std::int64_t start = Prefs::Job::Time();
+    if (start <= 0 || start > now) {
+        // No start stored, or one after the clock (a save from elsewhere): counting from
+        // the year one would show hundreds of thousands of days.
+        Log::Warning("the job's start time ", start, " is not before the game's clock ", now,
+                     "; the time on the road is not shown");
+        SetText("Panel/Top/Time/Text", "-");
+    } else {
+        const TimeSpan span = TimeSpan::FromTicks(now - start);
+        SetText("Panel/Top/Time/Text",
+                Int(span.days) + "d " + Int(span.hours) + "h " + Int(span.minutes) + "m");
+    }
 
     if (SceneObject* line = SceneObject::Find("UI/DashBoard/BottomBg/CurrentJob"))
         if (auto* t = line->GetComponent<Text>()) t->text.clear();

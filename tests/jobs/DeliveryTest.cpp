@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "../world/LiveWorld.h"
@@ -183,6 +184,21 @@ TEST_F(Delivery, TheJobTimeIsShownAsDaysHoursAndMinutes) {
     init->sky->SetTicks(day + 14 * kTicksPerHour + 30 * kTicksPerMinute);
     jf->AutoPark(true);
     EXPECT_EQ(TextAt("JobDone/Panel/Top/Time/Text"), "0d 6h 30m");
+}
+
+// A job saved without its start, or with one after the clock, shows no time on the road
+// (counted from the year one it read 739974 days) and still pays.
+TEST_F(Delivery, AJobWithoutAStartBeforeTheClockShowsNoTimeOnTheRoad) {
+    for (int64_t start : {int64_t{0}, int64_t{-5}, std::numeric_limits<int64_t>::max()}) {
+        SCOPED_TRACE(start);
+        Job(3000, 1);
+        Open();
+        Prefs::Job::SetTime(start);
+        const float money = Prefs::Money();
+        jf->AutoPark(true);
+        EXPECT_EQ(TextAt("JobDone/Panel/Top/Time/Text"), "-");
+        EXPECT_GT(Prefs::Money(), money);
+    }
 }
 
 // A provider whose every call fails outright.
