@@ -1,0 +1,20 @@
+#pragma once
+// The game's sounds are synthesised from their descriptions as the content asks for them:
+// the whole set costs over a tenth of a second of one core, in the middle of a scene's load.
+// So when the first clip is asked for, the other clips of the resource folder "Audio" are
+// synthesised on a helper thread meanwhile, and the scene finds them made. A clip the helper
+// has not reached yet is made where it is asked for, as before; a clip outside the folder, or
+// one whose description has changed since, is always made there. The same samples either way
+// (each clip's noise has its own seed).
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/content/FieldsFwd.h"
+
+namespace platform {
+
+// The clip `asset` describes, made here or by the helper. Throws SynthError as
+// SynthesizeClip does.
+AudioClipRef SynthesizeOrTakePrefetched(const Json& asset, const std::string& path);
+
+} // namespace platform
