@@ -23,10 +23,18 @@ struct Entry {
 
 struct Batch {
     std::mutex m;
-    bool begun = false;
+    bool begun = false, stopping = false;
     std::vector<std::unique_ptr<Entry>> entries;
-    // Last, so that at exit it waits for the helper before the entries go.
     std::future<void> helper;
+
+    // At exit: the helper finishes the clip it is on and takes no other.
+    ~Batch() {
+        {
+            std::lock_guard lock(m);
+            stopping = true;
+        }
+        if (helper.valid()) helper.wait();
+    }
 
     // The helper: the next clip nobody has started, until there is none.
     void Work() {
@@ -34,6 +42,7 @@ struct Batch {
             Entry* e = nullptr;
             {
                 std::lock_guard lock(m);
+                if (stopping) return;
                 for (auto& c : entries)
                     if (!c->started) {
                         c->started = true;
@@ -71,7 +80,11 @@ struct Batch {
 };
 
 Batch& TheBatch() {
+    // The synthesiser's tables are made before the batch, so that at exit they go only
+    // after the batch has waited for its helper.
+    static const bool tablesFirst = !SynthKinds().empty();
     static Batch batch;
+    (void)tablesFirst;
     return batch;
 }
 
