@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/BackgroundRelease.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -542,6 +543,8 @@ public:
         // Everything is in the scene (and findable, by path or by type) before the first Awake.
         for (SceneObject* r : roots) r->SetSuspended(false);
         for (SceneObject* r : roots) r->Awaken();
+        // The description is done with; freeing a big one would hold up the first frame.
+        ReleaseInBackground(std::move(doc_));
     }
 
 private:
