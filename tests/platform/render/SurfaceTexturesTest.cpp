@@ -3,7 +3,16 @@
 // styles refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/content/Content.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/SurfaceTextures.h"
 #include "platform/render/Texture.h"
 
@@ -108,5 +117,65 @@ TEST(SurfaceTextures, AStyleAKindDoesNotKnowIsRefusedNamingTheStylesItKnows) {
         EXPECT_FALSE(Texture::Generate(Surface(kind, "gothic", 16, 16), error));
         EXPECT_NE(error.find("unknown " + std::string(kind) + " style 'gothic'"), std::string::npos) << error;
         EXPECT_NE(error.find(SurfaceStyles(kind)), std::string::npos) << error;
+    }
+}
+
+// The first surface a scene asks for sets the other surfaces under "Textures" drawing on
+// a helper thread. Whoever draws one, it is the texture its file describes, named after its
+// path; a file changed since is drawn from the new description, and what is not a surface
+// (or does not read) loads as it always did.
+TEST(SurfaceTextures, SurfacesDrawnMeanwhileAreTheOnesTheirFilesDescribe) {
+    testsupport::TempFolder tmp("surfaces");
+    const std::filesystem::path dir = tmp.Path();
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "resources" / "Textures" / "City" / "Ulm");
+    std::ofstream(dir / "project.json") << R"({"buildList": ["S"]})";
+    std::ofstream(dir / "scenes" / "S.json") << R"({"objects": []})";
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::ofstream(dir / "resources" / (path + ".json")) << text;
+    };
+    const std::string roof = R"({"asset": "Texture", "kind": "roof", "width": 64, "height": 64, "seed": 3})";
+    const std::string grass = R"({"asset": "Texture", "kind": "grass", "width": 32, "height": 32, "seed": 7})";
+    write("Textures/Asphalt", R"({"asset": "Texture", "kind": "asphalt", "width": 32, "height": 32})");
+    write("Textures/City/Ulm/Roof", roof);
+    write("Textures/Grass", grass);
+    write("Textures/Checker", R"({"asset": "Texture", "kind": "checker", "width": 8, "height": 8})");
+    write("Textures/Bad", R"({"asset": "Texture", "kind": "grass", "width": 0})");
+    auto direct = [](const std::string& text) {
+        TextureDescription d;
+        Json body = Json::parse(text);
+        body.erase("asset");
+        LoadContext ctx("test");
+        ReadStruct(&d, StructInfo<TextureDescription>(), body, ctx);
+        std::string error;
+        return Texture::Generate(d, error);
+    };
+    {
+        Runtime rt;
+        Content::Open(dir, rt);
+        ASSERT_TRUE(LoadTexture("Textures/Asphalt")); // the first surface: the helper starts
+        auto r = LoadTexture("Textures/City/Ulm/Roof");
+        auto g = LoadTexture("Textures/Grass");
+        ASSERT_TRUE(r && g);
+        EXPECT_EQ(r->pixels(), direct(roof)->pixels());
+        EXPECT_EQ(g->pixels(), direct(grass)->pixels());
+        EXPECT_EQ(r->resourcePath, "Textures/City/Ulm/Roof");
+        EXPECT_EQ(r->name, "Textures/City/Ulm/Roof");
+        EXPECT_TRUE(LoadTexture("Textures/Checker"));
+        std::string error;
+        EXPECT_FALSE(LoadAssetOfKind<Texture>("Textures/Bad", {"Texture"}, error));
+        EXPECT_NE(error.find("texture size 0x64 is outside"), std::string::npos) << error;
+        Content::Close();
+    }
+    const std::string grass2 = R"({"asset": "Texture", "kind": "grass", "width": 32, "height": 32, "seed": 8})";
+    write("Textures/Grass", grass2);
+    {
+        Runtime rt;
+        Content::Open(dir, rt);
+        auto g = LoadTexture("Textures/Grass");
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->pixels(), direct(grass2)->pixels());
+        EXPECT_NE(g->pixels(), direct(grass)->pixels());
+        Content::Close();
     }
 }
