@@ -267,6 +267,8 @@ bool InRanges(uint32_t cp) {
 const Font::Shape& Font::ShapeFor(uint32_t codepoint, int pixelSize, bool draw) {
     pixelSize = Clamp(pixelSize, 4, 200);
     if (!InRanges(codepoint)) codepoint = 0xFFFD; // what the atlas's Find falls back to
+    // The entry is filled in under the lock; a map's entries stay where they are as it grows.
+    std::lock_guard lock(shapesMutex_);
     Shape& s = shapes_[static_cast<uint64_t>(pixelSize) << 32 | codepoint];
     if (!s.measured) {
         s.measured = true;

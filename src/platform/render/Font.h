@@ -6,6 +6,7 @@
 // Without a font, texts are not drawn and one error says what to install.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +60,8 @@ public:
         std::vector<uint8_t> coverage; // rows bottom-up; empty until drawn
         bool measured = false, drawn = false;
     };
-    // `draw` false gives the box and advance alone (cheap: for measuring).
+    // `draw` false gives the box and advance alone (cheap: for measuring). May be called
+    // from more than one thread (signs are drawn on a loading helper too).
     const Shape& ShapeFor(uint32_t codepoint, int pixelSize, bool draw);
     // The atlas's ascent at that size, without baking the atlas.
     float Ascent(int pixelSize) const;
@@ -76,6 +78,7 @@ private:
     std::string path_;
     std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
     std::unordered_map<uint64_t, Shape> shapes_; // by size << 32 | codepoint
+    std::mutex shapesMutex_;
 };
 
 // Decodes one UTF-8 sequence at s[i], advancing i; malformed bytes give U+FFFD.

@@ -7,6 +7,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/content/Fields.h"
+#include "platform/render/Font.h"
 #include "platform/render/SurfaceTextures.h"
 
 namespace platform {
@@ -22,14 +23,14 @@ struct Entry {
     std::shared_future<std::shared_ptr<Texture>> result = made.get_future().share();
 };
 
-// A surface's description, or false when the asset is not one (or does not read).
+// A surface's or a sign's description, or false when the asset is neither (or does not read).
 bool SurfaceDescription(const Json& asset, const std::string& path, TextureDescription& d) {
     if (!asset.is_object() || asset.value("asset", std::string()) != "Texture") return false;
     Json body = asset;
     body.erase("asset");
     LoadContext ctx("resources/" + path + ".json");
     ReadStruct(&d, StructInfo<TextureDescription>(), body, ctx);
-    return ctx.ok() && IsSurfaceKind(d.kind);
+    return ctx.ok() && (IsSurfaceKind(d.kind) || d.kind == "sign");
 }
 
 struct Batch {
@@ -98,7 +99,11 @@ struct Batch {
 };
 
 Batch& TheBatch() {
+    // The font signs are set in is found before the batch is made, so that at exit it goes
+    // only after the batch has waited for its helper (and never first looked for there).
+    static Font* const signFont = Font::Default(true);
     static Batch batch;
+    (void)signFont;
     return batch;
 }
 

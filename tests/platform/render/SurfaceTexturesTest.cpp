@@ -120,8 +120,8 @@ TEST(SurfaceTextures, AStyleAKindDoesNotKnowIsRefusedNamingTheStylesItKnows) {
     }
 }
 
-// The first surface a scene asks for sets the other surfaces under "Textures" drawing on
-// a helper thread. Whoever draws one, it is the texture its file describes, named after its
+// The first surface a scene asks for sets the other surfaces and signs under "Textures"
+// drawing on a helper thread. Whoever draws one, it is the texture its file describes, named after its
 // path; a file changed since is drawn from the new description, and what is not a surface
 // (or does not read) loads as it always did.
 TEST(SurfaceTextures, SurfacesDrawnMeanwhileAreTheOnesTheirFilesDescribe) {
@@ -139,6 +139,9 @@ TEST(SurfaceTextures, SurfacesDrawnMeanwhileAreTheOnesTheirFilesDescribe) {
     write("Textures/Asphalt", R"({"asset": "Texture", "kind": "asphalt", "width": 32, "height": 32})");
     write("Textures/City/Ulm/Roof", roof);
     write("Textures/Grass", grass);
+    const std::string sign = R"({"asset": "Texture", "kind": "sign", "width": 128, "height": 64, "color": "#1F5FB4",
+                                 "color2": "#FFFFFF", "lines": ["Ulm\t9 km"]})";
+    write("Textures/City/Ulm/Sign", sign);
     write("Textures/Checker", R"({"asset": "Texture", "kind": "checker", "width": 8, "height": 8})");
     write("Textures/Bad", R"({"asset": "Texture", "kind": "grass", "width": 0})");
     auto direct = [](const std::string& text) {
@@ -159,6 +162,9 @@ TEST(SurfaceTextures, SurfacesDrawnMeanwhileAreTheOnesTheirFilesDescribe) {
         ASSERT_TRUE(r && g);
         EXPECT_EQ(r->pixels(), direct(roof)->pixels());
         EXPECT_EQ(g->pixels(), direct(grass)->pixels());
+        auto face = LoadTexture("Textures/City/Ulm/Sign");
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->pixels(), direct(sign)->pixels());
         EXPECT_EQ(r->resourcePath, "Textures/City/Ulm/Roof");
         EXPECT_EQ(r->name, "Textures/City/Ulm/Roof");
         EXPECT_TRUE(LoadTexture("Textures/Checker"));
