@@ -39,6 +39,11 @@ void FieldTraits<AudioClipRef>::Read(AudioClipRef& v, const Json& j, LoadContext
 }
 
 void RegisterAudioComponents() {
+    static const bool hooked = [] {
+        Content::AddSceneBuiltHook(EndClipPrefetch);
+        return true;
+    }();
+    (void)hooked;
     RegisterComponent<AudioSource>("AudioSource");
     RegisterComponent<AudioListener>("AudioListener");
     Resources::RegisterLoader<AudioClip>("AudioClip", [](const Json& asset, const std::string& path) {

@@ -27,13 +27,18 @@ struct Batch {
     std::vector<std::unique_ptr<Entry>> entries;
     std::future<void> helper;
 
-    // At exit: the helper finishes the clip it is on and takes no other.
-    ~Batch() {
+    ~Batch() { End(); }
+
+    // The scene is built: the helper finishes the clip it is on, and what nobody took goes.
+    void End() {
         {
             std::lock_guard lock(m);
             stopping = true;
         }
         if (helper.valid()) helper.wait();
+        std::lock_guard lock(m);
+        entries.clear();
+        begun = stopping = false;
     }
 
     // The helper: the next clip nobody has started, until there is none.
@@ -90,7 +95,10 @@ Batch& TheBatch() {
 
 } // namespace
 
+void EndClipPrefetch() { TheBatch().End(); }
+
 AudioClipRef SynthesizeOrTakePrefetched(const Json& asset, const std::string& path) {
+    if (!Content::SceneBeingBuilt()) return SynthesizeClip(asset, path);
     Batch& b = TheBatch();
     std::unique_lock lock(b.m);
     if (!b.begun) b.Begin(path);

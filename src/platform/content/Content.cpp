@@ -24,6 +24,11 @@ std::vector<Content::ProjectHook>& Hooks() {
     static std::vector<Content::ProjectHook> hooks;
     return hooks;
 }
+int g_buildsUnderWay = 0;
+std::vector<Content::SceneBuiltHook>& SceneBuiltHooks() {
+    static std::vector<Content::SceneBuiltHook> hooks;
+    return hooks;
+}
 
 struct ResourceCache {
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
@@ -441,6 +446,8 @@ void Content::Close() {
 }
 
 void Content::AddProjectHook(ProjectHook hook) { Hooks().push_back(std::move(hook)); }
+void Content::AddSceneBuiltHook(SceneBuiltHook hook) { SceneBuiltHooks().push_back(std::move(hook)); }
+bool Content::SceneBeingBuilt() { return g_buildsUnderWay > 0; }
 
 Json Content::ReadJson(const fs::path& file) {
     fs::path full = g_root / file;
@@ -486,6 +493,10 @@ class ContentSceneBuild : public SceneBuild {
 public:
     ContentSceneBuild(std::string file, std::shared_ptr<const Json> doc) : file_(std::move(file)), ctx_(file_), doc_(std::move(doc)) {
         stage_ = doc_ ? Stage::Plan : Stage::Read;
+        ++g_buildsUnderWay;
+    }
+    ~ContentSceneBuild() override {
+        if (!finished_) --g_buildsUnderWay;
     }
 
     bool Step() override {
@@ -545,6 +556,9 @@ public:
         for (SceneObject* r : roots) r->Awaken();
         // The description is done with; freeing a big one would hold up the first frame.
         ReleaseInBackground(std::move(doc_));
+        finished_ = true;
+        --g_buildsUnderWay;
+        for (auto& h : SceneBuiltHooks()) h();
     }
 
 private:
@@ -618,6 +632,7 @@ private:
     std::string file_;
     LoadContext ctx_;
     std::shared_ptr<const Json> doc_;
+    bool finished_ = false;
     std::string text_;
     Stage stage_ = Stage::Read;
     float progress_ = 0;

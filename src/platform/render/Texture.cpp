@@ -286,6 +286,11 @@ std::shared_ptr<Texture> TextureFromJson(const Json& j, const std::string& where
 } // namespace
 
 void RegisterTextureAssets() {
+    static const bool hooked = [] {
+        Content::AddSceneBuiltHook(EndTexturePrefetch);
+        return true;
+    }();
+    (void)hooked;
     for (bool render : {false, true}) {
         Resources::RegisterLoader<Texture>(render ? "RenderTexture" : "Texture",
                                            [render](const Json& j, const std::string& path) {

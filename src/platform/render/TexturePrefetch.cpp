@@ -1,8 +1,9 @@
 #include "platform/render/TexturePrefetch.h"
 
-#include <filesystem>
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/content/Content.h"
@@ -33,20 +34,19 @@ bool SurfaceDescription(const Json& asset, const std::string& path, TextureDescr
     return ctx.ok() && (IsSurfaceKind(d.kind) || d.kind == "sign");
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 struct Batch {
     std::mutex m;
-    bool begun = false, stopping = false;
+    bool stopping = false;
+    std::set<std::string> folders; // whose textures are in `entries`
     std::vector<std::unique_ptr<Entry>> entries;
     std::future<void> helper;
 
-    // At exit: the helper finishes the texture it is on and takes no other.
-    ~Batch() {
-        {
-            std::lock_guard lock(m);
-            stopping = true;
-        }
-        if (helper.valid()) helper.wait();
-    }
+    ~Batch() { End(); }
 
     void Work() {
         for (;;) {
@@ -71,36 +71,46 @@ struct Batch {
         }
     }
 
-    // The surfaces under "Textures", read here (the content is not read from two threads).
-    void Begin(const std::string& asked) {
-        begun = true;
-        std::vector<std::string> folders{"Textures"};
-        const std::filesystem::path root = Content::Root() / "resources";
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(root / "Textures", ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec)) folders.push_back(std::filesystem::relative(it->path(), root, ec).generic_string());
-        for (const std::string& folder : folders)
-            for (const std::string& path : Resources::List(folder)) {
-                if (path == asked) continue;
-                try {
-                    const Json* doc = Resources::LoadAsset(path);
-                    auto e = std::make_unique<Entry>();
-                    if (!doc || !SurfaceDescription(*doc, path, e->description)) continue;
-                    e->path = path;
-                    e->asset = *doc;
-                    entries.push_back(std::move(e));
-                } catch (const ContentError&) {
-                    // A malformed file is reported when the texture itself is loaded.
-                }
+    // The other surfaces and signs of the folder `asked` is in, read here (the content is
+    // not read from two threads): a scene that uses one of a folder's textures mostly uses
+    // them all, and what it does not use is dropped when it is built.
+    void AddFolder(const std::string& asked) {
+        const std::string folder = FolderOf(asked);
+        if (!folders.insert(folder).second) return;
+        for (const std::string& path : Resources::List(folder)) {
+            if (path == asked) continue;
+            try {
+                const Json* doc = Resources::LoadAsset(path);
+                auto e = std::make_unique<Entry>();
+                if (!doc || !SurfaceDescription(*doc, path, e->description)) continue;
+                e->path = path;
+                e->asset = *doc;
+                entries.push_back(std::move(e));
+            } catch (const ContentError&) {
+                // A malformed file is reported when the texture itself is loaded.
             }
-        if (!entries.empty()) helper = std::async(std::launch::async, [this] { Work(); });
+        }
+        const bool running = helper.valid() && helper.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        if (!running) helper = std::async(std::launch::async, [this] { Work(); });
+    }
+
+    // The scene is built: the helper finishes the texture it is on, and what nobody took goes.
+    void End() {
+        {
+            std::lock_guard lock(m);
+            stopping = true;
+        }
+        if (helper.valid()) helper.wait();
+        std::lock_guard lock(m);
+        entries.clear();
+        folders.clear();
+        stopping = false;
     }
 };
 
 Batch& TheBatch() {
     // The font signs are set in is found before the batch is made, so that at exit it goes
-    // only after the batch has waited for its helper (and never first looked for there).
+    // only after the batch has waited for its helper (and it is never first looked for there).
     static Font* const signFont = Font::Default(true);
     static Batch batch;
     (void)signFont;
@@ -110,14 +120,9 @@ Batch& TheBatch() {
 } // namespace
 
 std::shared_ptr<Texture> TakePrefetchedTexture(const Json& asset, const std::string& path) {
+    if (!Content::SceneBeingBuilt()) return nullptr;
     Batch& b = TheBatch();
     std::unique_lock lock(b.m);
-    if (!b.begun) {
-        TextureDescription d;
-        if (!SurfaceDescription(asset, path, d)) return nullptr; // begins with the first surface
-        b.Begin(path);
-        return nullptr;
-    }
     for (auto& e : b.entries) {
         if (e->handedOut || e->path != path || e->asset != asset) continue;
         e->handedOut = true;
@@ -129,7 +134,13 @@ std::shared_ptr<Texture> TakePrefetchedTexture(const Json& asset, const std::str
         lock.unlock();
         return result.get();
     }
+    if (!b.folders.count(FolderOf(path))) {
+        TextureDescription d;
+        if (SurfaceDescription(asset, path, d)) b.AddFolder(path);
+    }
     return nullptr;
 }
+
+void EndTexturePrefetch() { TheBatch().End(); }
 
 } // namespace platform
