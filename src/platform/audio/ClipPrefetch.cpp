@@ -1,5 +1,6 @@
 #include "platform/audio/ClipPrefetch.h"
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -23,35 +24,37 @@ struct Entry {
 
 struct Batch {
     std::mutex m;
-    bool begun = false, stopping = false;
-    std::vector<std::unique_ptr<Entry>> entries;
-    std::future<void> helper;
+    bool begun = false;
+    int generation = 0; // a helper of an earlier one stops at its next clip
+    std::vector<std::shared_ptr<Entry>> entries;
+    std::vector<std::future<void>> helpers; // the last is this generation's
 
-    ~Batch() { End(); }
+    // At exit every helper has finished the clip it was on.
+    ~Batch() {
+        End();
+        for (auto& h : helpers) h.wait();
+    }
 
-    // The scene is built: the helper finishes the clip it is on, and what nobody took goes.
+    // The scene is built: what nobody took goes. The helper finishes the clip it is on
+    // by itself, without the scene's first frame waiting for it.
     void End() {
-        {
-            std::lock_guard lock(m);
-            stopping = true;
-        }
-        if (helper.valid()) helper.wait();
         std::lock_guard lock(m);
+        ++generation;
         entries.clear();
-        begun = stopping = false;
+        begun = false;
     }
 
     // The helper: the next clip nobody has started, until there is none.
-    void Work() {
+    void Work(int mine) {
         for (;;) {
-            Entry* e = nullptr;
+            std::shared_ptr<Entry> e;
             {
                 std::lock_guard lock(m);
-                if (stopping) return;
+                if (mine != generation) return;
                 for (auto& c : entries)
                     if (!c->started) {
                         c->started = true;
-                        e = c.get();
+                        e = c;
                         break;
                     }
             }
@@ -72,7 +75,7 @@ struct Batch {
             try {
                 const Json* doc = Resources::LoadAsset(path);
                 if (!doc || !doc->is_object() || doc->value("asset", std::string()) != "AudioClip") continue;
-                auto e = std::make_unique<Entry>();
+                auto e = std::make_shared<Entry>();
                 e->path = path;
                 e->asset = *doc;
                 entries.push_back(std::move(e));
@@ -80,7 +83,9 @@ struct Batch {
                 // A malformed file is reported when the clip itself is loaded.
             }
         }
-        if (!entries.empty()) helper = std::async(std::launch::async, [this] { Work(); });
+        if (entries.empty()) return;
+        std::erase_if(helpers, [](std::future<void>& h) { return h.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        helpers.push_back(std::async(std::launch::async, [this, mine = generation] { Work(mine); }));
     }
 };
 

@@ -41,27 +41,45 @@ std::string FolderOf(const std::string& path) {
 
 struct Batch {
     std::mutex m;
-    bool stopping = false;
+    int generation = 0; // a helper of an earlier one stops at its next texture
+    bool helperBusy = false; // this generation's
     std::set<std::string> folders; // whose textures are in `entries`
-    std::vector<std::unique_ptr<Entry>> entries;
-    std::future<void> helper;
+    std::vector<std::shared_ptr<Entry>> entries;
+    std::vector<std::future<void>> helpers;
 
-    ~Batch() { End(); }
+    // At exit every helper has finished the texture it was on.
+    ~Batch() {
+        End();
+        for (auto& h : helpers) h.wait();
+    }
 
-    void Work() {
+    // The scene is built: what nobody took goes. The helper finishes the texture it is on
+    // by itself, without the scene's first frame waiting for it.
+    void End() {
+        std::lock_guard lock(m);
+        ++generation;
+        helperBusy = false;
+        entries.clear();
+        folders.clear();
+    }
+
+    void Work(int mine) {
         for (;;) {
-            Entry* e = nullptr;
+            std::shared_ptr<Entry> e;
             {
                 std::lock_guard lock(m);
-                if (stopping) return;
+                if (mine != generation) return;
                 for (auto& c : entries)
                     if (!c->started) {
                         c->started = true;
-                        e = c.get();
+                        e = c;
                         break;
                     }
+                if (!e) {
+                    helperBusy = false;
+                    return;
+                }
             }
-            if (!e) return;
             std::string error; // a failure is left to the load, which reports it
             try {
                 e->made.set_value(Texture::Generate(e->description, error));
@@ -81,7 +99,7 @@ struct Batch {
             if (path == asked) continue;
             try {
                 const Json* doc = Resources::LoadAsset(path);
-                auto e = std::make_unique<Entry>();
+                auto e = std::make_shared<Entry>();
                 if (!doc || !SurfaceDescription(*doc, path, e->description)) continue;
                 e->path = path;
                 e->asset = *doc;
@@ -90,21 +108,10 @@ struct Batch {
                 // A malformed file is reported when the texture itself is loaded.
             }
         }
-        const bool running = helper.valid() && helper.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        if (!running) helper = std::async(std::launch::async, [this] { Work(); });
-    }
-
-    // The scene is built: the helper finishes the texture it is on, and what nobody took goes.
-    void End() {
-        {
-            std::lock_guard lock(m);
-            stopping = true;
-        }
-        if (helper.valid()) helper.wait();
-        std::lock_guard lock(m);
-        entries.clear();
-        folders.clear();
-        stopping = false;
+        if (helperBusy) return;
+        helperBusy = true;
+        std::erase_if(helpers, [](std::future<void>& h) { return h.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        helpers.push_back(std::async(std::launch::async, [this, mine = generation] { Work(mine); }));
     }
 };
 
