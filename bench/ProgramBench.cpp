@@ -3,7 +3,8 @@
 // - start to first frame: from starting the process (loading the program, the window and
 //   its GL context, shaders, uploads, sound, the file store, the world scene) until the
 //   first frame of the world has been drawn and shown, headless and in a window, with the
-//   memory the process holds then and at most during the run;
+//   memory the process holds then and at most during the run; and the same for the
+//   welcome menu, the scene every start shows first;
 // - the player's view: the program in a window at each quality level, START pressed, the
 //   one-time notice closed and then 30 s of driving out of the Berlin yard and through the
 //   city: 8 s on the on-screen gas pedal (past 40 km/h), then on at that speed on cruise
@@ -51,27 +52,29 @@ bool Check(benchmark::State& state, const bench::ProgramRun& run) {
     return true;
 }
 
-// Starts the world scene, shows one frame, prints when it is done, then lives on for half
-// a second so its memory can be read.
-const char* kFirstFrame = "scene Main\nframetimes start\nframes 1\nframetimes stop\nframes 30\n";
+// Starts the world scene (or stays in the welcome menu, the first scene), shows one frame,
+// prints when it is done, then lives on for half a second so its memory can be read.
+const char* kWorldFirstFrame = "scene Main\nframetimes start\nframes 1\nframetimes stop\nframes 30\n";
+const char* kMenuFirstFrame = "frametimes start\nframes 1\nframetimes stop\nframes 30\n";
 
-bench::ProgramRun StartOnce(bool headless) {
+bench::ProgramRun StartOnce(bool headless, const char* script) {
     bench::TempDir dir;
-    bench::WriteFile(dir.path() / "first_frame.play", kFirstFrame);
+    bench::WriteFile(dir.path() / "first_frame.play", script);
     return bench::RunProgram(WorldArgs(dir, "first_frame.play", headless));
 }
 
-void BM_ProgramStartToFirstFrame(benchmark::State& state, bool headless) {
+void BM_ProgramStartToFirstFrame(benchmark::State& state, bool headless, bool world) {
     if (!headless && !HasDisplay()) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }
+    const char* script = world ? kWorldFirstFrame : kMenuFirstFrame;
     // Once untimed: the program's files and the driver's shader cache are then as warm as
     // for a player who has played before.
-    if (!Check(state, StartOnce(headless))) return;
+    if (!Check(state, StartOnce(headless, script))) return;
     double resident = 0, peak = 0;
     for (auto _ : state) {
-        bench::ProgramRun run = StartOnce(headless);
+        bench::ProgramRun run = StartOnce(headless, script);
         if (!Check(state, run)) return;
         state.SetIterationTime(run.reportSeconds);
         resident = std::max(resident, run.residentMiB);
@@ -80,8 +83,11 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state, bool headless) {
     state.counters["resident_MiB"] = resident;
     state.counters["peak_MiB"] = peak;
 }
-BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, headless, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, windowed, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, headless, true, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, windowed, false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The welcome menu, where every start begins.
+BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, menu_headless, true, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProgramStartToFirstFrame, menu_windowed, false, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The drive as a player does it on a first start (the stored quality level set first, as
 // the settings menu would have left it).

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/RenderResources.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
@@ -251,6 +252,26 @@ struct GlBackend::Impl {
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     }
 
+    // The rest of the chain below level 0, halved on the CPU (see MipChain.h for why the
+    // driver is not asked to). Two scratch images, kept between uploads.
+    std::vector<uint8_t> mipA, mipB;
+    void UploadMipLevels(const Texture& t) {
+        if (t.pixels().empty()) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            return;
+        }
+        const uint8_t* src = t.pixels().data();
+        int w = t.width(), h = t.height();
+        const int levels = MipLevelCount(w, h);
+        for (int level = 1; level < levels; ++level) {
+            std::vector<uint8_t>& dst = level % 2 ? mipA : mipB;
+            HalveRgba8(src, w, h, dst);
+            w = MipSide(w, 1), h = MipSide(h, 1);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+            src = dst.data();
+        }
+    }
+
     GLuint TextureFor(const Texture* t) {
         if (!t) return white;
         if (t->isRenderTexture()) {
@@ -277,7 +298,7 @@ struct GlBackend::Impl {
                          t->pixels().empty() ? nullptr : t->pixels().data());
         }
         bool mips = t->filterMode == FilterMode::Trilinear && !r8;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMipLevels(*t);
         SetSampling(GL_TEXTURE_2D, *t, mips);
         g.version = t->version();
         return g.tex;

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSynth.h"
+#include "platform/audio/ClipPrefetch.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
 
@@ -38,11 +39,16 @@ void FieldTraits<AudioClipRef>::Read(AudioClipRef& v, const Json& j, LoadContext
 }
 
 void RegisterAudioComponents() {
+    static const bool hooked = [] {
+        Content::AddSceneBuiltHook(EndClipPrefetch);
+        return true;
+    }();
+    (void)hooked;
     RegisterComponent<AudioSource>("AudioSource");
     RegisterComponent<AudioListener>("AudioListener");
     Resources::RegisterLoader<AudioClip>("AudioClip", [](const Json& asset, const std::string& path) {
         try {
-            return SynthesizeClip(asset, path);
+            return SynthesizeOrTakePrefetched(asset, path);
         } catch (const SynthError& e) {
             throw ContentError("content/resources/" + path + ".json: " + e.what());
         }

@@ -451,6 +451,12 @@ const std::map<std::string, Kind>& Kinds() {
     return k;
 }
 
+// The keys every kind takes.
+const std::set<std::string>& CommonKeys() {
+    static const std::set<std::string> common = {"asset", "synth", "seconds", "volume", "seed", "sampleRate", "loopable"};
+    return common;
+}
+
 std::string KindList() {
     std::string s;
     for (auto& [name, k] : Kinds()) s += (s.empty() ? "" : ", ") + name;
@@ -470,6 +476,7 @@ void Loop(std::vector<float>& x, size_t n, size_t fade) {
 } // namespace
 
 std::vector<std::string> SynthKinds() {
+    CommonKeys(); // made here too, so that a caller of this has every table of the synthesiser made
     std::vector<std::string> v;
     for (auto& [name, k] : Kinds()) v.push_back(name);
     return v;
@@ -483,9 +490,8 @@ AudioClipRef SynthesizeClip(const Json& d, const std::string& name) {
     auto it = Kinds().find(kindName);
     if (it == Kinds().end()) Fail("'synth' \"" + kindName + "\" is not a kind of sound (" + KindList() + ")");
     const Kind& kind = it->second;
-    static const std::set<std::string> common = {"asset", "synth", "seconds", "volume", "seed", "sampleRate", "loopable"};
     for (auto& [key, value] : d.items())
-        if (!common.count(key) && !kind.keys.count(key))
+        if (!CommonKeys().count(key) && !kind.keys.count(key))
             Fail("'" + key + "' is not a setting of a \"" + kindName + "\" sound");
 
     Synth s{d, kindName};

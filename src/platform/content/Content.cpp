@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/BackgroundRelease.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -21,6 +22,11 @@ fs::path g_root;
 bool g_open = false;
 std::vector<Content::ProjectHook>& Hooks() {
     static std::vector<Content::ProjectHook> hooks;
+    return hooks;
+}
+int g_buildsUnderWay = 0;
+std::vector<Content::SceneBuiltHook>& SceneBuiltHooks() {
+    static std::vector<Content::SceneBuiltHook> hooks;
     return hooks;
 }
 
@@ -440,6 +446,8 @@ void Content::Close() {
 }
 
 void Content::AddProjectHook(ProjectHook hook) { Hooks().push_back(std::move(hook)); }
+void Content::AddSceneBuiltHook(SceneBuiltHook hook) { SceneBuiltHooks().push_back(std::move(hook)); }
+bool Content::SceneBeingBuilt() { return g_buildsUnderWay > 0; }
 
 Json Content::ReadJson(const fs::path& file) {
     fs::path full = g_root / file;
@@ -485,6 +493,10 @@ class ContentSceneBuild : public SceneBuild {
 public:
     ContentSceneBuild(std::string file, std::shared_ptr<const Json> doc) : file_(std::move(file)), ctx_(file_), doc_(std::move(doc)) {
         stage_ = doc_ ? Stage::Plan : Stage::Read;
+        ++g_buildsUnderWay;
+    }
+    ~ContentSceneBuild() override {
+        if (!finished_) --g_buildsUnderWay;
     }
 
     bool Step() override {
@@ -542,6 +554,11 @@ public:
         // Everything is in the scene (and findable, by path or by type) before the first Awake.
         for (SceneObject* r : roots) r->SetSuspended(false);
         for (SceneObject* r : roots) r->Awaken();
+        // The description is done with; freeing a big one would hold up the first frame.
+        ReleaseInBackground(std::move(doc_));
+        finished_ = true;
+        --g_buildsUnderWay;
+        for (auto& h : SceneBuiltHooks()) h();
     }
 
 private:
@@ -615,6 +632,7 @@ private:
     std::string file_;
     LoadContext ctx_;
     std::shared_ptr<const Json> doc_;
+    bool finished_ = false;
     std::string text_;
     Stage stage_ = Stage::Read;
     float progress_ = 0;

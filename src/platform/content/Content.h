@@ -63,6 +63,11 @@ public:
     // (physics layers, quality levels...) from project.json.
     using ProjectHook = std::function<void(const Json& project)>;
     static void AddProjectHook(ProjectHook hook);
+    // Called each time a scene has been built and woken (work begun for its load ends).
+    using SceneBuiltHook = std::function<void()>;
+    static void AddSceneBuiltHook(SceneBuiltHook hook);
+    // Whether a scene is being built (from the start of its build until it is woken).
+    static bool SceneBeingBuilt();
 };
 
 // Resources found by resource path ("Truck/Renault" is content/resources/Truck/Renault.json).

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/BackgroundRelease.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -73,6 +74,8 @@ void SceneManager::Execute(Pending& p) {
     Scene* raw = next.get();
     runtime_.ReplaceScene(std::move(next));
     source_.build(*raw, p.data);
+    // The description is done with; freeing a big one would hold up the first frame.
+    ReleaseInBackground(std::move(p.data));
     runtime_.NotifySceneLoaded();
 }
 

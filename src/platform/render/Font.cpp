@@ -256,6 +256,60 @@ Font::Atlas& Font::AtlasFor(int pixelSize) {
     return ref;
 }
 
+namespace {
+bool InRanges(uint32_t cp) {
+    for (auto& r : kRanges)
+        if (cp >= r.first && cp <= r.second) return true;
+    return false;
+}
+} // namespace
+
+const Font::Shape& Font::ShapeFor(uint32_t codepoint, int pixelSize, bool draw) {
+    pixelSize = Clamp(pixelSize, 4, 200);
+    if (!InRanges(codepoint)) codepoint = 0xFFFD; // what the atlas's Find falls back to
+    // The entry is filled in under the lock; a map's entries stay where they are as it grows.
+    std::lock_guard lock(shapesMutex_);
+    Shape& s = shapes_[static_cast<uint64_t>(pixelSize) << 32 | codepoint];
+    if (!s.measured) {
+        s.measured = true;
+        // The box as the atlas packer works it out (one pixel of padding, no oversampling).
+        const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
+        const int glyph = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&impl_->info, glyph, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&impl_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        s.width = x1 - x0;
+        s.height = y1 - y0;
+        s.glyph.x0 = static_cast<float>(x0);
+        s.glyph.x1 = static_cast<float>(x0 + s.width);
+        s.glyph.y0 = -static_cast<float>(y0 + s.height);
+        s.glyph.y1 = -static_cast<float>(y0);
+        s.glyph.advance = scale * static_cast<float>(advance);
+    }
+    if (draw && !s.drawn) {
+        s.drawn = true;
+        if (s.width > 0 && s.height > 0) {
+            const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
+            const int glyph = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+            std::vector<uint8_t> topDown(static_cast<size_t>(s.width) * s.height, 0);
+            stbtt_MakeGlyphBitmapSubpixel(&impl_->info, topDown.data(), s.width, s.height, s.width, scale, scale, 0, 0,
+                                          glyph);
+            s.coverage.resize(topDown.size());
+            for (int y = 0; y < s.height; ++y)
+                std::copy_n(&topDown[static_cast<size_t>(s.height - 1 - y) * s.width], s.width,
+                            &s.coverage[static_cast<size_t>(y) * s.width]);
+        }
+    }
+    return s;
+}
+
+float Font::Ascent(int pixelSize) const {
+    const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(Clamp(pixelSize, 4, 200)));
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);
+    return asc * scale;
+}
+
 float Font::Kerning(uint32_t a, uint32_t b, int pixelSize) const {
     float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(Clamp(pixelSize, 4, 200)));
     return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) * scale;

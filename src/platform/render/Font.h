@@ -6,6 +6,7 @@
 // Without a font, texts are not drawn and one error says what to install.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,22 @@ public:
 
     // The atlas for a pixel size (sizes are clamped to 4..200).
     Atlas& AtlasFor(int pixelSize);
+
+    // One glyph drawn on its own, for texts drawn once into a texture (the faces of road
+    // signs): their sizes run large, where an atlas of every glyph costs 16 MiB a size
+    // for the dozen letters a sign uses. The same box, advance and coverage as the glyph
+    // of AtlasFor(pixelSize) (and, like the atlas, U+FFFD for a character it does not hold).
+    struct Shape {
+        Glyph glyph{};                 // the box and the advance (u, v unused)
+        int width = 0, height = 0;     // the coverage image
+        std::vector<uint8_t> coverage; // rows bottom-up; empty until drawn
+        bool measured = false, drawn = false;
+    };
+    // `draw` false gives the box and advance alone (cheap: for measuring). May be called
+    // from more than one thread (signs are drawn on a loading helper too).
+    const Shape& ShapeFor(uint32_t codepoint, int pixelSize, bool draw);
+    // The atlas's ascent at that size, without baking the atlas.
+    float Ascent(int pixelSize) const;
     float Kerning(uint32_t a, uint32_t b, int pixelSize) const;
     const std::string& path() const { return path_; }
 
@@ -60,6 +77,8 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string path_;
     std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
+    std::unordered_map<uint64_t, Shape> shapes_; // by size << 32 | codepoint
+    std::mutex shapesMutex_;
 };
 
 // Decodes one UTF-8 sequence at s[i], advancing i; malformed bytes give U+FFFD.

@@ -28,44 +28,38 @@ LineParts Split(const std::string& line) {
     return p;
 }
 
-float Measure(Font& font, const Font::Atlas& atlas, const std::string& s) {
+float Measure(Font& font, int size, const std::string& s) {
     float w = 0;
     uint32_t prev = 0;
     for (size_t i = 0; i < s.size();) {
         uint32_t cp = DecodeUtf8(s, i);
-        const Font::Glyph* g = atlas.Find(cp);
-        if (!g) continue;
-        if (prev) w += font.Kerning(prev, cp, atlas.pixelSize);
-        w += g->advance;
+        const Font::Shape& g = font.ShapeFor(cp, size, false);
+        if (prev) w += font.Kerning(prev, cp, size);
+        w += g.glyph.advance;
         prev = cp;
     }
     return w;
 }
 
-// Ink coverage blended over the face, glyph by glyph from the atlas (both bottom-up).
-void DrawText(Font& font, const Font::Atlas& atlas, const std::string& s, float penX, float baseline, const Color& ink,
-              Texture& t) {
-    const Texture& a = *atlas.texture;
-    const int side = a.width();
+// Ink coverage blended over the face, glyph by glyph (both bottom-up).
+void DrawText(Font& font, int size, const std::string& s, float penX, float baseline, const Color& ink, Texture& t) {
     uint32_t prev = 0;
     for (size_t i = 0; i < s.size();) {
         uint32_t cp = DecodeUtf8(s, i);
-        const Font::Glyph* g = atlas.Find(cp);
-        if (!g) continue;
-        if (prev) penX += font.Kerning(prev, cp, atlas.pixelSize);
+        const Font::Shape& g = font.ShapeFor(cp, size, true);
+        if (prev) penX += font.Kerning(prev, cp, size);
         prev = cp;
-        const int ax0 = static_cast<int>(std::lround(g->u0 * side)), ax1 = static_cast<int>(std::lround(g->u1 * side));
-        const int ay0 = static_cast<int>(std::lround(g->v0 * side)), ay1 = static_cast<int>(std::lround(g->v1 * side));
-        const int dx0 = static_cast<int>(std::lround(penX + g->x0)), dy0 = static_cast<int>(std::lround(baseline + g->y0));
-        for (int y = ay0; y < ay1; ++y)
-            for (int x = ax0; x < ax1; ++x) {
-                const float cover = a.pixels()[static_cast<size_t>(y) * side + x] / 255.0f;
+        const int dx0 = static_cast<int>(std::lround(penX + g.glyph.x0));
+        const int dy0 = static_cast<int>(std::lround(baseline + g.glyph.y0));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                const float cover = g.coverage[static_cast<size_t>(y) * g.width + x] / 255.0f;
                 if (cover <= 0) continue;
-                const int px = dx0 + (x - ax0), py = dy0 + (y - ay0);
+                const int px = dx0 + x, py = dy0 + y;
                 if (px < 0 || py < 0 || px >= t.width() || py >= t.height()) continue;
                 t.SetPixel(px, py, Lerp(t.GetPixel(px, py), ink, cover));
             }
-        penX += g->advance;
+        penX += g.glyph.advance;
     }
 }
 
@@ -79,8 +73,8 @@ Box TextArea(const SignFace& f) {
     return {b + pad, b + pad * 0.5f, f.width - b - pad, f.height - b - pad * 0.5f};
 }
 
-// Text sizes come in steps, so that the signs of a world share a few font atlases (each
-// size bakes one, which costs more than drawing the faces).
+// Text sizes come in steps, so that the signs of a world share the glyphs drawn at a few
+// sizes.
 constexpr int kSizeStep = 8;
 int Stepped(int size) { return size > kSizeStep ? size / kSizeStep * kSizeStep : size; }
 
@@ -90,11 +84,10 @@ int FitSize(const SignFace& f, Font& font, const Box& area) {
     if (n == 0 || area.x1 <= area.x0 || area.y1 <= area.y0) return 0;
     int size = Stepped(std::clamp(static_cast<int>((area.y1 - area.y0) / n / 1.2f), 4, 200));
     for (int tries = 0; tries < 6; ++tries) {
-        const Font::Atlas& atlas = font.AtlasFor(size);
         float widest = 0;
         for (const std::string& line : f.lines) {
             LineParts p = Split(line);
-            float w = Measure(font, atlas, p.left) + (p.split ? Measure(font, atlas, p.right) + size * 0.8f : 0);
+            float w = Measure(font, size, p.left) + (p.split ? Measure(font, size, p.right) + size * 0.8f : 0);
             widest = std::max(widest, w);
         }
         if (widest <= area.x1 - area.x0) return size;
@@ -137,21 +130,20 @@ TextureRef DrawSignFace(const SignFace& f, Font* font) {
     const Box area = TextArea(f);
     const int size = FitSize(f, *font, area);
     if (size <= 0) return t;
-    const Font::Atlas& atlas = font->AtlasFor(size);
     const int n = static_cast<int>(f.lines.size());
     const float rowH = (area.y1 - area.y0) / n;
     // Capitals centred in each row: ascent is a little more than a capital's height.
-    const float capital = atlas.ascent * 0.72f;
+    const float capital = font->Ascent(size) * 0.72f;
     for (int i = 0; i < n; ++i) {
         LineParts p = Split(f.lines[i]);
         const float rowTop = area.y1 - rowH * i;
         const float baseline = rowTop - rowH * 0.5f - capital * 0.5f;
         if (p.split) {
-            DrawText(*font, atlas, p.left, area.x0, baseline, f.ink, *t);
-            DrawText(*font, atlas, p.right, area.x1 - Measure(*font, atlas, p.right), baseline, f.ink, *t);
+            DrawText(*font, size, p.left, area.x0, baseline, f.ink, *t);
+            DrawText(*font, size, p.right, area.x1 - Measure(*font, size, p.right), baseline, f.ink, *t);
         } else {
-            const float w = Measure(*font, atlas, p.left);
-            DrawText(*font, atlas, p.left, (area.x0 + area.x1 - w) * 0.5f, baseline, f.ink, *t);
+            const float w = Measure(*font, size, p.left);
+            DrawText(*font, size, p.left, (area.x0 + area.x1 - w) * 0.5f, baseline, f.ink, *t);
         }
     }
     return t;

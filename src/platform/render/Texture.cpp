@@ -12,6 +12,7 @@
 #include "platform/render/SignFace.h"
 #include "platform/render/SurfaceTextures.h"
 #include "platform/render/TextureFields.h"
+#include "platform/render/TexturePrefetch.h"
 
 namespace platform {
 
@@ -285,11 +286,17 @@ std::shared_ptr<Texture> TextureFromJson(const Json& j, const std::string& where
 } // namespace
 
 void RegisterTextureAssets() {
+    static const bool hooked = [] {
+        Content::AddSceneBuiltHook(EndTexturePrefetch);
+        return true;
+    }();
+    (void)hooked;
     for (bool render : {false, true}) {
         Resources::RegisterLoader<Texture>(render ? "RenderTexture" : "Texture",
                                            [render](const Json& j, const std::string& path) {
                                                std::string error;
-                                               auto t = TextureFromJson(j, "resources/" + path + ".json", render, error);
+                                               auto t = render ? nullptr : TakePrefetchedTexture(j, path);
+                                               if (!t) t = TextureFromJson(j, "resources/" + path + ".json", render, error);
                                                if (!t) throw ContentError(error);
                                                t->resourcePath = path;
                                                t->name = path;

@@ -400,3 +400,51 @@ TEST(AudioContent, FieldsNameClipsByResourcePathAndBadOnesSayWhy) {
         Content::Close();
     }
 }
+
+// The first clip a scene asks for sets the rest of the folder synthesising on a helper
+// thread. Whoever makes a clip, it is the clip its description gives; one whose file has
+// changed since is made from the new description, and a bad one still says why.
+TEST(AudioContent, ClipsMadeMeanwhileAreTheOnesTheirDescriptionsGive) {
+    RegisterComponent<ClipHolder>("ClipHolder");
+    ScratchContent c;
+    const Json thunder1 = Json::parse(R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 1})");
+    const Json thunder2 = Json::parse(R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 2})");
+    {
+        Runtime rt;
+        Content::Open(c.dir, rt);
+        c.Scene(R"("one": "Audio/Horn", "many": ["Audio/Thunder2", "Audio/Thunder1"])");
+        rt.scenes().LoadSceneImmediate("S");
+        auto* h = SceneObject::Find("Truck")->GetComponent<ClipHolder>();
+        ASSERT_EQ(h->many.size(), 2u);
+        EXPECT_EQ(h->many[0]->samples, SynthesizeClip(thunder2, "Audio/Thunder2")->samples);
+        EXPECT_EQ(h->many[1]->samples, SynthesizeClip(thunder1, "Audio/Thunder1")->samples);
+        EXPECT_EQ(h->many[1]->name, "Audio/Thunder1");
+        Content::Close();
+    }
+    // Thunder2 rewritten with another seed: not the clip the helper may have made before.
+    const Json thunder3 = Json::parse(R"({"asset": "AudioClip", "synth": "thunder", "seconds": 1, "seed": 3})");
+    c.Write("Audio/Thunder2", thunder3.dump());
+    {
+        Runtime rt;
+        Content::Open(c.dir, rt);
+        c.Scene(R"("many": ["Audio/Thunder2"])");
+        rt.scenes().LoadSceneImmediate("S");
+        auto* h = SceneObject::Find("Truck")->GetComponent<ClipHolder>();
+        ASSERT_EQ(h->many.size(), 1u);
+        EXPECT_EQ(h->many[0]->samples, SynthesizeClip(thunder3, "Audio/Thunder2")->samples);
+        Content::Close();
+    }
+    {
+        Runtime rt;
+        Content::Open(c.dir, rt);
+        c.Scene(R"("one": "Audio/Typo")");
+        std::string error;
+        try {
+            rt.scenes().LoadSceneImmediate("S");
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("Audio/Typo.json: 'synth' \"hron\" is not a kind of sound"), std::string::npos) << error;
+        Content::Close();
+    }
+}

@@ -3,6 +3,9 @@
 // keeps its ground and border.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/render/Font.h"
 #include "platform/render/SignFace.h"
 #include "platform/render/Texture.h"
@@ -97,4 +100,39 @@ TEST(SignFace, TheTextureKindReadsItsLinesAndDrawsWithoutAFontToo) {
     auto bare = DrawSignFace(Face({"Berlin"}, 256, 128), nullptr);
     EXPECT_EQ(InkIn(*bare, 20, 236, 20, 108), 0);
     EXPECT_TRUE(IsInk(bare->GetPixel(128, 128 - 5)));
+}
+
+// Signs draw their glyphs one by one instead of baking an atlas at each large size; the
+// letters must come out as the atlas has them (box, advance and every coverage byte), or
+// the signs would change. Characters the font's ranges leave out fall back alike.
+TEST(SignFace, AGlyphDrawnOnItsOwnIsTheAtlassGlyph) {
+    Font* font = FontOrSkip();
+    if (!font) GTEST_SKIP() << "no UI font on this machine";
+    const uint32_t chars[] = {'A', 'g', 'W', '9', ' ', 0xFC /* u-umlaut */, 0x20AC /* euro */, 0x4E2D /* not held */};
+    for (int size : {8, 23, 64, 200}) {
+        const Font::Atlas& atlas = font->AtlasFor(size);
+        EXPECT_FLOAT_EQ(font->Ascent(size), atlas.ascent) << size;
+        const Texture& a = *atlas.texture;
+        const int side = a.width();
+        for (uint32_t cp : chars) {
+            const Font::Glyph* g = atlas.Find(cp);
+            ASSERT_NE(g, nullptr);
+            const Font::Shape& s = font->ShapeFor(cp, size, true);
+            SCOPED_TRACE("size " + std::to_string(size) + " U+" + std::to_string(cp));
+            EXPECT_EQ(s.glyph.x0, g->x0);
+            EXPECT_EQ(s.glyph.x1, g->x1);
+            EXPECT_EQ(s.glyph.y0, g->y0);
+            EXPECT_EQ(s.glyph.y1, g->y1);
+            EXPECT_EQ(s.glyph.advance, g->advance);
+            const int ax0 = static_cast<int>(std::lround(g->u0 * side)), ay0 = static_cast<int>(std::lround(g->v0 * side));
+            ASSERT_EQ(s.width, static_cast<int>(std::lround(g->u1 * side)) - ax0);
+            ASSERT_EQ(s.height, static_cast<int>(std::lround(g->v1 * side)) - ay0);
+            int differ = 0;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    differ += s.coverage[static_cast<size_t>(y) * s.width + x] !=
+                              a.pixels()[static_cast<size_t>(ay0 + y) * side + ax0 + x];
+            EXPECT_EQ(differ, 0);
+        }
+    }
 }

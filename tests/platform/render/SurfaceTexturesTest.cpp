@@ -3,7 +3,18 @@
 // styles refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/content/Content.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/SurfaceTextures.h"
 #include "platform/render/Texture.h"
 
@@ -108,5 +119,98 @@ TEST(SurfaceTextures, AStyleAKindDoesNotKnowIsRefusedNamingTheStylesItKnows) {
         EXPECT_FALSE(Texture::Generate(Surface(kind, "gothic", 16, 16), error));
         EXPECT_NE(error.find("unknown " + std::string(kind) + " style 'gothic'"), std::string::npos) << error;
         EXPECT_NE(error.find(SurfaceStyles(kind)), std::string::npos) << error;
+    }
+}
+
+// While a scene is built, the first surface or sign it asks for in a folder sets the
+// others of that folder drawing on a helper thread. Whoever draws one, it is the texture its
+// file describes, named after its path; a file changed since is drawn from the new
+// description, and what is not a surface (or does not draw) loads as it always did.
+TEST(SurfaceTextures, SurfacesDrawnMeanwhileAreTheOnesTheirFilesDescribe) {
+    testsupport::TempFolder tmp("surfaces");
+    const std::filesystem::path dir = tmp.Path();
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "resources" / "Textures" / "City" / "Ulm");
+    std::ofstream(dir / "project.json") << R"({"buildList": ["S"]})";
+    std::filesystem::create_directories(dir / "resources" / "Materials");
+    // One object a texture, through a material of its own (read as the scene is built).
+    auto scene = [&](const std::vector<std::string>& textures) {
+        std::string objects;
+        for (size_t i = 0; i < textures.size(); ++i) {
+            const std::string material = "Materials/M" + std::to_string(i);
+            std::ofstream(dir / "resources" / (material + ".json"))
+                << R"({"asset": "Material", "shader": "Legacy Shaders/Diffuse", "texture": ")" + textures[i] + R"("})";
+            objects += std::string(i ? ", " : "") + R"({"name": "P)" + std::to_string(i) +
+                       R"(", "components": [{"type": "Projector", "material": ")" + material + R"("}]})";
+        }
+        std::ofstream(dir / "scenes" / "S.json") << R"({"objects": [)" + objects + "]}";
+    };
+    scene({});
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::ofstream(dir / "resources" / (path + ".json")) << text;
+    };
+    const std::string roof = R"({"asset": "Texture", "kind": "roof", "width": 64, "height": 64, "seed": 3})";
+    const std::string grass = R"({"asset": "Texture", "kind": "grass", "width": 32, "height": 32, "seed": 7})";
+    const std::string sign = R"({"asset": "Texture", "kind": "sign", "width": 128, "height": 64, "color": "#1F5FB4",
+                                 "color2": "#FFFFFF", "lines": ["Ulm\t9 km"]})";
+    write("Textures/Asphalt", R"({"asset": "Texture", "kind": "asphalt", "width": 32, "height": 32})");
+    write("Textures/City/Ulm/Roof", roof);
+    write("Textures/City/Ulm/Sign", sign);
+    write("Textures/Grass", grass);
+    write("Textures/Checker", R"({"asset": "Texture", "kind": "checker", "width": 8, "height": 8})");
+    write("Textures/Bad", R"({"asset": "Texture", "kind": "grass", "width": 0})");
+    auto direct = [](const std::string& text) {
+        TextureDescription d;
+        Json body = Json::parse(text);
+        body.erase("asset");
+        LoadContext ctx("test");
+        ReadStruct(&d, StructInfo<TextureDescription>(), body, ctx);
+        std::string error;
+        return Texture::Generate(d, error);
+    };
+    {
+        Runtime rt;
+        Content::Open(dir, rt);
+        scene({"Textures/Asphalt", "Textures/City/Ulm/Roof", "Textures/Grass", "Textures/City/Ulm/Sign", "Textures/Checker"});
+        rt.scenes().LoadSceneImmediate("S");
+        auto r = LoadTexture("Textures/City/Ulm/Roof");
+        auto g = LoadTexture("Textures/Grass");
+        auto face = LoadTexture("Textures/City/Ulm/Sign");
+        ASSERT_TRUE(r && g && face);
+        EXPECT_EQ(r->pixels(), direct(roof)->pixels());
+        EXPECT_EQ(g->pixels(), direct(grass)->pixels());
+        EXPECT_EQ(face->pixels(), direct(sign)->pixels());
+        EXPECT_EQ(r->resourcePath, "Textures/City/Ulm/Roof");
+        EXPECT_EQ(r->name, "Textures/City/Ulm/Roof");
+        EXPECT_TRUE(LoadTexture("Textures/Checker"));
+        Content::Close();
+    }
+    const std::string grass2 = R"({"asset": "Texture", "kind": "grass", "width": 32, "height": 32, "seed": 8})";
+    write("Textures/Grass", grass2);
+    {
+        Runtime rt;
+        Content::Open(dir, rt);
+        scene({"Textures/Asphalt", "Textures/Grass"});
+        rt.scenes().LoadSceneImmediate("S");
+        auto g = LoadTexture("Textures/Grass");
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->pixels(), direct(grass2)->pixels());
+        EXPECT_NE(g->pixels(), direct(grass)->pixels());
+        Content::Close();
+    }
+    {
+        Runtime rt;
+        Content::Open(dir, rt);
+        scene({"Textures/Asphalt", "Textures/Bad"});
+        std::string error;
+        auto before = Log::SetSink([&](LogLevel, std::string_view line) { error += std::string(line) + "\n"; });
+        try {
+            rt.scenes().LoadSceneImmediate("S");
+        } catch (const ContentError& e) {
+            error += e.what();
+        }
+        Log::SetSink(before);
+        EXPECT_NE(error.find("texture size 0x64 is outside"), std::string::npos) << error;
+        Content::Close();
     }
 }
