@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioSynth.h"
 #include "platform/content/Content.h"
+#include "platform/content/Fields.h"
 
 namespace platform {
 
