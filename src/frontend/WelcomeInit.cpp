@@ -259,10 +259,10 @@ void WelcomeInit::LoadLeaderBoard(const std::string& type) {
                       centred ? GameServices::TimeSpan::AllTime : GameServices::TimeSpan::Week,
                       [self, me](const GameServices::ScorePage* page) {
                           if (!self) return;
-                          SceneObject* board = Ui("LeaderBoard");
                           if (!page || !page->valid) {
-                              Show(Under(board, "Loading"), false);
-                              Show(Under(board, "Error"), true);
+                              SceneObject* shown = Ui("LeaderBoard");
+                              Show(Under(shown, "Loading"), false);
+                              Show(Under(shown, "Error"), true);
                               return;
                           }
                           std::vector<std::string> ids;
