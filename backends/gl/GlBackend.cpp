@@ -161,15 +161,6 @@ struct GlBackend::Impl {
     bool hasPost = false;      // DrawPost has said which
     PostDesc post;
     bool composed = false; // the final pass has been made into the frame
-    struct UiDraw {
-        GLuint tex;
-        GLint first;
-        GLsizei count;
-        UiCommand::Kind kind;
-        int maskDepth;
-        bool showMaskGraphic;
-    };
-    std::vector<UiDraw> uiDraws;
     GLuint bloomTex = 0;
     std::string renderer;
 
@@ -603,48 +594,6 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, source);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
-    }
-
-    // The UI's draws in order over what is bound, with its masks in the stencil (cleared by
-    // the caller).
-    void DrawUiDraws(const std::vector<UiDraw>& draws, bool masks) {
-        const UiProgram& u = ui;
-        auto colourMask = [](bool show) { glColorMask(show, show, show, show); };
-        colourMask(true);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (masks) glEnable(GL_STENCIL_TEST);
-        else glDisable(GL_STENCIL_TEST);
-        glUseProgram(u.id);
-        glUniform2f(u.screen, static_cast<float>(frameW), static_cast<float>(frameH));
-        glUniform1i(u.tex, 0);
-        glBindVertexArray(uiVao);
-        glActiveTexture(GL_TEXTURE0);
-        GLuint bound = ~0u;
-        int maskWrite = -1;
-        for (const UiDraw& c : draws) {
-            if (c.tex != bound) glBindTexture(GL_TEXTURE_2D, c.tex), bound = c.tex;
-            const int write = c.kind == UiCommand::Kind::Draw ? 0 : 1;
-            if (write != maskWrite) glUniform1i(u.maskWrite, write), maskWrite = write;
-            if (masks) {
-                glStencilFunc(GL_EQUAL, c.maskDepth, 0xFF);
-                if (c.kind == UiCommand::Kind::Draw) {
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                    colourMask(true);
-                } else {
-                    glStencilOp(GL_KEEP, GL_KEEP, c.kind == UiCommand::Kind::PushMask ? GL_INCR : GL_DECR);
-                    colourMask(c.kind == UiCommand::Kind::PushMask && c.showMaskGraphic);
-                }
-            }
-            glDrawArrays(GL_TRIANGLES, c.first, c.count);
-        }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_BLEND);
-        glBindVertexArray(0);
     }
 
     // The frame's final pass (the kCompose* bits) from the scene into the frame's image.
@@ -1189,18 +1138,54 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
         glDepthMask(GL_TRUE);
         glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (masks) glEnable(GL_STENCIL_TEST);
+    else glDisable(GL_STENCIL_TEST);
+    glUseProgram(d.ui.id);
+    glUniform2f(d.ui.screen, static_cast<float>(d.frameW), static_cast<float>(d.frameH));
+    glUniform1i(d.ui.tex, 0);
+    glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
                  list.vertices.data(), GL_STREAM_DRAW);
-    d.uiDraws.clear();
+    glActiveTexture(GL_TEXTURE0);
+    const Texture* bound = reinterpret_cast<const Texture*>(1);
+    int maskWrite = -1;
     for (const UiCommand& c : list.commands) {
         if (c.vertexCount == 0) continue;
-        d.uiDraws.push_back({d.TextureFor(c.texture), static_cast<GLint>(c.firstVertex),
-                             static_cast<GLsizei>(c.vertexCount), c.kind, c.maskDepth, c.showMaskGraphic});
+        if (c.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, d.TextureFor(c.texture));
+            bound = c.texture;
+        }
+        const int write = c.kind == UiCommand::Kind::Draw ? 0 : 1;
+        if (write != maskWrite) {
+            glUniform1i(d.ui.maskWrite, write);
+            maskWrite = write;
+        }
+        if (masks) {
+            glStencilFunc(GL_EQUAL, c.maskDepth, 0xFF);
+            if (c.kind == UiCommand::Kind::Draw) {
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            } else {
+                glStencilOp(GL_KEEP, GL_KEEP, c.kind == UiCommand::Kind::PushMask ? GL_INCR : GL_DECR);
+                const GLboolean show = c.kind == UiCommand::Kind::PushMask && c.showMaskGraphic;
+                glColorMask(show, show, show, show);
+            }
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
         ++d.stats.drawCalls;
         ++d.stats.uiDrawCalls;
     }
-    d.DrawUiDraws(d.uiDraws, masks);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, d.white);
     d.frameDrawn = true;
 }
