@@ -37,6 +37,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/vehicle/Drv_CarControllerV3.h"
 #include "state/Prefs.h"
+#include "ShippedWorld.h"
 #include "app/ComponentLists.h"
 #include "world/LoadMap.h"
 #include "world/SetCity.h"
@@ -71,31 +72,15 @@ template <typename T> T* At(const SceneObject& root, const std::string& path) {
     return t ? t->gameObject().GetComponent<T>() : nullptr;
 }
 
-class WorldContent : public ::testing::Test {
+class WorldContent : public shipped_world::ShippedWorld {
 protected:
-    static void SetUpTestSuite() {
-        Stores::OpenInMemory();
-        app::RegisterGameComponents();
-        rt = new Runtime();
-        rt->AddSystem(std::make_unique<PhysicsWorld>());
-        Content::Open(std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content", *rt);
-        rt->scenes().LoadSceneImmediate("Main");
-    }
-    static void TearDownTestSuite() {
-        delete rt;
-        rt = nullptr;
-        Content::Close();
-        Stores::Close();
-    }
     static SceneObject& Root(const char* name) {
         SceneObject* o = SceneObject::Find(std::string("/") + name);
         EXPECT_NE(o, nullptr) << "no root object " << name;
         static SceneObject none("none");
         return o ? *o : none;
     }
-    static Runtime* rt;
 };
-Runtime* WorldContent::rt = nullptr;
 
 } // namespace
 

@@ -29,6 +29,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/sky/NightLamps.h"
 #include "platform/store/Store.h"
+#include "ShippedWorld.h"
 #include "app/ComponentLists.h"
 #include "world/SetCity.h"
 
@@ -39,30 +40,7 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content";
 
-class SignsContent : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Stores::OpenInMemory();
-        app::RegisterGameComponents();
-        rt = new Runtime();
-        rt->AddSystem(std::make_unique<PhysicsWorld>());
-        Content::Open(kContent, *rt);
-        rt->scenes().LoadSceneImmediate("Main");
-    }
-    static void TearDownTestSuite() {
-        delete rt;
-        rt = nullptr;
-        Content::Close();
-        Stores::Close();
-    }
-    static Transform& Map() {
-        SceneObject* o = SceneObject::Find("/Map");
-        EXPECT_NE(o, nullptr);
-        return o->transform();
-    }
-    static Runtime* rt;
-};
-Runtime* SignsContent::rt = nullptr;
+using SignsContent = shipped_world::ShippedWorld;
 
 // The lines a sign's face was generated with, read from its texture's description.
 std::vector<std::string> FaceLines(const Transform& sign, const Texture** texture = nullptr) {

@@ -21,13 +21,13 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/store/Store.h"
+#include "ShippedWorld.h"
 #include "app/ComponentLists.h"
 
 using namespace platform;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(LONGHAUL_SOURCE_DIR) / "content";
 constexpr float kRoadY = 0.15f;
 
 struct Flat {
@@ -75,29 +75,7 @@ bool Overlap(const Flat& a, const Flat& b, float tolerance) {
     return true;
 }
 
-class RoadSurfaces : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Stores::OpenInMemory();
-        app::RegisterGameComponents();
-        rt = new Runtime();
-        Content::Open(kContent, *rt);
-        rt->scenes().LoadSceneImmediate("Main");
-    }
-    static void TearDownTestSuite() {
-        delete rt;
-        rt = nullptr;
-        Content::Close();
-        Stores::Close();
-    }
-    static Transform& Map() {
-        SceneObject* o = SceneObject::Find("/Map");
-        EXPECT_NE(o, nullptr);
-        return o->transform();
-    }
-    static Runtime* rt;
-};
-Runtime* RoadSurfaces::rt = nullptr;
+using RoadSurfaces = shipped_world::ShippedWorld;
 
 TEST_F(RoadSurfaces, NoTwoLieOverEachOther) {
     const std::vector<Flat> flats = RoadFlats(Map());
