@@ -149,18 +149,20 @@ struct GlBackend::Impl {
     PostTarget core, wide, glow; // the bloom's images (see Bloom)
     GLuint frameSamplers[2] = {0, 0}; // the final pass's look at the frame: nearest, filtered
     GLuint postVao = 0;
-    // A frame with effects draws its views into `effectsFbo`: the scene into `scene`, with
-    // the frame's depth and stencil. Before its UI (or at its end), the bloom chain reads the
-    // scene and the one pass that adds everything up writes the frame's own image: the UI
-    // then goes over it as in a frame without effects, and the frame is shown and read the
-    // same way. Everything is drawn at the render size, the final pass too: only showing the
-    // frame scales it to the window.
+    // A frame with effects draws its views and then its UI into `effectsFbo`: into `scene`,
+    // with the frame's depth and stencil. Its alpha says how much of each pixel is still the
+    // scene: the views leave it at one and the UI takes its own share away. When the frame
+    // ends, the bloom chain reads the scene's part; the one pass that adds everything up is
+    // the one that shows the frame, into the window (or into a scratch image to read it), and
+    // leaves the UI's part as it was drawn. So a frame with effects costs the small passes of
+    // its bloom and nothing else: showing a frame without them is a full pass as well.
     PostTarget scene;
     GLuint effectsFbo = 0, effectsDepth = 0;
     bool effectsFrame = false; // this frame is drawn for effects
     bool hasPost = false;      // DrawPost has said which
     PostDesc post;
-    bool composed = false; // the final pass has been made into the frame
+    bool finished = false; // the frame's bloom has been made (FinishEffects)
+    int composeBits = 0;   // the final pass's kCompose* bits for this frame
     GLuint bloomTex = 0;
     std::string renderer;
 
@@ -394,7 +396,7 @@ struct GlBackend::Impl {
     }
 
     GLuint DrawFbo() const {
-        if (effectsFrame) return composed ? frameFbo : msaaFbo ? msaaFbo : effectsFbo;
+        if (effectsFrame) return msaaFbo ? msaaFbo : effectsFbo;
         return msaaFbo ? msaaFbo : frameFbo;
     }
 
@@ -517,7 +519,7 @@ struct GlBackend::Impl {
         if (postVao) glDeleteVertexArrays(1, &postVao), postVao = 0;
         if (frameSamplers[0]) glDeleteSamplers(2, frameSamplers), frameSamplers[0] = frameSamplers[1] = 0;
         postTried = postReady = false;
-        effectsFrame = hasPost = composed = false;
+        effectsFrame = hasPost = finished = false;
     }
 
     // The scene's image at the frame's size, and the framebuffer the views draw into it with.
@@ -532,32 +534,35 @@ struct GlBackend::Impl {
         effectsDepth = frameDepth;
     }
 
-    // The effects of this frame, once: the multisampled views resolved into the scene, the
-    // bloom, and the final pass into the frame's image.
+    // The effects of this frame, once, when it has been drawn: the multisampled frame resolved
+    // into the scene and the bloom made. The final pass is left to whoever shows or reads it.
     void FinishEffects() {
-        if (!effectsFrame || composed) return;
-        composed = true;
+        if (!effectsFrame || finished) return;
+        finished = true;
         glDisable(GL_SCISSOR_TEST);
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
             glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, frameW, frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
+        SetPostState();
+        const bool bloom = hasPost && post.bloom;
+        bloomTex = 0;
+        if (bloom) Bloom(post);
+        composeBits = (bloom ? kComposeBloom : 0) | (hasPost && post.grading ? kComposeGrade : 0) |
+                      (hasPost && post.smoothEdges ? kComposeSmooth : 0);
+        glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white);
+    }
+
+    static void SetPostState() {
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        const bool bloom = hasPost && post.bloom;
-        bloomTex = 0;
-        if (bloom) Bloom(post);
-        const int bits = (bloom ? kComposeBloom : 0) | (hasPost && post.grading ? kComposeGrade : 0) |
-                         (hasPost && post.smoothEdges ? kComposeSmooth : 0);
-        Compose(bits);
-        ++stats.drawCalls;
-        glBindVertexArray(0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, white);
     }
 
     // The bloom of the scene, in one image the final pass adds: the bright part at an eighth
@@ -596,16 +601,21 @@ struct GlBackend::Impl {
         ++stats.drawCalls;
     }
 
-    // The frame's final pass (the kCompose* bits) from the scene into the frame's image.
-    void Compose(int bits) {
+    // The frame's final pass, from the scene (and its bloom) into `fbo`, of w x h: the window,
+    // or a scratch image the frame is read from.
+    void ComposeInto(GLuint fbo, int w, int h) {
+        FinishEffects();
+        SetPostState();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        const int bits = composeBits;
         const PostProgram* c = ComposeProgram(bits);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glViewport(0, 0, frameW, frameH);
+        const bool same = w == frameW && h == frameH;
         if (!c) {
             // Without its pass, the scene as it is.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, effectsFbo);
-            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, frameW, frameH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glBlitFramebuffer(0, 0, frameW, frameH, 0, 0, w, h, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             return;
         }
         glBindVertexArray(postVao);
@@ -615,8 +625,9 @@ struct GlBackend::Impl {
         glUniform4f(c->grade, g.exposure, g.contrast, g.pivot, g.saturation);
         glUniform3f(c->gradeLift, g.lift.x, g.lift.y, g.lift.z);
         glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
-        // Each pixel reads its own texel, unless the edges are smoothed: a software renderer
-        // samples a texture without filtering faster than it fetches a texel.
+        // Each pixel reads its own texel, unless the edges are smoothed or the frame is
+        // scaled: a software renderer samples a texture without filtering faster than it
+        // fetches a texel.
         if (!frameSamplers[0]) {
             glGenSamplers(2, frameSamplers);
             for (int i = 0; i < 2; ++i) {
@@ -631,7 +642,7 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, bloomTex ? bloomTex : noShadow);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene.tex);
-        glBindSampler(0, frameSamplers[bits & kComposeSmooth ? 1 : 0]);
+        glBindSampler(0, frameSamplers[(bits & kComposeSmooth) || !same ? 1 : 0]);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindSampler(0, 0);
         glBindVertexArray(0);
@@ -647,6 +658,7 @@ struct GlBackend::Impl {
     struct Features {
         bool specularSetup = false, specOff = false, flat = false, shadows = false, spots = false;
         bool emissionLights = false;
+        bool blended = false; // drawn blended over what is there: its alpha is its coverage
     };
 
     Program* ProgramFor(ShaderProgram p, Features f, std::string* errorOut = nullptr) {
@@ -654,7 +666,7 @@ struct GlBackend::Impl {
         if (p != ShaderProgram::Unlit) f.flat = f.emissionLights = false;
         if (p == ShaderProgram::Unlit) f.shadows = f.spots = false;
         int key = static_cast<int>(p) | (f.specularSetup ? 8 : 0) | (f.specOff ? 16 : 0) | (f.flat ? 32 : 0) |
-                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0);
+                  (f.shadows ? 64 : 0) | (f.spots ? 128 : 0) | (f.emissionLights ? 256 : 0) | (f.blended ? 512 : 0);
         auto it = programs.find(key);
         if (it != programs.end()) return it->second.id ? &it->second : nullptr;
         std::string defines;
@@ -670,6 +682,7 @@ struct GlBackend::Impl {
         if (f.emissionLights) defines += "#define EMISSION_LIGHTS\n";
         if (f.shadows) defines += "#define SHADOWS\n";
         if (f.spots) defines += "#define SPOTS\n";
+        if (f.blended) defines += "#define BLENDED\n";
         std::string error;
         Program prog;
         prog.id = Link(defines, kLitVertex, kLitFragment, error);
@@ -848,7 +861,7 @@ struct GlBackend::Impl {
         return q > 2000 && q < 2500;
     }
 
-    void DrawBatches(const std::vector<DrawBatch>& batches, const ViewDesc& v, size_t instanceBase) {
+    void DrawBatches(const std::vector<DrawBatch>& batches, const ViewDesc& v, size_t instanceBase, bool blended) {
         bool offset = false;
         for (const DrawBatch& b : batches) {
             if (UnderLayer(*b.material) != offset) {
@@ -869,6 +882,7 @@ struct GlBackend::Impl {
             f.emissionLights = s->emissionLights;
             f.shadows = v.shadows && b.receiveShadows;
             f.spots = !v.spots.empty();
+            f.blended = blended;
             Program* prog = ProgramFor(p, f);
             if (!prog) continue;
             glUseProgram(prog->id);
@@ -1017,7 +1031,7 @@ void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     d.ReleaseDrained();
     d.EnsureFrame(std::max(1, width), std::max(1, height), msaa);
     d.effectsFrame = effects && d.EnsurePostPrograms();
-    d.hasPost = d.composed = false;
+    d.hasPost = d.finished = false;
     if (d.effectsFrame) d.EnsureEffectsTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
     glViewport(0, 0, d.frameW, d.frameH);
@@ -1028,7 +1042,7 @@ void GlBackend::BeginFrame(int width, int height, int msaa, bool effects) {
     // Nothing drawn yet is black, never what the last frame left.
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    // (An effects frame's own image needs no clearing: its final pass covers it.)
+    // (Opaque black: an effects frame's alpha starts as all scene.)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
@@ -1097,12 +1111,12 @@ void GlBackend::DrawView(const ViewDesc& v, const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
 
     size_t base = list.casterMatrices.size();
-    d.DrawBatches(list.opaque, v, base);
+    d.DrawBatches(list.opaque, v, base, false);
     if (!list.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        d.DrawBatches(list.transparent, v, base);
+        d.DrawBatches(list.transparent, v, base, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -1124,8 +1138,6 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     Impl& d = *impl_;
     if (d.dead || list.commands.empty()) return;
     if (!d.frameFbo) d.EnsureFrame(std::max(1, width), std::max(1, height), 0);
-    // The UI lies over the effects and takes none of them.
-    d.FinishEffects();
     bool masks = std::any_of(list.commands.begin(), list.commands.end(),
                              [](const UiCommand& c) { return c.kind != UiCommand::Kind::Draw; });
     glBindFramebuffer(GL_FRAMEBUFFER, d.DrawFbo());
@@ -1143,7 +1155,10 @@ void GlBackend::DrawUi(const UiDrawList& list, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The UI lies over the effects and takes none of them: in a frame with effects, what
+    // it covers is taken out of the alpha, the scene's share of each pixel.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, d.effectsFrame ? GL_ZERO : GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
     if (masks) glEnable(GL_STENCIL_TEST);
     else glDisable(GL_STENCIL_TEST);
     glUseProgram(d.ui.id);
@@ -1213,6 +1228,11 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    if (d.effectsFrame) {
+        d.ComposeInto(0, windowWidth, windowHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     bool same = d.frameW == windowWidth && d.frameH == windowHeight;
     glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -1223,7 +1243,7 @@ void GlBackend::Present(int windowWidth, int windowHeight) {
 bool GlBackend::ReadFrame(int width, int height, std::vector<uint8_t>& rgba) {
     Impl& d = *impl_;
     if (d.dead || !d.frameFbo || width <= 0 || height <= 0) return false;
-    if (width == d.frameW && height == d.frameH) {
+    if (width == d.frameW && height == d.frameH && !d.effectsFrame) {
         int w, h;
         return ReadPixels(nullptr, -1, rgba, w, h);
     }
@@ -1235,8 +1255,13 @@ bool GlBackend::ReadFrame(int width, int height, std::vector<uint8_t>& rgba) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-    glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (d.effectsFrame) {
+        // The frame's final pass makes the picture, the way Present shows it.
+        d.ComposeInto(fbo, width, height);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+        glBlitFramebuffer(0, 0, d.frameW, d.frameH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     rgba.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1258,6 +1283,10 @@ bool GlBackend::ReadPixels(const RenderTexture* source, int face, std::vector<ui
         width = t.width, height = t.height;
     } else {
         if (!d.frameFbo) return false;
+        if (d.effectsFrame) {
+            width = d.frameW, height = d.frameH;
+            return ReadFrame(width, height, rgba);
+        }
         fbo = d.frameFbo;
         width = d.frameW, height = d.frameH;
     }

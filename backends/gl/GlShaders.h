@@ -157,6 +157,13 @@ vec3 ApplyFog(vec3 c) {
     return mix(u_fogColor, c, clamp(f, 0.0, 1.0));
 }
 
+// What a surface leaves in the alpha: a blended one its coverage (blended over what is
+// there), an opaque one all of it, whatever its texture's alpha holds.
+#ifdef BLENDED
+#define OUT_ALPHA(a) (a)
+#else
+#define OUT_ALPHA(a) 1.0
+#endif
 void main() {
     vec4 tex = texture(u_mainTex, v_uv);
     vec4 base = u_color * tex;
@@ -173,11 +180,11 @@ void main() {
 #ifndef FLAT
     c = ApplyFog(c);
 #endif
-    o_color = vec4(c, base.a);
+    o_color = vec4(c, OUT_ALPHA(base.a));
 #elif defined(PROGRAM_VERTEXLIT)
     vec3 n = normalize(v_normal);
     vec3 c = base.rgb * (v_sunLight * SunShadow(n) + v_otherLight) + emission;
-    o_color = vec4(ApplyFog(c), base.a);
+    o_color = vec4(ApplyFog(c), OUT_ALPHA(base.a));
 #else
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -237,7 +244,7 @@ void main() {
     c += env * reflectance * (u_reflectionIntensity * u_glossiness);
 #endif
     c += emission;
-    o_color = vec4(ApplyFog(c), base.a);
+    o_color = vec4(ApplyFog(c), OUT_ALPHA(base.a));
 #endif
 }
 )GLSL";
@@ -306,7 +313,8 @@ void main() {
 )GLSL";
 
 // The passes of the bloom. PREFILTER, at an eighth of the frame's width: each output
-// pixel averages the eight by eight pixels under it in sixteen bilinear taps and keeps only
+// pixel averages the eight by eight pixels under it in sixteen bilinear taps, each weighed by
+// the scene's share of it (the alpha: the UI over the scene does not bloom), and keeps only
 // the bright part, with a soft knee below the threshold so the edge of what blooms does not
 // show. SUM, at the eighth: the bright part and the wide glow added up, the wide part
 // weighing twice its core (the soft halo round a lamp is most of it). Otherwise (a
@@ -331,8 +339,10 @@ void main() {
     // output pixel: every pixel of the frame counts once, so small lamps do not flicker.
     vec3 c = vec3(0.0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            c += texture(u_source, v_uv + u_texel * vec2(float(2 * x - 3), float(2 * y - 3))).rgb;
+        for (int x = 0; x < 4; ++x) {
+            vec4 t = texture(u_source, v_uv + u_texel * vec2(float(2 * x - 3), float(2 * y - 3)));
+            c += t.rgb * t.a;
+        }
     c *= 0.0625;
     // By luminance, not the largest channel: a clear blue sky is bright in blue alone.
     float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -357,12 +367,12 @@ void main() {
 }
 )GLSL";
 
-// The frame's final pass, from the scene into the frame's own image at the same size (the
-// UI is drawn over it afterwards, so it neither glows nor takes the grade): the bloom added
-// (BLOOM) and the colour grade applied (GRADE: the curve of ColorGrade::Apply, worked out
-// per pixel, which a software renderer does faster than a lookup in a 3D table). Each pixel
-// reads its own texel; SMOOTH: the frame's edges smoothed on the way
-// (QualityLevel::smoothEdges), before the bloom and grade.
+// The frame's final pass, from the frame (the scene with the UI over it) to the window or
+// to an image the frame is read from: the bloom added (BLOOM) and the colour grade applied
+// (GRADE: the curve of ColorGrade::Apply, worked out per pixel, which a software renderer
+// does faster than a lookup in a 3D table), SMOOTH: the edges smoothed on the way
+// (QualityLevel::smoothEdges), before the bloom and grade. All of it only in the scene's
+// share of each pixel (the alpha), so the UI neither glows nor takes the grade.
 inline const char* kCompositeFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
@@ -376,36 +386,44 @@ layout(location = 0) out vec4 o_color;
 #ifdef SMOOTH
 // Edges found by the contrast of the four diagonal neighbours, then blended along the edge
 // (across its gradient) with two pairs of bilinear taps; the wider pair is kept unless it
-// reaches past the local range, which would smear a thin line or a small detail.
+// reaches past the local range, which would smear a thin line or a small detail. Where a
+// tap touches the UI (less than all scene in the alpha) the pixel stays `plain`: the UI's
+// edges are never blended into the scene round them.
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 Smoothed(sampler2D s) {
+vec3 Smoothed(sampler2D s, vec3 plain) {
     vec2 texel = 1.0 / vec2(textureSize(s, 0));
     vec2 uv = v_uv;
-    vec3 m = textureLod(s, uv, 0.0).rgb;
-    float nw = Luma(textureLodOffset(s, uv, 0.0, ivec2(-1, 1)).rgb);
-    float ne = Luma(textureLodOffset(s, uv, 0.0, ivec2(1, 1)).rgb);
-    float sw = Luma(textureLodOffset(s, uv, 0.0, ivec2(-1, -1)).rgb);
-    float se = Luma(textureLodOffset(s, uv, 0.0, ivec2(1, -1)).rgb);
-    float lm = Luma(m);
+    vec4 tnw = textureLodOffset(s, uv, 0.0, ivec2(-1, 1)), tne = textureLodOffset(s, uv, 0.0, ivec2(1, 1));
+    vec4 tsw = textureLodOffset(s, uv, 0.0, ivec2(-1, -1)), tse = textureLodOffset(s, uv, 0.0, ivec2(1, -1));
+    float nw = Luma(tnw.rgb), ne = Luma(tne.rgb), sw = Luma(tsw.rgb), se = Luma(tse.rgb);
+    float lm = Luma(plain);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * texel;
-    vec3 a = 0.5 * (textureLod(s, uv + dir * (1.0 / 3.0 - 0.5), 0.0).rgb +
-                    textureLod(s, uv + dir * (2.0 / 3.0 - 0.5), 0.0).rgb);
-    vec3 b = a * 0.5 + 0.25 * (textureLod(s, uv - dir * 0.5, 0.0).rgb + textureLod(s, uv + dir * 0.5, 0.0).rgb);
+    vec4 a1 = textureLod(s, uv + dir * (1.0 / 3.0 - 0.5), 0.0), a2 = textureLod(s, uv + dir * (2.0 / 3.0 - 0.5), 0.0);
+    vec4 b1 = textureLod(s, uv - dir * 0.5, 0.0), b2 = textureLod(s, uv + dir * 0.5, 0.0);
+    float scene = min(min(min(tnw.a, tne.a), min(tsw.a, tse.a)), min(min(a1.a, a2.a), min(b1.a, b2.a)));
+    if (scene < 0.999) return plain;
+    vec3 a = 0.5 * (a1.rgb + a2.rgb);
+    vec3 b = a * 0.5 + 0.25 * (b1.rgb + b2.rgb);
     float lb = Luma(b);
     return (lb < lo || lb > hi) ? a : b;
 }
 #endif
 void main() {
+    // The texel under the pixel, sampled nearest unless the frame is scaled (see ComposeInto).
+    vec4 frame = texture(u_frame, v_uv);
+    // The scene's share of it is in the alpha; the scene under the UI is taken to be what a
+    // dark veil leaves of it, which is exact for one and near enough under a light one.
+    float share = frame.a;
+    vec3 scene = share >= 0.999 ? frame.rgb : share > 0.004 ? min(frame.rgb / share, 1.0) : vec3(0.0);
 #ifdef SMOOTH
-    vec3 c = Smoothed(u_frame);
+    vec3 c = share >= 0.999 ? Smoothed(u_frame, scene) : scene;
 #else
-    // The texel under the pixel, sampled nearest (see Compose).
-    vec3 c = texture(u_frame, v_uv).rgb;
+    vec3 c = scene;
 #endif
 #ifdef BLOOM
     c += texture(u_bloom, v_uv).rgb * u_intensity;
@@ -417,7 +435,8 @@ void main() {
     float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = clamp(luma + (c - luma) * u_grade.w, 0.0, 1.0);
 #endif
-    o_color = vec4(c, 1.0);
+    // What the effects changed of the scene, in its share: the UI over it stays as drawn.
+    o_color = vec4(clamp(frame.rgb + share * (c - scene), 0.0, 1.0), 1.0);
 }
 )GLSL";
 
