@@ -12,6 +12,7 @@
 #include "platform/render/RenderResources.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "gl/BloomBlur.h"
 #include "gl/GlShaders.h"
 
 namespace platform::gl {
@@ -164,6 +165,12 @@ struct GlBackend::Impl {
     bool finished = false; // the frame's bloom has been made (FinishEffects)
     int composeBits = 0;   // the final pass's kCompose* bits for this frame
     GLuint bloomTex = 0;
+    // The bloom's two smallest passes on the CPU (see BloomBlur): on a software renderer.
+    bool blurOnCpu = false;
+    BloomBlur cpuBlur;
+    PostProgram downQuarter;
+    PostTarget quarter;
+    std::vector<uint8_t> quarterBytes, glowBytes;
     std::string renderer;
 
     // ---- resources
@@ -473,6 +480,7 @@ struct GlBackend::Impl {
         postReady = MakePostProgram(prefilter, "#define PREFILTER\n", kBloomFragment, error) &&
                     MakePostProgram(down, "", kBloomFragment, error) &&
                     MakePostProgram(sum, "#define SUM\n", kBloomFragment, error) &&
+                    MakePostProgram(downQuarter, "#define QUARTER\n", kBloomFragment, error) &&
                     ComposeProgram(kComposeBloom | kComposeGrade) &&
                     ComposeProgram(kComposeSmooth | kComposeBloom | kComposeGrade);
         if (!postReady) {
@@ -512,7 +520,8 @@ struct GlBackend::Impl {
         DeletePostTarget(core);
         DeletePostTarget(wide);
         DeletePostTarget(glow);
-        for (PostProgram* p : {&prefilter, &down, &sum})
+        DeletePostTarget(quarter);
+        for (PostProgram* p : {&prefilter, &down, &sum, &downQuarter})
             if (p->id) glDeleteProgram(p->id), p->id = 0;
         for (PostProgram& p : composite)
             if (p.id) glDeleteProgram(p.id), p.id = 0;
@@ -572,13 +581,31 @@ struct GlBackend::Impl {
     // reads every pixel of the frame, one of its two looks into the bloom: on a software
     // renderer a look at every pixel costs more than a pass over a few thousand.
     void Bloom(const PostDesc& p) {
-        SizePostTarget(core, std::max(1, frameW >> 3), std::max(1, frameH >> 3));
-        SizePostTarget(wide, std::max(1, frameW >> 5), std::max(1, frameH >> 5));
-        SizePostTarget(glow, core.w, core.h);
+        const int coreW = std::max(1, frameW >> 3), coreH = std::max(1, frameH >> 3);
+        const int wideW = std::max(1, frameW >> 5), wideH = std::max(1, frameH >> 5);
+        SizePostTarget(glow, coreW, coreH);
         glBindVertexArray(postVao);
+        if (blurOnCpu) {
+            // The quarter on the GPU, the rest on the CPU (see BloomBlur).
+            SizePostTarget(quarter, std::max(1, frameW >> 2), std::max(1, frameH >> 2));
+            PostPass(downQuarter, scene.tex, scene.w, scene.h, quarter);
+            quarterBytes.resize(static_cast<size_t>(quarter.w) * quarter.h * 4);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, quarter.fbo);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, quarter.w, quarter.h, GL_RGBA, GL_UNSIGNED_BYTE, quarterBytes.data());
+            cpuBlur.Glow(quarterBytes, {quarter.w, quarter.h, coreW, coreH, wideW, wideH}, p.threshold, p.knee,
+                         glowBytes);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, glow.tex);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, glow.w, glow.h, GL_RGBA, GL_UNSIGNED_BYTE, glowBytes.data());
+            bloomTex = glow.tex;
+            return;
+        }
+        SizePostTarget(core, coreW, coreH);
         glUseProgram(prefilter.id);
         glUniform2f(prefilter.params, p.threshold, p.knee);
         PostPass(prefilter, scene.tex, scene.w, scene.h, core);
+        SizePostTarget(wide, wideW, wideH);
         PostPass(down, core.tex, core.w, core.h, wide);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, wide.tex);
@@ -908,6 +935,9 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (d.renderer.find(software) != std::string::npos) d.blurOnCpu = true;
+    if (getenv("LH_GPU")) d.blurOnCpu = false; // EXPERIMENT
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
 
     // The costliest variant first: if it compiles, the others do.
@@ -1017,6 +1047,10 @@ void GlBackend::Shutdown() {
 }
 
 std::string GlBackend::Describe() const { return impl_->renderer; }
+void GlBackend::SetBloomBlurOnCpu(bool onCpu) { impl_->blurOnCpu = onCpu; }
+
+bool GlBackend::bloomBlurOnCpu() const { return impl_->blurOnCpu; }
+
 bool GlBackend::hasFrame() const { return !impl_->dead && impl_->frameDrawn; }
 
 FrameStats GlBackend::TakeStats() {

@@ -35,6 +35,10 @@ public:
     // The last frame scaled to width x height (as Present shows it): RGBA8, bottom row first.
     bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
     bool hasFrame() const;
+    // Whether the bloom's two smallest passes are worked out on the CPU (BloomBlur): by
+    // default on a software renderer only.
+    void SetBloomBlurOnCpu(bool onCpu);
+    bool bloomBlurOnCpu() const;
 
 private:
     GlBackend();

@@ -320,6 +320,8 @@ void main() {
 // weighing twice its core (the soft halo round a lamp is most of it). Otherwise (a
 // thirty-second of the width, from the eighth): the wide glow, blurred far enough round
 // each pixel that, stretched over the frame, it comes out round and soft, not in squares.
+// QUARTER: the frame at a quarter, each pixel the weighed average of the four by four under
+// it, for the rest of the bloom on the CPU (BloomBlur).
 inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;
@@ -353,6 +355,11 @@ void main() {
     c *= max(soft, bright - u_params.x) / (max(bright, 1e-4) * max(1.0 - u_params.x, 0.05));
 #elif defined(SUM)
     vec3 c = texture(u_source, v_uv).rgb + 2.0 * texture(u_wide, v_uv).rgb;
+#elif defined(QUARTER)
+    // The four by four pixels under the output pixel, weighed as in PREFILTER.
+    vec4 t0 = texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)), t1 = texture(u_source, v_uv + u_texel * vec2(1.0, -1.0));
+    vec4 t2 = texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)), t3 = texture(u_source, v_uv + u_texel * vec2(1.0, 1.0));
+    vec3 c = 0.25 * (t0.rgb * t0.a + t1.rgb * t1.a + t2.rgb * t2.a + t3.rgb * t3.a);
 #else
     // A round tent two of its own pixels out (the centre, the four diagonals and the four
     // neighbours one further along the axes) over the average of the four by four texels
