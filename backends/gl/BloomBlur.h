@@ -5,10 +5,11 @@
 // a quarter, read back, and the rest here on the thread that waits anyway cost less. On a
 // GPU the passes stay passes (reading an image back would stall it).
 //
-// The arithmetic is the GPU passes' own (the bloom shader's PREFILTER, its wide glow and
-// SUM): the bright part of the average of each eight by eight pixels, the wide glow from it
-// in bilinear taps with clamped edges, and the two added up, each kept at 8 bits between
-// the steps as the GPU's images keep them.
+// The arithmetic is the GPU passes' (the bloom shader's PREFILTER, its wide glow and SUM):
+// the bright part of the average of each eight by eight pixels, the wide glow from it in
+// bilinear taps with clamped edges, and the two added up. It differs only where no one can
+// see it: nothing is rounded to 8 bits between the steps, and where the wide glow's height
+// is not a quarter of the eighth's, its tent's points lie on the wide glow's own rows.
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 
 private:
     // Planar RGB images and the taps of the wide glow, kept so a frame allocates nothing.
-    std::vector<float> core_, rows_, wide_;
+    std::vector<float> core_, rows_, grid_, wide_, stretched_;
     struct Tap {
         int at[4];
         float w[4];

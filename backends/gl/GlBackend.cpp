@@ -937,7 +937,6 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
         if (d.renderer.find(software) != std::string::npos) d.blurOnCpu = true;
-    if (getenv("LH_GPU")) d.blurOnCpu = false; // EXPERIMENT
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
 
     // The costliest variant first: if it compiles, the others do.
