@@ -247,6 +247,8 @@ std::unique_ptr<Desktop> Desktop::Open(const DesktopOptions& options, std::strin
     return d;
 }
 
+gl::GlBackend& Desktop::backend() { return *impl_->backend; }
+
 std::unique_ptr<RenderSystem> Desktop::CreateRenderer() { return std::make_unique<RenderSystem>(impl_->backend); }
 
 bool Desktop::PumpEvents() {

@@ -23,6 +23,9 @@ union SDL_Event;
 namespace platform {
 
 class RenderSystem;
+namespace gl {
+class GlBackend;
+}
 
 struct DesktopOptions {
     int width = 1280;
@@ -89,6 +92,8 @@ public:
     // Whether vsync actually paces the frames (measured over the first frames).
     bool vsyncActive() const;
     std::string rendererName() const;
+    // The window's GL backend (for the tests of its own choices).
+    gl::GlBackend& backend();
     // SDL's video driver ("x11", "wayland", "offscreen"...).
     std::string videoDriver() const;
 

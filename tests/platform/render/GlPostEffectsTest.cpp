@@ -1,6 +1,7 @@
 // The picture effects drawn through a real (hidden) window: bloom spreads what is bright,
 // grading turns each colour into its grade, and grass grows only within its distance.
 #include "GlTestWindow.h"
+#include "gl/GlBackend.h"
 #include "platform/render/ColorGrade.h"
 #include "platform/render/GrassField.h"
 #include "platform/render/PostEffects.h"
@@ -86,6 +87,46 @@ TEST_F(GlPostEffects, BloomSpreadsABrightSpotOnlyWhenOn) {
     EXPECT_GT(Glow(on, cx + 40, cy), Glow(on, cx + 80, cy));
     // What is not bright does not bloom.
     EXPECT_LE(Glow(on, gx, gy + 45), 2);
+}
+
+// A software renderer works most of the bloom out on the CPU, a GPU in its passes: the two
+// give the same picture, at a frame size the small images divide evenly and at one they
+// do not, with lamps at the frame's edges where the taps are clamped.
+TEST_F(GlPostEffects, TheBloomWorkedOutOnTheCpuMatchesItsPasses) {
+    gl::GlBackend& backend = window().backend();
+    const bool wasOnCpu = backend.bloomBlurOnCpu();
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    Square({0, 0, 0}, 1.0f, Color(1, 1, 1));
+    Square({-3, 1.5f, 0}, 0.3f, Color(1, 0.9f, 0.2f));   // a small yellow lamp
+    Square({7.6f, -4.1f, 0}, 0.6f, Color(0.9f, 0.95f, 1)); // in a corner
+    Square({-7.6f, 0, 0}, 0.4f, Color(1, 1, 1));           // at the left edge
+    Square({3, 0, 0}, 1.0f, Color(0.5f, 0.5f, 0.5f));     // under the threshold
+    PostEffects::SetBloom(true);
+    for (float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        window().SetRenderScale(scale);
+        backend.SetBloomBlurOnCpu(false);
+        Pixels passes = Frame();
+        backend.SetBloomBlurOnCpu(true);
+        Pixels cpu = Frame();
+        ASSERT_EQ(passes.pixels.size(), cpu.pixels.size());
+        int worst = 0, glowing = 0;
+        double total = 0;
+        for (size_t i = 0; i < cpu.pixels.size(); i += 4) {
+            for (size_t k = 0; k < 3; ++k) {
+                const int d = std::abs(cpu.pixels[i + k] - passes.pixels[i + k]);
+                worst = std::max(worst, d);
+                total += d;
+            }
+            if (cpu.pixels[i] > 10 && cpu.pixels[i] < 245) ++glowing;
+        }
+        ASSERT_GT(glowing, 5000) << "too little glow to compare";
+        // Where the small images do not divide the frame evenly, the passes' taps drift
+        // against the quarter's texels by up to half a texel of the eighth across the frame.
+        EXPECT_LE(worst, scale == 1.0f ? 4 : 16) << "the CPU's bloom differs from the passes'";
+        EXPECT_LE(total / (3.0 * glowing), 3.0) << "the CPU's bloom differs from the passes' on average";
+    }
+    backend.SetBloomBlurOnCpu(wasOnCpu);
 }
 
 TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
