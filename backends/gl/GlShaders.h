@@ -426,7 +426,9 @@ void main() {
     // The scene's share of it is in the alpha; the scene under the UI is taken to be what a
     // dark veil leaves of it, which is exact for one and near enough under a light one.
     float share = frame.a;
-    vec3 scene = share >= 0.999 ? frame.rgb : share > 0.004 ? min(frame.rgb / share, 1.0) : vec3(0.0);
+    // (All scene, the share is one and the scene the frame itself; no share, the scene is
+    // whatever it comes out as: none of it is shown.)
+    vec3 scene = min(frame.rgb * (1.0 / max(share, 1.0 / 255.0)), vec3(1.0));
 #ifdef SMOOTH
     vec3 c = share >= 0.999 ? Smoothed(u_frame, scene) : scene;
 #else
