@@ -46,7 +46,7 @@ struct PostTarget {
 struct PostProgram {
     GLuint id = 0;
     GLint source = -1, texel = -1, params = -1, frame = -1, bloom = -1, intensity = -1,
-          grade = -1, gradeLift = -1, gradeGain = -1, wideSource = -1;
+          gradeLinear = -1, gradeAbove = -1, gradeOffset = -1, gradeExposure = -1, wideSource = -1;
 };
 
 struct Program {
@@ -440,7 +440,7 @@ struct GlBackend::Impl {
 
     // ---- post passes
 
-    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeSmooth = 4;
+    static constexpr int kComposeBloom = 1, kComposeGrade = 2, kComposeSmooth = 4, kComposeGradeAbove = 8;
 
     static bool MakePostProgram(PostProgram& p, const std::string& defines, const char* fs, std::string& error) {
         p.id = Link(defines, kPostVertex, fs, error);
@@ -448,8 +448,8 @@ struct GlBackend::Impl {
         auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.source = loc("u_source"), p.texel = loc("u_texel"), p.params = loc("u_params");
         p.frame = loc("u_frame"), p.bloom = loc("u_bloom");
-        p.intensity = loc("u_intensity"), p.grade = loc("u_grade"), p.gradeLift = loc("u_gradeLift");
-        p.gradeGain = loc("u_gradeGain");
+        p.intensity = loc("u_intensity"), p.gradeLinear = loc("u_gradeLinear"), p.gradeAbove = loc("u_gradeAbove");
+        p.gradeOffset = loc("u_gradeOffset"), p.gradeExposure = loc("u_gradeExposure");
         p.wideSource = loc("u_wide");
         glUseProgram(p.id);
         glUniform1i(p.wideSource, 1);
@@ -467,7 +467,8 @@ struct GlBackend::Impl {
         std::string defines = std::string(bits & kComposeBloom ? "#define BLOOM\n" : "") +
                               (bits & kComposeGrade ? "#define GRADE\n" : "") +
 
-                              (bits & kComposeSmooth ? "#define SMOOTH\n" : "");
+                              (bits & kComposeSmooth ? "#define SMOOTH\n" : "") +
+                              (bits & kComposeGradeAbove ? "#define GRADE_ABOVE\n" : "");
         if (MakePostProgram(p, defines, kCompositeFragment, error)) return &p;
         Log::Error("the final picture pass does not compile on ", renderer, ": ", error);
         return nullptr;
@@ -635,7 +636,10 @@ struct GlBackend::Impl {
         SetPostState();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
-        const int bits = composeBits;
+        // The grade in its few steps, mended past white only where that shows (see
+        // ColorGrade::ToAffine).
+        const ColorGrade::Affine grade = post.grade.ToAffine();
+        const int bits = composeBits | (composeBits & kComposeGrade && grade.aboveMost >= 0.5f / 255.0f ? kComposeGradeAbove : 0);
         const PostProgram* c = ComposeProgram(bits);
         const bool same = w == frameW && h == frameH;
         if (!c) {
@@ -648,10 +652,10 @@ struct GlBackend::Impl {
         glBindVertexArray(postVao);
         glUseProgram(c->id);
         glUniform1f(c->intensity, post.intensity);
-        const ColorGrade& g = post.grade;
-        glUniform4f(c->grade, g.exposure, g.contrast, g.pivot, g.saturation);
-        glUniform3f(c->gradeLift, g.lift.x, g.lift.y, g.lift.z);
-        glUniform3f(c->gradeGain, g.gain.x, g.gain.y, g.gain.z);
+        glUniformMatrix3fv(c->gradeLinear, 1, GL_FALSE, &grade.linear[0][0]);
+        glUniformMatrix3fv(c->gradeAbove, 1, GL_FALSE, &grade.above[0][0]);
+        glUniform3f(c->gradeOffset, grade.offset.x, grade.offset.y, grade.offset.z);
+        glUniform1f(c->gradeExposure, post.grade.exposure);
         // Each pixel reads its own texel, unless the edges are smoothed or the frame is
         // scaled: a software renderer samples a texture without filtering faster than it
         // fetches a texel.

@@ -376,8 +376,8 @@ void main() {
 
 // The frame's final pass, from the frame (the scene with the UI over it) to the window or
 // to an image the frame is read from: the bloom added (BLOOM) and the colour grade applied
-// (GRADE: the curve of ColorGrade::Apply, worked out per pixel, which a software renderer
-// does faster than a lookup in a 3D table), SMOOTH: the edges smoothed on the way
+// (GRADE: the curve of ColorGrade::Apply in the few steps of ColorGrade::Affine, worked out
+// per pixel, which a software renderer does faster than a lookup in a 3D table), SMOOTH: the edges smoothed on the way
 // (QualityLevel::smoothEdges), before the bloom and grade. All of it only in the scene's
 // share of each pixel (the alpha), so the UI neither glows nor takes the grade.
 inline const char* kCompositeFragment = R"GLSL(
@@ -386,9 +386,9 @@ in vec2 v_uv;
 uniform sampler2D u_frame;
 uniform sampler2D u_bloom; // the bloom (see the passes of the bloom), an eighth of the width
 uniform float u_intensity;
-uniform vec4 u_grade;     // exposure, contrast, pivot, saturation
-uniform vec3 u_gradeLift; // added to the shadows, fading out towards white
-uniform vec3 u_gradeGain; // multiplies the highlights
+uniform mat3 u_gradeLinear, u_gradeAbove; // the grade in few steps (ColorGrade::Affine)
+uniform vec3 u_gradeOffset;
+uniform float u_gradeExposure;
 layout(location = 0) out vec4 o_color;
 #ifdef SMOOTH
 // Edges found by the contrast of the four diagonal neighbours, then blended along the edge
@@ -438,11 +438,13 @@ void main() {
     c += texture(u_bloom, v_uv).rgb * u_intensity;
 #endif
 #ifdef GRADE
-    c = clamp(c, 0.0, 1.0) * u_grade.x;
-    c = c * u_gradeGain + u_gradeLift * (1.0 - min(c, 1.0));
-    c = (c - u_grade.z) * u_grade.y + u_grade.z;
-    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = clamp(luma + (c - luma) * u_grade.w, 0.0, 1.0);
+    // (Nothing here is below zero: the scene and the bloom are not.)
+    c = min(c, 1.0);
+    vec3 graded = u_gradeLinear * c + u_gradeOffset;
+#ifdef GRADE_ABOVE
+    graded += u_gradeAbove * max(c * u_gradeExposure - 1.0, 0.0);
+#endif
+    c = clamp(graded, 0.0, 1.0);
 #endif
     // What the effects changed of the scene, in its share: the UI over it stays as drawn.
     o_color = vec4(clamp(frame.rgb + share * (c - scene), 0.0, 1.0), 1.0);

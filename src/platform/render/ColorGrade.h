@@ -24,6 +24,18 @@ struct ColorGrade {
     // The graded colour of `rgb` (each 0..1); the result is 0..1.
     Vector3 Apply(const Vector3& rgb) const;
 
+    // The same grade as the GPU works it out, in fewer steps: for `c` clamped to 0..1,
+    // Apply(c) = clamp(linear * c + offset + above * max(exposure * c - 1, 0)). Every step of
+    // the curve is straight but for the lift fading out at white, which the last term
+    // mends where the exposure takes a colour past white; `aboveMost` is the most that term
+    // adds to any channel (0 unless the exposure is over 1).
+    struct Affine {
+        glm::mat3 linear{1.0f}, above{0.0f};
+        Vector3 offset{0.0f};
+        float aboveMost = 0;
+    };
+    Affine ToAffine() const;
+
     // The grade the frame is drawn with; `version` changes when it is replaced.
     static const ColorGrade& current();
     static uint64_t version();

@@ -147,6 +147,12 @@ TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
     mono.saturation = 0;
     ColorGrade::Set(mono);
     Pixels grey = Frame();
+    // One that takes bright colours past white before it lifts and mixes them.
+    ColorGrade strong;
+    strong.exposure = 1.6f, strong.lift = {0.3f, 0.1f, 0.0f}, strong.gain = {0.8f, 1.2f, 1.0f};
+    strong.contrast = 1.3f, strong.saturation = 1.5f;
+    ColorGrade::Set(strong);
+    Pixels bold = Frame();
 
     for (size_t i = 0; i < std::size(colours); ++i) {
         const Color& c = colours[i];
@@ -158,6 +164,9 @@ TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {
             << Show(graded.At(at[i])) << " wanted " << byte(want.x) << ", " << byte(want.y) << ", " << byte(want.z);
         Rgba m = grey.At(at[i]);
         EXPECT_LE(std::max({m.r, m.g, m.b}) - std::min({m.r, m.g, m.b}), 2) << Show(m);
+        Vector3 bolder = strong.Apply({c.r, c.g, c.b});
+        EXPECT_TRUE(Near(bold.At(at[i]), byte(bolder.x), byte(bolder.y), byte(bolder.z), 3))
+            << Show(bold.At(at[i])) << " wanted " << byte(bolder.x) << ", " << byte(bolder.y) << ", " << byte(bolder.z);
     }
     // The game's grade is not the identity: it changes what it is given.
     Rgba a = plain.At(at[0]), b = graded.At(at[0]);
