@@ -1,7 +1,8 @@
 // What the picture effects cost a rendered frame of the shipped world at medium quality,
 // each against the same frame without them:
 //   bloom and colour grading at the truck's start in Berlin (arg: 0 both, 1 bloom alone,
-//   2 grading alone);
+//   2 grading alone, 3 both with the bloom in the GPU's passes, the way a GPU draws it,
+//   in place of the CPU's work a software renderer is given);
 //   grass on a roadside view of the highway north of Leipzig.
 // Off and on frames are drawn in turns and their medians compared ("added_ms"), so that a
 // busy machine weighs on both alike.
@@ -113,25 +114,29 @@ void TimePaired(benchmark::State& state, Runtime& rt, RenderSystem& renderer, Sw
     state.counters["triangles"] = last.triangles;
 }
 
-// arg 0: bloom and grading together; 1: bloom alone; 2: grading alone.
+// arg 0: bloom and grading together; 1: bloom alone; 2: grading alone; 3: both, the bloom
+// in the GPU's passes.
 void BM_PostEffectsBerlinStart(benchmark::State& state) {
     Runtime rt;
     RenderSystem* renderer = OpenWorldPastIntro(state, rt);
     if (!renderer) return;
     const int which = static_cast<int>(state.range(0));
+    const bool onCpu = which == 3 ? bench::SetBloomBlurOnCpu(false) : false;
     TimePaired(state, rt, *renderer, [which](bool on) {
         PostEffects::SetBloom(on && which != 2);
         PostEffects::SetColorGrading(on && which != 1);
     });
+    if (which == 3) bench::SetBloomBlurOnCpu(onCpu);
     Close();
 }
 BENCHMARK(BM_PostEffectsBerlinStart)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(40);
+    ->Iterations(120);
 
 void BM_GrassRoadside(benchmark::State& state) {
     Runtime rt;

@@ -11,6 +11,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/store/Store.h"
+#include "gl/GlBackend.h"
 #include "sdl/Desktop.h"
 
 namespace bench {
@@ -130,6 +131,15 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
     state.counters["visible"] = last.visibleObjects;
     state.counters["triangles"] = last.triangles;
     return last;
+}
+
+bool SetBloomBlurOnCpu(bool onCpu) {
+    std::string error;
+    platform::Desktop* window = HiddenWindow(error);
+    if (!window) return onCpu;
+    const bool was = window->backend().bloomBlurOnCpu();
+    window->backend().SetBloomBlurOnCpu(onCpu);
+    return was;
 }
 
 } // namespace bench

@@ -42,6 +42,11 @@ double TimedFrame(platform::Runtime& rt);
 // renders outside a frame).
 void WaitForGpu();
 
+// Whether the hidden window's bloom is worked out on the CPU after one pass (as on a
+// software renderer, the default there) or in the GPU's passes (as on a GPU); returns what
+// it was.
+bool SetBloomBlurOnCpu(bool onCpu);
+
 platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
                                         platform::RenderSystem& renderer, int warmupFrames);
 
