@@ -121,12 +121,12 @@ void BM_PostEffectsBerlinStart(benchmark::State& state) {
     RenderSystem* renderer = OpenWorldPastIntro(state, rt);
     if (!renderer) return;
     const int which = static_cast<int>(state.range(0));
-    const bool onCpu = which == 3 ? bench::SetBloomBlurOnCpu(false) : false;
+    const bool onCpu = which == 3 ? bench::SetBloomOnCpu(false) : false;
     TimePaired(state, rt, *renderer, [which](bool on) {
         PostEffects::SetBloom(on && which != 2);
         PostEffects::SetColorGrading(on && which != 1);
     });
-    if (which == 3) bench::SetBloomBlurOnCpu(onCpu);
+    if (which == 3) bench::SetBloomOnCpu(onCpu);
     Close();
 }
 BENCHMARK(BM_PostEffectsBerlinStart)

@@ -133,12 +133,12 @@ platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runti
     return last;
 }
 
-bool SetBloomBlurOnCpu(bool onCpu) {
+bool SetBloomOnCpu(bool onCpu) {
     std::string error;
     platform::Desktop* window = HiddenWindow(error);
     if (!window) return onCpu;
-    const bool was = window->backend().bloomBlurOnCpu();
-    window->backend().SetBloomBlurOnCpu(onCpu);
+    const bool was = window->backend().bloomOnCpu();
+    window->backend().SetBloomOnCpu(onCpu);
     return was;
 }
 

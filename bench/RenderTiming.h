@@ -45,7 +45,7 @@ void WaitForGpu();
 // Whether the hidden window's bloom is worked out on the CPU after one pass (as on a
 // software renderer, the default there) or in the GPU's passes (as on a GPU); returns what
 // it was.
-bool SetBloomBlurOnCpu(bool onCpu);
+bool SetBloomOnCpu(bool onCpu);
 
 platform::FrameStats TimeRenderedFrames(benchmark::State& state, platform::Runtime& rt,
                                         platform::RenderSystem& renderer, int warmupFrames);

@@ -12,7 +12,7 @@
 #include "platform/render/RenderResources.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
-#include "gl/BloomBlur.h"
+#include "gl/CpuBloom.h"
 #include "gl/GlShaders.h"
 
 namespace platform::gl {
@@ -165,9 +165,10 @@ struct GlBackend::Impl {
     bool finished = false; // the frame's bloom has been made (FinishEffects)
     int composeBits = 0;   // the final pass's kCompose* bits for this frame
     GLuint bloomTex = 0;
-    // The bloom's two smallest passes on the CPU (see BloomBlur): on a software renderer.
-    bool blurOnCpu = false;
-    BloomBlur cpuBlur;
+    // The bloom after one pass at a quarter worked out on the CPU (see CpuBloom): on a
+    // software renderer.
+    bool bloomOnCpu = false;
+    CpuBloom cpuBloom;
     PostProgram downQuarter;
     PostTarget quarter;
     std::vector<uint8_t> quarterBytes, glowBytes;
@@ -579,22 +580,22 @@ struct GlBackend::Impl {
     // of the width (sixteen bilinear taps cover the sixty-four pixels under each), a wide,
     // soft glow at a thirty-second blurred from it with a tent reaching into its neighbours,
     // and the two added up at the eighth. The last small pass saves the final pass, which
-    // reads every pixel of the frame, one of its two looks into the bloom: on a software
-    // renderer a look at every pixel costs more than a pass over a few thousand.
+    // reads every pixel of the frame, one of its two looks into the bloom. On a software
+    // renderer one pass makes the quarter and the CPU the rest (CpuBloom).
     void Bloom(const PostDesc& p) {
         const int coreW = std::max(1, frameW >> 3), coreH = std::max(1, frameH >> 3);
         const int wideW = std::max(1, frameW >> 5), wideH = std::max(1, frameH >> 5);
         SizePostTarget(glow, coreW, coreH);
         glBindVertexArray(postVao);
-        if (blurOnCpu) {
-            // The quarter on the GPU, the rest on the CPU (see BloomBlur).
+        if (bloomOnCpu) {
+            // The quarter on the GPU, the rest on the CPU (see CpuBloom).
             SizePostTarget(quarter, std::max(1, frameW >> 2), std::max(1, frameH >> 2));
             PostPass(downQuarter, scene.tex, scene.w, scene.h, quarter);
             quarterBytes.resize(static_cast<size_t>(quarter.w) * quarter.h * 4);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, quarter.fbo);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, quarter.w, quarter.h, GL_RGBA, GL_UNSIGNED_BYTE, quarterBytes.data());
-            cpuBlur.Glow(quarterBytes, {quarter.w, quarter.h, coreW, coreH, wideW, wideH}, p.threshold, p.knee,
+            cpuBloom.Glow(quarterBytes, {quarter.w, quarter.h, coreW, coreH, wideW, wideH}, p.threshold, p.knee,
                          glowBytes);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, glow.tex);
@@ -940,7 +941,7 @@ std::shared_ptr<GlBackend> GlBackend::Create(std::string& error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     d.renderer = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
-        if (d.renderer.find(software) != std::string::npos) d.blurOnCpu = true;
+        if (d.renderer.find(software) != std::string::npos) d.bloomOnCpu = true;
     glGetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
 
     // The costliest variant first: if it compiles, the others do.
@@ -1050,9 +1051,9 @@ void GlBackend::Shutdown() {
 }
 
 std::string GlBackend::Describe() const { return impl_->renderer; }
-void GlBackend::SetBloomBlurOnCpu(bool onCpu) { impl_->blurOnCpu = onCpu; }
+void GlBackend::SetBloomOnCpu(bool onCpu) { impl_->bloomOnCpu = onCpu; }
 
-bool GlBackend::bloomBlurOnCpu() const { return impl_->blurOnCpu; }
+bool GlBackend::bloomOnCpu() const { return impl_->bloomOnCpu; }
 
 bool GlBackend::hasFrame() const { return !impl_->dead && impl_->frameDrawn; }
 

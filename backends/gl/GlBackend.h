@@ -35,10 +35,10 @@ public:
     // The last frame scaled to width x height (as Present shows it): RGBA8, bottom row first.
     bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
     bool hasFrame() const;
-    // Whether the bloom's two smallest passes are worked out on the CPU (BloomBlur): by
-    // default on a software renderer only.
-    void SetBloomBlurOnCpu(bool onCpu);
-    bool bloomBlurOnCpu() const;
+    // Whether the bloom is worked out on the CPU after one pass at a quarter (CpuBloom)
+    // rather than in the GPU's passes: by default on a software renderer only.
+    void SetBloomOnCpu(bool onCpu);
+    bool bloomOnCpu() const;
 
 private:
     GlBackend();

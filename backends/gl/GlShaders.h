@@ -321,7 +321,7 @@ void main() {
 // thirty-second of the width, from the eighth): the wide glow, blurred far enough round
 // each pixel that, stretched over the frame, it comes out round and soft, not in squares.
 // QUARTER: the frame at a quarter, each pixel the weighed average of the four by four under
-// it, for the rest of the bloom on the CPU (BloomBlur).
+// it, for the rest of the bloom on the CPU (CpuBloom).
 inline const char* kBloomFragment = R"GLSL(
 precision highp float;
 in vec2 v_uv;

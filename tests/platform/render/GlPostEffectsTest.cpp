@@ -94,7 +94,7 @@ TEST_F(GlPostEffects, BloomSpreadsABrightSpotOnlyWhenOn) {
 // do not, with lamps at the frame's edges where the taps are clamped.
 TEST_F(GlPostEffects, TheBloomWorkedOutOnTheCpuMatchesItsPasses) {
     gl::GlBackend& backend = window().backend();
-    const bool wasOnCpu = backend.bloomBlurOnCpu();
+    const bool wasOnCpu = backend.bloomOnCpu();
     MakeCamera({0, 0, -10}, {0, 0, 0});
     Square({0, 0, 0}, 1.0f, Color(1, 1, 1));
     Square({-3, 1.5f, 0}, 0.3f, Color(1, 0.9f, 0.2f));   // a small yellow lamp
@@ -105,9 +105,9 @@ TEST_F(GlPostEffects, TheBloomWorkedOutOnTheCpuMatchesItsPasses) {
     for (float scale : {1.0f, 1.5f}) {
         SCOPED_TRACE("render scale " + std::to_string(scale));
         window().SetRenderScale(scale);
-        backend.SetBloomBlurOnCpu(false);
+        backend.SetBloomOnCpu(false);
         Pixels passes = Frame();
-        backend.SetBloomBlurOnCpu(true);
+        backend.SetBloomOnCpu(true);
         Pixels cpu = Frame();
         ASSERT_EQ(passes.pixels.size(), cpu.pixels.size());
         int worst = 0, glowing = 0;
@@ -126,7 +126,7 @@ TEST_F(GlPostEffects, TheBloomWorkedOutOnTheCpuMatchesItsPasses) {
         EXPECT_LE(worst, scale == 1.0f ? 4 : 16) << "the CPU's bloom differs from the passes'";
         EXPECT_LE(total / (3.0 * glowing), 3.0) << "the CPU's bloom differs from the passes' on average";
     }
-    backend.SetBloomBlurOnCpu(wasOnCpu);
+    backend.SetBloomOnCpu(wasOnCpu);
 }
 
 TEST_F(GlPostEffects, GradingTurnsEachColourIntoItsGrade) {

@@ -1,4 +1,4 @@
-#include "gl/BloomBlur.h"
+#include "gl/CpuBloom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ void Linear(float p, int n, float k, int* at, float* w) {
 
 } // namespace
 
-void BloomBlur::Glow(const std::vector<uint8_t>& quarter, const Sizes& s, float threshold, float knee,
+void CpuBloom::Glow(const std::vector<uint8_t>& quarter, const Sizes& s, float threshold, float knee,
                      std::vector<uint8_t>& glow) {
     const int cw = s.coreW, ch = s.coreH, ww = s.wideW, wh = s.wideH, qw = s.quarterW, qh = s.quarterH;
     const size_t cn = static_cast<size_t>(cw) * ch;

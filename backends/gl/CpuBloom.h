@@ -15,7 +15,7 @@
 
 namespace platform::gl {
 
-class BloomBlur {
+class CpuBloom {
 public:
     struct Sizes {
         int quarterW, quarterH; // the frame's quarter, read back (RGBA8, bottom row first)
