@@ -88,6 +88,21 @@ def catmull_rom(ctrl, step):
     return pts
 
 
+def point_along(pts, d):
+    """The point `d` metres along `pts` and the direction of travel there (past the end: the
+    end and the last piece's direction)."""
+    left = d
+    for a, b in zip(pts, pts[1:]):
+        seg = dist(a, b)
+        if seg >= left and seg > 0:
+            t = left / seg
+            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), ((b[0] - a[0]) / seg, (b[1] - a[1]) / seg)
+        left -= seg
+    a, b = pts[-2], pts[-1]
+    seg = dist(a, b) or 1.0
+    return b, ((b[0] - a[0]) / seg, (b[1] - a[1]) / seg)
+
+
 def polyline_length(pts):
     return sum(dist(pts[i], pts[i + 1]) for i in range(len(pts) - 1))
 

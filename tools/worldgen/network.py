@@ -442,25 +442,14 @@ def dash_triangles(pts, width, off, on, gap):
     out = []
     d = gap / 2
     while d + on <= total:
-        a, da = _at(line, d)
-        b, db = _at(line, d + on)
+        a, da = geo.point_along(line, d)
+        b, db = geo.point_along(line, d + on)
         sa, sb = (da[1], -da[0]), (db[1], -db[0])
         h = width / 2
         out += quad_triangles(((a[0] - sa[0] * h, a[1] - sa[1] * h), (a[0] + sa[0] * h, a[1] + sa[1] * h),
                                (b[0] + sb[0] * h, b[1] + sb[1] * h), (b[0] - sb[0] * h, b[1] - sb[1] * h)))
         d += on + gap
     return out
-
-
-def _at(pts, d):
-    left = d
-    for a, b in zip(pts, pts[1:]):
-        seg = geo.dist(a, b)
-        if seg >= left and seg > 0:
-            t = left / seg
-            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), _unit(a, b)
-        left -= seg
-    return pts[-1], _unit(pts[-2], pts[-1])
 
 
 def crossing_triangles(piece, end, zebra=True):

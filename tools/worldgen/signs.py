@@ -99,20 +99,6 @@ def sign_panel(e, name, key, lines, pos, yaw, ground=SIGN_BLUE, ink=SIGN_WHITE, 
 
 # ---- where things stand along a highway
 
-def _along(pts, d):
-    """The point `d` metres along `pts` and the direction of travel there."""
-    left = d
-    for a, b in zip(pts, pts[1:]):
-        seg = geo.dist(a, b)
-        if seg >= left and seg > 0:
-            t = left / seg
-            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), ((b[0] - a[0]) / seg, (b[1] - a[1]) / seg)
-        left -= seg
-    a, b = pts[-2], pts[-1]
-    seg = geo.dist(a, b) or 1
-    return b, ((b[0] - a[0]) / seg, (b[1] - a[1]) / seg)
-
-
 def _out_of(r, node):
     """The highway's centre line leaving `node`."""
     return r.points if r.a == node else list(reversed(r.points))
@@ -208,7 +194,7 @@ def city_signs(w, city):
         dests = city_exit_destinations(w, city, r)
         if dests:
             d = _at_radius(pts, centre, EXIT_SIGN_R)
-            p, fwd = _along(pts, d)
+            p, fwd = geo.point_along(pts, d)
             lines = _lines(dests, EXIT_SIGN_LINES)
             key = "%s/%s" % (city, r.section)
             out.append(sign_panel(e, "Exit" + r.section, key, lines,
@@ -216,7 +202,7 @@ def city_signs(w, city):
             w.sign_log.append(dict(kind="exit", city=city, section=r.section, lines=lines))
         # Coming in: the city's name, on the right of the carriageway into the city.
         d = _at_radius(pts, centre, LIMIT_SIGN_R)
-        p, fwd = _along(pts, d)
+        p, fwd = geo.point_along(pts, d)
         back = (-fwd[0], -fwd[1])
         key = "%s/Limit%s" % (city, r.section)
         out.append(sign_panel(e, "Limit" + r.section, key, [city], _roadside(p, back, geo.HIGHWAY_WIDTH / 2 + 1.5),
@@ -240,12 +226,12 @@ def junction_signs(w, r):
         # Travelling towards the junction on this highway.
         towards = list(reversed(_out_of(r, node)))
         total = geo.polyline_length(towards)
-        p, fwd = _along(towards, max(0.0, total - JUNCTION_SIGN_D))
+        p, fwd = geo.point_along(towards, max(0.0, total - JUNCTION_SIGN_D))
         groups = junction_destinations(w, node, r)
         ways = []
         for index, dests in groups.items():
             o = next(q for q in w.roads if q.index == index)
-            q, dirn = _along(_out_of(o, node), 200.0)
+            q, dirn = geo.point_along(_out_of(o, node), 200.0)
             # Positive cross: the way out turns right (left-handed, y up).
             cross = fwd[0] * dirn[1] - fwd[1] * dirn[0]
             dot = fwd[0] * dirn[0] + fwd[1] * dirn[1]
@@ -289,7 +275,7 @@ def lamps_along(w, pts, width, spacing=LAMP_SPACING, both=True, avoid=()):
     length = geo.polyline_length(pts)
     n = int(length // spacing)
     for k in range(n + 1):
-        p, fwd = _along(pts, min(length, k * spacing + spacing / 2))
+        p, fwd = geo.point_along(pts, min(length, k * spacing + spacing / 2))
         side = (1 if k % 2 == 0 else -1) if both else 1
         q = _roadside(p, fwd, side * (width / 2 + 0.8))
         if any(geo.dist_to_polyline(q, line) < half + 1.0 for line, half in avoid):
@@ -359,7 +345,7 @@ def tunnel_lights(e, pts, hw):
     k = 0
     d = 10.0
     while d < length - 5:
-        p, fwd = _along(pts, d)
+        p, fwd = geo.point_along(pts, d)
         yaw = yaw_of(*fwd)
         children = [mesh(e, "Pool", plane(16, 16), TUNNEL_POOL, pos=(0, ROAD_Y + 0.05, 0), layer=WORLD,
                          shadows=False)]
